@@ -1,0 +1,31 @@
+# tw_subsystem_library(NAME <target> [LIBS ...])
+# Builds every .cpp of the calling folder (not of its sub-folders) into one
+# static library; the folder's parent is the include root, so headers are
+# included as "core/Utils.h", "harness/Harness.h" and so on.
+function(tw_subsystem_library)
+  cmake_parse_arguments(ARG "" "NAME" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${ARG_NAME} STATIC ${sources})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# tw_test_suite(NAME <target> FOLDER <dir> LIBS ...)
+# One GoogleTest program per subsystem from every .cpp of its test folder.
+function(tw_test_suite)
+  cmake_parse_arguments(ARG "GUI" "NAME;FOLDER" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${ARG_NAME} ${sources})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} tw_test_support GTest::gtest GTest::gmock)
+  set(labels headless)
+  if(ARG_GUI)
+    set(labels gui)
+  endif()
+  gtest_discover_tests(${ARG_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ${labels}
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,74 @@
+#include "platform/Platform.h"
+
+#include "platform/Defaults.h"
+
+#include <wx/utils.h>
+
+#include <mutex>
+
+namespace platform {
+
+double PowerReport::Level() const
+{
+    if (batteries.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (const BatteryState& b : batteries)
+        sum += b.charge;
+    return sum / batteries.size();
+}
+
+namespace {
+
+// The installed facilities. Each is created on first use, from the folder of
+// the simulated notebook when one is chosen, else for this Linux machine.
+struct Facilities {
+    std::mutex lock;
+    std::unique_ptr<ISystem> system;
+    std::unique_ptr<IRegistry> registry;
+    std::unique_ptr<IInputBlocker> inputBlocker;
+    std::unique_ptr<IPower> power;
+};
+
+Facilities& Installed()
+{
+    static Facilities facilities;
+    return facilities;
+}
+
+template <typename T, typename Make>
+T& Get(std::unique_ptr<T>& slot, Make make)
+{
+    std::lock_guard<std::mutex> guard(Installed().lock);
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+
+template <typename T>
+void Put(std::unique_ptr<T>& slot, std::unique_ptr<T> value)
+{
+    std::lock_guard<std::mutex> guard(Installed().lock);
+    slot = std::move(value);
+}
+
+}  // namespace
+
+ISystem& System() { return Get(Installed().system, MakeDefaultSystem); }
+IRegistry& Registry() { return Get(Installed().registry, MakeDefaultRegistry); }
+IInputBlocker& InputBlocker() { return Get(Installed().inputBlocker, MakeDefaultInputBlocker); }
+IPower& Power() { return Get(Installed().power, MakeDefaultPower); }
+
+void InstallSystem(std::unique_ptr<ISystem> system) { Put(Installed().system, std::move(system)); }
+void InstallRegistry(std::unique_ptr<IRegistry> registry) { Put(Installed().registry, std::move(registry)); }
+void InstallInputBlocker(std::unique_ptr<IInputBlocker> blocker) { Put(Installed().inputBlocker, std::move(blocker)); }
+void InstallPower(std::unique_ptr<IPower> power) { Put(Installed().power, std::move(power)); }
+
+wxString SimulatedMachineFolder()
+{
+    wxString folder;
+    wxGetEnv("TIDEWELL_SIMULATED_MACHINE", &folder);
+    return folder;
+}
+
+}  // namespace platform

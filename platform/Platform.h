@@ -1,0 +1,106 @@
+#pragma once
+// The machine facilities that the system uses, each behind a small interface.
+//
+// Every facility has a Linux form (the real machine) and a simulated form (a
+// notebook kept in a folder, chosen with TIDEWELL_SIMULATED_MACHINE=<folder>).
+// Tests replace single facilities with fakes through platform::Install*; the
+// installed object is used by every caller until it is replaced again.
+
+#include <wx/string.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Languages as the system numbers them.
+enum UiLanguage : int {
+    kLanguageEnglish = 1033,
+    kLanguageGerman = 1031,
+    kLanguageChinese = 2052,
+};
+
+// Facts about the operating system and the user.
+class ISystem {
+public:
+    virtual ~ISystem() = default;
+    // True when the process runs with administrator rights (effective uid 0).
+    virtual bool IsAdministrator() = 0;
+    // The user-interface language of the system (one of UiLanguage).
+    virtual int GetUiLanguage() = 0;
+    // Name and version of the operating system ("Debian GNU/Linux", "12").
+    virtual wxString GetOsName() = 0;
+    virtual wxString GetOsVersion() = 0;
+    // Brings a top-level window with exactly this title to the front; false
+    // when there is none.
+    virtual bool ActivateWindow(const wxString& title) = 0;
+};
+
+// A hierarchical store of named values, addressed the Windows way:
+// key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", value "StartTidewell".
+class IRegistry {
+public:
+    virtual ~IRegistry() = default;
+    virtual bool HasValue(const wxString& key, const wxString& name) = 0;
+    virtual bool ReadString(const wxString& key, const wxString& name, wxString& value) = 0;
+    virtual bool ReadLong(const wxString& key, const wxString& name, long& value) = 0;
+    // Writes are saved before they return; false when the store cannot be written.
+    virtual bool WriteString(const wxString& key, const wxString& name, const wxString& value) = 0;
+    virtual bool WriteLong(const wxString& key, const wxString& name, long value) = 0;
+    // True also when the value did not exist.
+    virtual bool DeleteValue(const wxString& key, const wxString& name) = 0;
+};
+
+// Keyboard and mouse input of the user, blocked while an action must not be disturbed.
+class IInputBlocker {
+public:
+    virtual ~IInputBlocker() = default;
+    virtual void Block(bool block) = 0;
+    virtual bool IsBlocked() const = 0;
+};
+
+// One battery as the battery devices report it.
+struct BatteryState {
+    double charge = 0.0;  // 0 to 1
+    double wear = 0.0;    // 0 to 1: lost share of the design capacity
+};
+
+// What the battery devices and the power supply report at one moment.
+struct PowerReport {
+    bool deviceListObtained = false;  // the list of battery devices could be read
+    bool onAc = false;                // the batteries report external power
+    int acLineStatus = 255;           // 0 offline, 1 online, 255 unknown
+    std::vector<BatteryState> batteries;
+
+    bool HasBattery() const { return !batteries.empty(); }
+    // Charge over all batteries, 0 to 1; 0 without a battery.
+    double Level() const;
+};
+
+// Battery state and the machine's power transitions.
+class IPower {
+public:
+    virtual ~IPower() = default;
+    virtual PowerReport Query() = 0;
+    // Each returns false when the request could not be made.
+    virtual bool PowerOff() = 0;
+    virtual bool Reboot() = 0;
+    virtual bool Suspend() = 0;
+};
+
+ISystem& System();
+IRegistry& Registry();
+IInputBlocker& InputBlocker();
+IPower& Power();
+
+// Replace a facility; the previous one is destroyed. Passing nullptr restores
+// the default form for this machine (simulated or Linux).
+void InstallSystem(std::unique_ptr<ISystem> system);
+void InstallRegistry(std::unique_ptr<IRegistry> registry);
+void InstallInputBlocker(std::unique_ptr<IInputBlocker> blocker);
+void InstallPower(std::unique_ptr<IPower> power);
+
+// The folder of the simulated notebook, or the empty text on a real machine.
+wxString SimulatedMachineFolder();
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "tests/support/EventLoop.h"
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/time.h>
+
+#include <memory>
+
+namespace testsupport {
+
+namespace {
+
+// One loop object per test program; it becomes the active loop so that
+// timers and posted events of wxWidgets are delivered through it.
+wxEventLoopBase& ActiveLoop()
+{
+    static std::unique_ptr<wxEventLoopBase> loop;
+    if (!wxEventLoopBase::GetActive()) {
+        if (!loop)
+            loop.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+        wxEventLoopBase::SetActive(loop.get());
+    }
+    return *wxEventLoopBase::GetActive();
+}
+
+void DispatchOnce()
+{
+    wxEventLoopBase& loop = ActiveLoop();
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+    loop.DispatchTimeout(5);
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+}
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() >= deadline)
+            return done();
+        DispatchOnce();
+    }
+    return true;
+}
+
+void PumpFor(int ms)
+{
+    const wxLongLong deadline = wxGetLocalTimeMillis() + ms;
+    while (wxGetLocalTimeMillis() < deadline)
+        DispatchOnce();
+}
+
+}  // namespace testsupport
