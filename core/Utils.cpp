@@ -1,6 +1,11 @@
 #include "core/Utils.h"
 
+#include "platform/Platform.h"
+
+#include <wx/log.h>
 #include <wx/utils.h>
+
+#include <cstring>
 
 namespace {
 
@@ -54,6 +59,82 @@ wxString GetVersionString()
 wxString GetBitness()
 {
     return wxString::Format("%d", 64);
+}
+
+bool IsUserAdmin()
+{
+    return platform::System().IsAdministrator();
+}
+
+bool IsElevated()
+{
+    return platform::System().IsAdministrator();
+}
+
+bool IsWow64()
+{
+    return false;
+}
+
+bool IsWindowsXP()
+{
+    return false;
+}
+
+bool IsWindowsVista()
+{
+    return false;
+}
+
+bool IsWindows10()
+{
+    return false;
+}
+
+bool IsWin10_1903()
+{
+    wxLogMessage("IsWin10_1903 1");
+    long release = 0;
+    wxString releaseId;
+    if (platform::Registry().ReadString("HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ReleaseId", releaseId)) {
+        wxLogMessage("IsWin10_1903 2");
+        if (!releaseId.ToLong(&release, 10))
+            release = 0;
+    }
+    wxLogMessage("IsWin10_1903 3");
+    // No Windows version to ask for: major and minor read 0.
+    const long major = 0;
+    const long minor = 0;
+    wxLogMessage("IsWin10_1903 5: %ld - %ld - %ld", major, minor, release);
+    return false;
+}
+
+bool IsTamperProtectionEnabled()
+{
+    // Tamper protection exists from Windows 10 release 1903 on only.
+    IsWin10_1903();
+    wxLogMessage("TP ENABLED = FALSE 2");
+    return false;
+}
+
+bool IsDefenderAllowedByPolicy()
+{
+    return true;
+}
+
+bool ActivateWindow(const wxString& title)
+{
+    return platform::System().ActivateWindow(title);
+}
+
+std::unique_ptr<char[]> ToCString(const wxString& text)
+{
+    if (text.empty())
+        return nullptr;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    auto copy = std::make_unique<char[]>(utf8.length() + 1);
+    std::memcpy(copy.get(), utf8.data(), utf8.length() + 1);
+    return copy;
 }
 
 wxArrayString SplitString(const wxString& text, const wxString& delimiters, wxStringTokenizerMode mode)

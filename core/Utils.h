@@ -7,6 +7,8 @@
 #include <wx/string.h>
 #include <wx/tokenzr.h>
 
+#include <memory>
+
 // Replaces %NAME% references with the values of environment variables (names
 // looked up in upper case). Expansion stops at the first reference that is
 // unset or malformed; that reference and everything after it stay as written.
@@ -19,6 +21,29 @@ bool FileExists(const wxString& fileName);
 wxString GetProductName();
 wxString GetVersionString();
 wxString GetBitness();
+
+// The user's rights. On Linux both mean the platform's administrator
+// (effective uid 0, or the simulated notebook's choice); the query cannot fail.
+bool IsUserAdmin();
+bool IsElevated();
+
+// Tests of the Windows version and its Defender settings. This is never
+// Windows: each gives the answer of a system that is not of the Windows
+// family, and logs what the system's log expects of it.
+bool IsWow64();
+bool IsWindowsXP();
+bool IsWindowsVista();
+bool IsWindows10();
+bool IsWin10_1903();
+bool IsTamperProtectionEnabled();
+bool IsDefenderAllowedByPolicy();
+
+// Brings the top-level window with exactly this title to the front; false
+// when there is none.
+bool ActivateWindow(const wxString& title);
+
+// The text as a UTF-8 C string owned by the caller; null for the empty text.
+std::unique_ptr<char[]> ToCString(const wxString& text);
 
 // Runs a tokenizer over the text and returns every token in order.
 wxArrayString SplitString(const wxString& text, const wxString& delimiters,

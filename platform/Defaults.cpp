@@ -1,41 +1,19 @@
-// Placeholder forms until the Linux and simulated facilities exist.
+// The default form of each facility: the simulated notebook's when
+// TIDEWELL_SIMULATED_MACHINE names a folder, else the Linux machine's.
 #include "platform/Defaults.h"
 
-#include <wx/log.h>
-#include <unistd.h>
+#include "platform/FileRegistry.h"
+#include "platform/LinuxInputBlocker.h"
+#include "platform/LinuxSystem.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
 
 namespace platform {
 
 namespace {
 
-class BasicSystem : public ISystem {
-public:
-    bool IsAdministrator() override { return geteuid() == 0; }
-    int GetUiLanguage() override { return kLanguageEnglish; }
-    wxString GetOsName() override { return "Linux"; }
-    wxString GetOsVersion() override { return wxString(); }
-    bool ActivateWindow(const wxString&) override { return false; }
-};
-
-class MemoryRegistry : public IRegistry {
-public:
-    bool HasValue(const wxString&, const wxString&) override { return false; }
-    bool ReadString(const wxString&, const wxString&, wxString&) override { return false; }
-    bool ReadLong(const wxString&, const wxString&, long&) override { return false; }
-    bool WriteString(const wxString&, const wxString&, const wxString&) override { return false; }
-    bool WriteLong(const wxString&, const wxString&, long) override { return false; }
-    bool DeleteValue(const wxString&, const wxString&) override { return true; }
-};
-
-class LoggingInputBlocker : public IInputBlocker {
-public:
-    void Block(bool block) override { blocked_ = block; }
-    bool IsBlocked() const override { return blocked_; }
-
-private:
-    bool blocked_ = false;
-};
-
+// Until the battery facility exists: no battery, and every power request refused.
 class NoPower : public IPower {
 public:
     PowerReport Query() override { return PowerReport(); }
@@ -44,11 +22,48 @@ public:
     bool Suspend() override { return false; }
 };
 
+wxString InSimulatedMachine(const wxString& name)
+{
+    return wxFileName(SimulatedMachineFolder(), name).GetFullPath();
+}
+
+wxString Display()
+{
+    wxString display;
+    wxGetEnv("DISPLAY", &display);
+    return display;
+}
+
+wxString OsReleaseFile()
+{
+    // Systems without /etc/os-release keep the file only here.
+    return wxFileName::FileExists("/etc/os-release") ? "/etc/os-release" : "/usr/lib/os-release";
+}
+
 }  // namespace
 
-std::unique_ptr<ISystem> MakeDefaultSystem() { return std::make_unique<BasicSystem>(); }
-std::unique_ptr<IRegistry> MakeDefaultRegistry() { return std::make_unique<MemoryRegistry>(); }
-std::unique_ptr<IInputBlocker> MakeDefaultInputBlocker() { return std::make_unique<LoggingInputBlocker>(); }
-std::unique_ptr<IPower> MakeDefaultPower() { return std::make_unique<NoPower>(); }
+std::unique_ptr<ISystem> MakeDefaultSystem()
+{
+    const bool simulated = !SimulatedMachineFolder().empty();
+    return std::make_unique<LinuxSystem>(OsReleaseFile(), simulated ? InSimulatedMachine("admin") : wxString(),
+                                         Display());
+}
+
+std::unique_ptr<IRegistry> MakeDefaultRegistry()
+{
+    if (!SimulatedMachineFolder().empty())
+        return std::make_unique<FileRegistry>(InSimulatedMachine("registry.ini"), InSimulatedMachine("autostart"));
+    return std::make_unique<FileRegistry>("/var/lib/tidewell/registry.ini", "/etc/xdg/autostart");
+}
+
+std::unique_ptr<IInputBlocker> MakeDefaultInputBlocker()
+{
+    return std::make_unique<LinuxInputBlocker>(SimulatedMachineFolder().empty() ? Display() : wxString());
+}
+
+std::unique_ptr<IPower> MakeDefaultPower()
+{
+    return std::make_unique<NoPower>();
+}
 
 }  // namespace platform

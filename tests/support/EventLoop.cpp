@@ -5,21 +5,22 @@
 #include <wx/evtloop.h>
 #include <wx/time.h>
 
-#include <memory>
 
 namespace testsupport {
 
 namespace {
 
 // One loop object per test program; it becomes the active loop so that
-// timers and posted events of wxWidgets are delivered through it.
+// timers and posted events of wxWidgets are delivered through it. It is never
+// destroyed: at process exit wxWidgets is already shut down, and destroying
+// the loop then crashes.
 wxEventLoopBase& ActiveLoop()
 {
-    static std::unique_ptr<wxEventLoopBase> loop;
+    static wxEventLoopBase* loop = nullptr;
     if (!wxEventLoopBase::GetActive()) {
         if (!loop)
-            loop.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
-        wxEventLoopBase::SetActive(loop.get());
+            loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
+        wxEventLoopBase::SetActive(loop);
     }
     return *wxEventLoopBase::GetActive();
 }

@@ -1,0 +1,235 @@
+#include "platform/FileRegistry.h"
+
+#include "platform/AtomicFile.h"
+
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+namespace platform {
+
+namespace {
+
+const char* const kRunKey[] = {"Software", "Microsoft", "Windows", "CurrentVersion", "Run"};
+
+wxString ShortHive(const wxString& hive)
+{
+    static const char* const kHives[][2] = {
+        {"HKEY_LOCAL_MACHINE", "HKLM"}, {"HKEY_CURRENT_USER", "HKCU"},
+        {"HKEY_CLASSES_ROOT", "HKCR"},  {"HKEY_USERS", "HKU"},
+    };
+    for (const auto& h : kHives) {
+        if (hive.IsSameAs(h[0], false) || hive.IsSameAs(h[1], false))
+            return h[1];
+    }
+    return hive;
+}
+
+// The key's parts; false for a key that cannot name a group (empty, or with
+// a part that the file format reads as a path step).
+bool SplitKey(const wxString& key, wxArrayString& parts)
+{
+    parts.clear();
+    wxString normalized = key;
+    normalized.Replace("/", "\\");
+    for (const wxString& part : wxSplit(normalized, '\\', '\0')) {
+        if (part.empty())
+            continue;
+        if (part == "." || part == ".." || part.find_first_of("[]") != wxString::npos)
+            return false;
+        parts.Add(parts.empty() ? ShortHive(part) : part);
+    }
+    return !parts.empty();
+}
+
+bool ValidName(const wxString& name)
+{
+    return !name.empty() && name.find_first_of("/[]") == wxString::npos;
+}
+
+bool IsRunKey(const wxArrayString& parts)
+{
+    if (parts.size() != 1 + WXSIZEOF(kRunKey) || (parts[0] != "HKLM" && parts[0] != "HKCU"))
+        return false;
+    for (size_t i = 0; i < WXSIZEOF(kRunKey); ++i) {
+        if (!parts[i + 1].IsSameAs(kRunKey[i], false))
+            return false;
+    }
+    return true;
+}
+
+// The name under which `config` already holds a group (or, with `entries`,
+// an entry) of the current path that matches `name` regardless of case.
+wxString Existing(wxFileConfig& config, const wxString& name, bool entries)
+{
+    wxString found;
+    long cookie = 0;
+    bool more = entries ? config.GetFirstEntry(found, cookie) : config.GetFirstGroup(found, cookie);
+    while (more) {
+        if (found.IsSameAs(name, false))
+            return found;
+        more = entries ? config.GetNextEntry(found, cookie) : config.GetNextGroup(found, cookie);
+    }
+    return name;
+}
+
+}  // namespace
+
+// Where a value lives in the file.
+struct FileRegistry::Location {
+    bool valid = false;
+    bool runValue = false;
+    wxString group;  // "/HKLM/Software/..."
+    wxString entry;  // the value's name as the file spells it
+
+    Location(wxFileConfig& config, const wxString& key, const wxString& name)
+    {
+        wxArrayString parts;
+        if (!SplitKey(key, parts) || !ValidName(name))
+            return;
+        config.SetPath("/");
+        bool exists = true;
+        for (const wxString& part : parts) {
+            group << "/" << (exists ? Existing(config, part, false) : part);
+            exists = exists && config.HasGroup(group);
+            if (exists)
+                config.SetPath(group);
+        }
+        entry = exists ? Existing(config, name, true) : name;
+        config.SetPath("/");
+        runValue = IsRunKey(parts);
+        valid = true;
+    }
+
+    wxString Path() const { return group + "/" + entry; }
+};
+
+FileRegistry::FileRegistry(const wxString& file, const wxString& autostartFolder)
+    : file_(file), autostart_(autostartFolder)
+{
+}
+
+FileRegistry::~FileRegistry() = default;
+
+std::unique_ptr<wxFileConfig> FileRegistry::Load()
+{
+    std::string bytes;
+    if (wxFileName::FileExists(file_)) {
+        wxFFile in(file_, "rb");
+        wxString text;
+        if (!in.IsOpened() || !in.ReadAll(&text, wxConvISO8859_1)) {
+            wxLogError("FileRegistry::Load: cannot read '%s'", file_);
+            return nullptr;
+        }
+        bytes = std::string(text.To8BitData());
+        if (!bytes.empty() && wxString::FromUTF8(bytes.data(), bytes.size()).empty()) {
+            const wxString aside = file_ + ".unreadable";
+            wxLogWarning("FileRegistry::Load: '%s' is not UTF-8 text; moved to '%s', starting empty", file_, aside);
+            wxRenameFile(file_, aside, true);
+            bytes.clear();
+        }
+    }
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+bool FileRegistry::Save(wxFileConfig& config)
+{
+    const wxString folder = wxFileName(file_).GetPath();
+    if (!folder.empty() && !wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL)) {
+        wxLogError("FileRegistry::Save: cannot create the folder '%s'", folder);
+        return false;
+    }
+    wxMemoryOutputStream stream;
+    if (!config.Save(stream, wxConvUTF8)) {
+        wxLogError("FileRegistry::Save: cannot format '%s'", file_);
+        return false;
+    }
+    const size_t size = stream.GetOutputStreamBuffer()->GetIntPosition();
+    const std::string bytes(static_cast<const char*>(stream.GetOutputStreamBuffer()->GetBufferStart()), size);
+    wxString error;
+    if (!WriteFileAtomically(file_, bytes, 0644, &error)) {
+        wxLogError("FileRegistry::Save: %s", error);
+        return false;
+    }
+    return true;
+}
+
+bool FileRegistry::Find(const wxString& key, const wxString& name, wxString& value)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_ptr<wxFileConfig> config = Load();
+    if (!config)
+        return false;
+    const Location where(*config, key, name);
+    return where.valid && config->Read(where.Path(), &value);
+}
+
+bool FileRegistry::HasValue(const wxString& key, const wxString& name)
+{
+    wxString ignored;
+    return Find(key, name, ignored);
+}
+
+bool FileRegistry::ReadString(const wxString& key, const wxString& name, wxString& value)
+{
+    wxString text;
+    if (!Find(key, name, text))
+        return false;
+    value = text;
+    return true;
+}
+
+bool FileRegistry::ReadLong(const wxString& key, const wxString& name, long& value)
+{
+    wxString text;
+    long number = 0;
+    if (!Find(key, name, text) || !text.ToCLong(&number))
+        return false;
+    value = number;
+    return true;
+}
+
+bool FileRegistry::WriteString(const wxString& key, const wxString& name, const wxString& value)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_ptr<wxFileConfig> config = Load();
+    if (!config)
+        return false;
+    const Location where(*config, key, name);
+    if (!where.valid) {
+        wxLogError("FileRegistry::WriteString: '%s' in '%s' cannot be stored", name, key);
+        return false;
+    }
+    if (!config->Write(where.Path(), value) || !Save(*config))
+        return false;
+    return !where.runValue || autostart_.Write(where.entry, value);
+}
+
+bool FileRegistry::WriteLong(const wxString& key, const wxString& name, long value)
+{
+    return WriteString(key, name, wxString::Format("%ld", value));
+}
+
+bool FileRegistry::DeleteValue(const wxString& key, const wxString& name)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_ptr<wxFileConfig> config = Load();
+    if (!config)
+        return false;
+    const Location where(*config, key, name);
+    if (!where.valid)
+        return true;
+    bool ok = true;
+    if (config->HasEntry(where.Path()))
+        ok = config->DeleteEntry(where.Path(), false) && Save(*config);
+    if (where.runValue)
+        ok = autostart_.Remove(where.entry) && ok;
+    return ok;
+}
+
+}  // namespace platform

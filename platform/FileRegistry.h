@@ -1,0 +1,59 @@
+#pragma once
+// The registry as one INI file (wxFileConfig), with the Run values also kept
+// as XDG autostart entries.
+//
+// Mapping:
+// - A key "HKLM\\Software\\Maker\\Results Browser" is the group
+//   "/HKLM/Software/Maker/Results Browser": each part between backslashes (or
+//   slashes) is one group level. The hives HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
+//   HKEY_CLASSES_ROOT and HKEY_USERS are written HKLM, HKCU, HKCR and HKU.
+//   Key and value names match regardless of case, as in the registry; a new
+//   key part or value keeps the case it was first written with.
+// - A value is an entry of its group. Numbers are stored as decimal text;
+//   texts are stored as they are (no environment expansion on reading).
+// - Every write reads the file again, changes it and saves it atomically, so
+//   that a change made by another program in between is kept.
+// - Values of "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run" and of
+//   the same key under HKCU are also written as autostart entries (see
+//   AutostartFolder); deleting such a value removes its entry.
+// - A file that is not valid UTF-8 is moved aside to "<file>.unreadable" with a
+//   log line, and the registry starts empty.
+//
+// Files: "/var/lib/tidewell/registry.ini" and "/etc/xdg/autostart" on Linux,
+// "<simulated notebook>/registry.ini" and "<simulated notebook>/autostart".
+
+#include "platform/AutostartFolder.h"
+#include "platform/Platform.h"
+
+#include <memory>
+#include <mutex>
+
+class wxFileConfig;
+
+namespace platform {
+
+class FileRegistry : public IRegistry {
+public:
+    FileRegistry(const wxString& file, const wxString& autostartFolder);
+    ~FileRegistry() override;
+
+    bool HasValue(const wxString& key, const wxString& name) override;
+    bool ReadString(const wxString& key, const wxString& name, wxString& value) override;
+    bool ReadLong(const wxString& key, const wxString& name, long& value) override;
+    bool WriteString(const wxString& key, const wxString& name, const wxString& value) override;
+    bool WriteLong(const wxString& key, const wxString& name, long value) override;
+    bool DeleteValue(const wxString& key, const wxString& name) override;
+
+private:
+    struct Location;
+
+    std::unique_ptr<wxFileConfig> Load();
+    bool Save(wxFileConfig& config);
+    bool Find(const wxString& key, const wxString& name, wxString& value);
+
+    std::mutex lock_;
+    wxString file_;
+    AutostartFolder autostart_;
+};
+
+}  // namespace platform

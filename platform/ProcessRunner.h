@@ -1,0 +1,84 @@
+#pragma once
+// Starting other programs from argument arrays: never through a shell and
+// never from one joined command string, so that no argument can change what
+// is started. Every child leads its own process group, so that stopping it
+// also stops what it started (a script and its commands).
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+
+namespace platform {
+
+// How a child process ended.
+struct ExitStatus {
+    bool exited = false;  // it ended by itself, with `code`
+    int code = -1;
+    int signal = 0;       // when not exited: the signal that ended it (0 unknown)
+
+    static ExitStatus Exited(int code);
+    static ExitStatus Killed(int signal);
+    bool Succeeded() const { return exited && code == 0; }
+    // "exit code 3", "killed by signal 15"
+    wxString Describe() const;
+};
+
+// One program started asynchronously; its end is reported on the GUI thread.
+// Use it from the GUI thread only. Destroying it while the child runs leaves
+// the child running and unobserved: stop it first when it must not outlive us.
+class ChildProcess {
+public:
+    using EndHandler = std::function<void(const ExitStatus&)>;
+
+    ChildProcess();
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Empty: the working folder of this program.
+    void SetWorkingFolder(const wxString& folder) { workingFolder_ = folder; }
+    // Added to (or replacing in) this program's environment for the child.
+    void SetEnvironment(const wxString& name, const wxString& value) { extraEnvironment_[name] = value; }
+
+    // Starts argv[0] (a path, or a name looked up in PATH) with the arguments
+    // argv[1...]. `onEnd` is called once, when the child has ended. False with
+    // a log line when it cannot be started or a child is still running.
+    bool Start(const wxArrayString& argv, EndHandler onEnd);
+
+    bool IsRunning() const { return watcher_ != nullptr; }
+    // The child's process id; it stays readable after the end.
+    long GetPid() const { return pid_; }
+
+    // Signal the child's process group with SIGTERM or SIGKILL. Only while the
+    // child started here runs; false otherwise or when the signal fails.
+    bool Terminate();
+    bool Kill();
+
+private:
+    class Watcher;
+
+    bool Signal(int signal);
+    void Ended(int wxStatus);
+
+    wxString workingFolder_;
+    std::map<wxString, wxString> extraEnvironment_;
+    Watcher* watcher_ = nullptr;  // deletes itself when the child ends
+    long pid_ = 0;
+    EndHandler onEnd_;
+};
+
+enum class RunResult {
+    Finished,    // the program ended within the time-out (whatever its exit code)
+    TimedOut,    // it was still running (or its output still open) and was killed
+    NotStarted,  // it could not be started
+};
+
+// Runs a program to its end and collects its standard output as lines (line
+// ends removed; UTF-8, else Latin-1). Standard input is empty, standard error
+// is this program's. Returns at the latest after `timeoutMs`: then the child's
+// process group is killed. Blocks the calling thread without running events.
+RunResult RunAndCapture(const wxArrayString& argv, wxArrayString& output, ExitStatus& status, int timeoutMs);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Everything the platform layer asks of an X display. Each function opens its
+// own connection to the display named (a DISPLAY value), so that it works
+// from any thread and never disturbs the toolkit's own connection.
+
+#include <wx/string.h>
+
+#include <memory>
+
+namespace platform {
+
+// Finds a top-level window whose title (_NET_WM_NAME, else WM_NAME) equals
+// `title` exactly and asks the window manager to activate it. False when the
+// display cannot be opened or no such window exists.
+bool ActivateX11Window(const wxString& display, const wxString& title);
+
+// Keyboard and pointer grabbed on the root window: no other client receives
+// input while the grab lasts. The grab ends with Release or the destructor.
+class X11InputGrab {
+public:
+    struct Connection;  // a display connection of our own, opaque outside this facility
+
+    ~X11InputGrab();
+    // A grab on the display; nullptr (with the reason in `error`) when the
+    // display cannot be opened or another client holds a grab.
+    static std::unique_ptr<X11InputGrab> Start(const wxString& display, wxString& error);
+    void Release();
+
+private:
+    explicit X11InputGrab(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace platform

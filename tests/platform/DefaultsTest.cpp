@@ -1,0 +1,43 @@
+#include "platform/Defaults.h"
+
+#include "platform/AutostartFolder.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+using namespace platform;
+
+TEST(DefaultsTest, SimulatedNotebookKeepsRegistryAutostartAndAdminInItsFolder)
+{
+    testsupport::TempFolder machine;
+    wxString previous;
+    const bool hadPrevious = wxGetEnv("TIDEWELL_SIMULATED_MACHINE", &previous);
+    wxSetEnv("TIDEWELL_SIMULATED_MACHINE", machine.Path());
+
+    EXPECT_EQ(machine.Path(), SimulatedMachineFolder());
+    std::unique_ptr<IRegistry> registry = MakeDefaultRegistry();
+    ASSERT_TRUE(registry->WriteString("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "StartTidewell",
+                                      "/opt/tidewell/run"));
+    EXPECT_TRUE(wxFileName::FileExists(machine.File("registry.ini")));
+    EXPECT_TRUE(wxFileName::FileExists(AutostartFolder(machine.File("autostart")).EntryPath("StartTidewell")));
+
+    machine.Write("admin", "1");
+    EXPECT_TRUE(MakeDefaultSystem()->IsAdministrator());
+    machine.Write("admin", "0");
+    EXPECT_FALSE(MakeDefaultSystem()->IsAdministrator());
+
+    // The simulated notebook never grabs the real input.
+    std::unique_ptr<IInputBlocker> blocker = MakeDefaultInputBlocker();
+    blocker->Block(true);
+    EXPECT_TRUE(blocker->IsBlocked());
+    blocker->Block(false);
+
+    EXPECT_FALSE(MakeDefaultPower()->Query().HasBattery());
+
+    if (hadPrevious)
+        wxSetEnv("TIDEWELL_SIMULATED_MACHINE", previous);
+    else
+        wxUnsetEnv("TIDEWELL_SIMULATED_MACHINE");
+}

@@ -1,0 +1,136 @@
+#include "platform/FileRegistry.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+using platform::AutostartFolder;
+using platform::FileRegistry;
+
+namespace {
+
+const char* const kRun = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char* const kBrowserKey = "HKLM\\Software\\Maker\\Results Browser";
+
+class FileRegistryTest : public ::testing::Test {
+protected:
+    testsupport::TempFolder folder;
+    wxString file = folder.File("state/registry.ini");
+    wxString autostart = folder.File("autostart");
+    FileRegistry registry{file, autostart};
+};
+
+}  // namespace
+
+TEST_F(FileRegistryTest, ValuesSurviveInTheFileAndMatchWithoutCase)
+{
+    EXPECT_FALSE(registry.HasValue(kBrowserKey, "LastOpened"));
+    ASSERT_TRUE(registry.WriteString(kBrowserKey, "LastOpened", "%BENCHMARK_DIR%/Results/a b.xml"));
+    ASSERT_TRUE(registry.WriteLong("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                                   "CurrentMajorVersionNumber", -10));
+
+    FileRegistry reopened(file, autostart);
+    wxString text;
+    long number = 0;
+    ASSERT_TRUE(reopened.ReadString("hklm\\software\\maker\\results browser", "lastopened", text));
+    EXPECT_EQ("%BENCHMARK_DIR%/Results/a b.xml", text);  // never expanded
+    ASSERT_TRUE(reopened.ReadLong("HKLM/Software/Microsoft/Windows NT/CurrentVersion", "CurrentMajorVersionNumber", number));
+    EXPECT_EQ(-10, number);
+    EXPECT_FALSE(reopened.ReadLong(kBrowserKey, "LastOpened", number));  // not a number
+    EXPECT_FALSE(reopened.ReadString("HKCU\\Software\\Maker\\Results Browser", "LastOpened", text));
+
+    // A later write in other case replaces the value instead of adding one.
+    ASSERT_TRUE(reopened.WriteString("HKLM\\SOFTWARE\\MAKER\\RESULTS BROWSER", "LASTOPENED", "x\ny \"z\""));
+    ASSERT_TRUE(registry.ReadString(kBrowserKey, "LastOpened", text));
+    EXPECT_EQ("x\ny \"z\"", text);
+    wxString stored = testsupport::TempFolder::Read(file).Lower();
+    EXPECT_EQ(1u, stored.Replace("lastopened=", ""));
+}
+
+TEST_F(FileRegistryTest, DeleteRemovesOnlyThatValue)
+{
+    ASSERT_TRUE(registry.WriteString(kBrowserKey, "A", "1"));
+    ASSERT_TRUE(registry.WriteString(kBrowserKey, "B", "2"));
+    EXPECT_TRUE(registry.DeleteValue(kBrowserKey, "a"));
+    EXPECT_TRUE(registry.DeleteValue(kBrowserKey, "missing"));
+    EXPECT_TRUE(registry.DeleteValue("HKLM\\No\\Such\\Key", "A"));
+    EXPECT_FALSE(registry.HasValue(kBrowserKey, "A"));
+    EXPECT_TRUE(registry.HasValue(kBrowserKey, "B"));
+}
+
+TEST_F(FileRegistryTest, WritesAreAtomicAndLeaveNoTemporaryFiles)
+{
+    ASSERT_TRUE(registry.WriteString(kBrowserKey, "A", "1"));
+    ASSERT_TRUE(registry.WriteString(kBrowserKey, "B", "2"));
+    wxArrayString files;
+    wxDir::GetAllFiles(wxFileName(file).GetPath(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(file, files[0]);
+}
+
+TEST_F(FileRegistryTest, RefusesKeysAndNamesThatCannotBeStored)
+{
+    testsupport::LogCapture log;
+    EXPECT_FALSE(registry.WriteString("", "A", "1"));
+    EXPECT_FALSE(registry.WriteString("HKLM\\..\\Escape", "A", "1"));
+    EXPECT_FALSE(registry.WriteString(kBrowserKey, "a/b", "1"));
+    EXPECT_FALSE(registry.WriteString(kBrowserKey, "", "1"));
+    EXPECT_FALSE(wxFileName::FileExists(file));
+}
+
+TEST_F(FileRegistryTest, UnwritableFileIsReportedAsFailure)
+{
+    testsupport::LogCapture log;
+    FileRegistry blocked(folder.Write("plain", "x") + "/registry.ini", autostart);
+    EXPECT_FALSE(blocked.WriteString(kBrowserKey, "A", "1"));
+    EXPECT_FALSE(blocked.HasValue(kBrowserKey, "A"));
+}
+
+TEST_F(FileRegistryTest, FileThatIsNotUtf8IsMovedAside)
+{
+    testsupport::LogCapture log;
+    wxFileName::Mkdir(wxFileName(file).GetPath(), 0755, wxPATH_MKDIR_FULL);
+    {
+        wxFFile out(file, "wb");
+        out.Write("[HKLM]\nA=\xff\xfe\n", 13);
+    }
+    EXPECT_FALSE(registry.HasValue("HKLM", "A"));
+    EXPECT_TRUE(wxFileName::FileExists(file + ".unreadable"));
+    EXPECT_TRUE(log.Contains("unreadable"));
+    ASSERT_TRUE(registry.WriteString("HKLM", "A", "ok"));
+    wxString text;
+    EXPECT_TRUE(registry.ReadString("HKLM", "A", text));
+}
+
+TEST_F(FileRegistryTest, RunValuesBecomeAutostartEntries)
+{
+    const wxString command = "\"/opt/tidewell/bin/Tidewell 2014\" -p \"my project\" 100%";
+    ASSERT_TRUE(registry.WriteString(kRun, "StartTidewell", command));
+    const AutostartFolder entries(autostart);
+    const wxString entry = testsupport::TempFolder::Read(entries.EntryPath("StartTidewell"));
+    EXPECT_TRUE(entry.StartsWith("[Desktop Entry]\nType=Application\nName=StartTidewell\n")) << entry;
+    wxArrayString argv;
+    ASSERT_TRUE(entries.ReadArguments("StartTidewell", argv));
+    ASSERT_EQ(4u, argv.size());
+    EXPECT_EQ("/opt/tidewell/bin/Tidewell 2014", argv[0]);
+    EXPECT_EQ("-p", argv[1]);
+    EXPECT_EQ("my project", argv[2]);
+    EXPECT_EQ("100%", argv[3]);
+
+    // The same key under HKCU, in other case, is a Run key too.
+    ASSERT_TRUE(registry.WriteString("HKEY_CURRENT_USER\\software\\microsoft\\windows\\currentversion\\run",
+                                     "StartResultsBrowser", "/opt/b"));
+    EXPECT_TRUE(wxFileName::FileExists(entries.EntryPath("StartResultsBrowser")));
+
+    ASSERT_TRUE(registry.DeleteValue(kRun, "StartTidewell"));
+    EXPECT_FALSE(wxFileName::FileExists(entries.EntryPath("StartTidewell")));
+    EXPECT_FALSE(registry.HasValue(kRun, "StartTidewell"));
+
+    // Values of other keys never reach the autostart folder.
+    ASSERT_TRUE(registry.WriteString(kRun + wxString("Once"), "Other", "/opt/c"));
+    EXPECT_FALSE(wxFileName::FileExists(entries.EntryPath("Other")));
+}

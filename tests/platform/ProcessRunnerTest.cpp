@@ -1,0 +1,208 @@
+#include "platform/ProcessRunner.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <csignal>
+#include <memory>
+
+using platform::ChildProcess;
+using platform::ExitStatus;
+using platform::RunAndCapture;
+using platform::RunResult;
+
+namespace {
+
+wxArrayString Args(std::initializer_list<const char*> items)
+{
+    wxArrayString args;
+    for (const char* item : items)
+        args.Add(wxString::FromUTF8(item));
+    return args;
+}
+
+// A child process with its reported end.
+struct Child {
+    ChildProcess process;
+    bool ended = false;
+    ExitStatus status;
+
+    bool Start(const wxArrayString& argv)
+    {
+        return process.Start(argv, [this](const ExitStatus& s) {
+            ended = true;
+            status = s;
+        });
+    }
+    bool WaitForEnd() { return testsupport::PumpUntil([this] { return ended; }, 10000); }
+};
+
+// A process that has ended (absent, or a zombie waiting for its parent).
+bool Gone(const wxString& pid)
+{
+    const wxString stat = testsupport::TempFolder::Read("/proc/" + pid + "/stat");
+    return stat.empty() || stat.AfterLast(')').Trim(false).StartsWith("Z");
+}
+
+}  // namespace
+
+TEST(ChildProcessTest, ReportsTheExitCode)
+{
+    Child child;
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "exit 3"})));
+    EXPECT_GT(child.process.GetPid(), 1);
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_TRUE(child.status.exited);
+    EXPECT_EQ(3, child.status.code);
+    EXPECT_FALSE(child.process.IsRunning());
+    EXPECT_EQ("exit code 3", child.status.Describe());
+}
+
+TEST(ChildProcessTest, ReportsADeathBySignal)
+{
+    Child child;
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "kill -KILL $$"})));
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_FALSE(child.status.exited);
+    EXPECT_EQ(SIGKILL, child.status.signal);
+    EXPECT_EQ("killed by signal 9", child.status.Describe());
+}
+
+TEST(ChildProcessTest, TerminateStopsTheChildAndWhatItStarted)
+{
+    testsupport::TempFolder folder;
+    Child child;
+    child.process.SetWorkingFolder(folder.Path());
+    // The shell starts a sleep of its own; both are in the child's group.
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "sleep 30 & echo $! > sleeper; wait"})));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !testsupport::TempFolder::Read(folder.File("sleeper")).empty(); }));
+    EXPECT_TRUE(child.process.IsRunning());
+    ASSERT_TRUE(child.process.Terminate());
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_FALSE(child.status.exited);
+    EXPECT_EQ(SIGTERM, child.status.signal);
+    const wxString sleeper = testsupport::TempFolder::Read(folder.File("sleeper")).Trim();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Gone(sleeper); }));
+    // Once the end is reported no signal goes out any more.
+    EXPECT_FALSE(child.process.Terminate());
+    EXPECT_FALSE(child.process.Kill());
+}
+
+TEST(ChildProcessTest, KillEndsAChildThatIgnoresTerminate)
+{
+    Child child;
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "trap '' TERM; while :; do sleep 0.05; done"})));
+    testsupport::PumpFor(200);
+    ASSERT_TRUE(child.process.Terminate());
+    testsupport::PumpFor(200);
+    EXPECT_TRUE(child.process.IsRunning());
+    ASSERT_TRUE(child.process.Kill());
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_EQ(SIGKILL, child.status.signal);
+}
+
+TEST(ChildProcessTest, UsesTheWorkingFolderAndExtraEnvironment)
+{
+    testsupport::TempFolder folder;
+    Child child;
+    child.process.SetWorkingFolder(folder.Path());
+    child.process.SetEnvironment("TIDEWELL_TEST_VALUE", "a b;$c");
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "printf '%s' \"$TIDEWELL_TEST_VALUE\" > out; printf '%s' \"$PATH\" > path"})));
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_TRUE(child.status.Succeeded());
+    EXPECT_EQ("a b;$c", testsupport::TempFolder::Read(folder.File("out")));
+    // The rest of the environment is inherited.
+    EXPECT_FALSE(testsupport::TempFolder::Read(folder.File("path")).empty());
+}
+
+TEST(ChildProcessTest, ArgumentsReachTheProgramUnchanged)
+{
+    testsupport::TempFolder folder;
+    Child child;
+    child.process.SetWorkingFolder(folder.Path());
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "printf '%s|' \"$@\" > out", "sh", "two words", "$(touch x)", "; rm -rf *", ""})));
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_EQ("two words|$(touch x)|; rm -rf *||", testsupport::TempFolder::Read(folder.File("out")));
+    EXPECT_FALSE(wxFileName::FileExists(folder.File("x")));
+}
+
+TEST(ChildProcessTest, RefusesWhatCannotStart)
+{
+    testsupport::LogCapture log;
+    Child child;
+    EXPECT_FALSE(child.Start(wxArrayString()));
+    EXPECT_FALSE(child.Start(Args({"/nonexistent/program"})));
+    EXPECT_FALSE(child.process.IsRunning());
+    EXPECT_FALSE(child.process.Terminate());
+    EXPECT_TRUE(log.Contains("/nonexistent/program"));
+
+    ASSERT_TRUE(child.Start(Args({"sleep", "5"})));
+    EXPECT_FALSE(child.Start(Args({"/bin/true"})));  // one child at a time
+    child.process.Kill();
+    ASSERT_TRUE(child.WaitForEnd());
+}
+
+TEST(ChildProcessTest, DestroyedOwnerIsNotCalled)
+{
+    bool called = false;
+    auto process = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(process->Start(Args({"/bin/sh", "-c", "sleep 0.2"}), [&called](const ExitStatus&) { called = true; }));
+    process.reset();
+    testsupport::PumpFor(600);
+    EXPECT_FALSE(called);
+}
+
+TEST(RunAndCaptureTest, CollectsOutputLinesAndExitCode)
+{
+    wxArrayString lines;
+    ExitStatus status;
+    ASSERT_EQ(RunResult::Finished,
+              RunAndCapture(Args({"/bin/sh", "-c", "printf 'one\\r\\ntwo\\n\\nGr\\303\\274\\303\\237e\\nlast'; exit 4"}), lines,
+                            status, 10000));
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(4, status.code);
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ("one", lines[0]);
+    EXPECT_EQ("two", lines[1]);
+    EXPECT_EQ("", lines[2]);
+    EXPECT_EQ(wxString::FromUTF8("Grüße"), lines[3]);
+    EXPECT_EQ("last", lines[4]);
+}
+
+TEST(RunAndCaptureTest, FindsProgramsInPathAndGivesEmptyInput)
+{
+    wxArrayString lines;
+    ExitStatus status;
+    ASSERT_EQ(RunResult::Finished, RunAndCapture(Args({"cat"}), lines, status, 10000));
+    EXPECT_TRUE(status.Succeeded());
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(RunAndCaptureTest, TimeOutKillsTheChildsGroup)
+{
+    wxArrayString lines;
+    ExitStatus status;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    // The background sleep holds the output open after the shell is gone.
+    EXPECT_EQ(RunResult::TimedOut,
+              RunAndCapture(Args({"/bin/sh", "-c", "echo started; sleep 30 & sleep 30"}), lines, status, 300));
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 10000);
+    EXPECT_EQ(SIGKILL, status.signal);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("started", lines[0]);
+}
+
+TEST(RunAndCaptureTest, ReportsAProgramThatCannotStart)
+{
+    testsupport::LogCapture log;
+    wxArrayString lines;
+    ExitStatus status;
+    EXPECT_EQ(RunResult::NotStarted, RunAndCapture(Args({"/nonexistent/program"}), lines, status, 1000));
+    EXPECT_EQ(RunResult::NotStarted, RunAndCapture(Args({"no-such-program-tidewell"}), lines, status, 1000));
+    EXPECT_EQ(RunResult::NotStarted, RunAndCapture(wxArrayString(), lines, status, 1000));
+    EXPECT_FALSE(status.exited);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A fresh folder for one test, removed with everything in it afterwards.
+
+#include <wx/string.h>
+
+namespace testsupport {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const wxString& Path() const { return path_; }
+    // The path of `name` inside the folder.
+    wxString File(const wxString& name) const;
+    // Writes `text` (UTF-8) to `name` inside the folder and returns its path.
+    wxString Write(const wxString& name, const wxString& text) const;
+    // The content of a file as UTF-8 text; empty when it cannot be read.
+    static wxString Read(const wxString& path);
+
+private:
+    wxString path_;
+};
+
+}  // namespace testsupport
