@@ -26,8 +26,18 @@ namespace {
 constexpr std::chrono::seconds kReleaseWait(10);
 constexpr std::chrono::milliseconds kPoll(20);
 
+// The name the kernel gives a running HoldBright.
+bool IsHoldBright(pid_t pid)
+{
+    const std::string comm = "/proc/" + std::to_string(pid) + "/comm";
+    programs::UniqueFd fd(open(comm.c_str(), O_RDONLY | O_CLOEXEC));
+    char name[32] = {};
+    return fd.IsOpen() && read(fd.Get(), name, sizeof name - 1) > 0 && std::string(name) == "HoldBright\n";
+}
+
 // The holder writes its id only after it has the lock, so an empty or partial
-// file means: ask again shortly.
+// file, or the id of a process that is no HoldBright (a holder just starting
+// over an id left behind), means: ask again shortly.
 bool ReadHolder(int fd, pid_t& holder)
 {
     char text[32] = {};
@@ -39,7 +49,7 @@ bool ReadHolder(int fd, pid_t& holder)
         return false;
     id.pop_back();
     long long value = 0;
-    if (!programs::ParseInteger(id, 2, INT_MAX, value) || value == getpid())
+    if (!programs::ParseInteger(id, 2, INT_MAX, value) || value == getpid() || !IsHoldBright(value))
         return false;
     holder = static_cast<pid_t>(value);
     return true;
@@ -87,8 +97,8 @@ int main(int argc, char** argv)
             asked = true;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            std::fprintf(stderr, "AllowFade: the display is still held%s after %lld seconds\n",
-                         asked ? (" by process " + std::to_string(holder)).c_str() : "",
+            const std::string by = asked ? " by process " + std::to_string(holder) : std::string();
+            std::fprintf(stderr, "AllowFade: the display is still held%s after %lld seconds\n", by.c_str(),
                          static_cast<long long>(kReleaseWait.count()));
             return 1;
         }

@@ -62,7 +62,11 @@ public:
         sigset_t none;
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         const char* argv[] = {kInhibitTool, "--what=idle", "--who=Tidewell 2014",
                               "--why=A battery-life measurement is running", "--mode=block", "/bin/cat",
                               nullptr};
@@ -107,6 +111,19 @@ private:
     programs::UniqueFd feed_;
 };
 
+// The holder outlives the call of whoever started it: it must not keep that
+// caller's output pipes open (a caller reading them to their end would wait
+// for the release), so after its first record it writes only to dimming.log.
+void DetachFromCaller()
+{
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0)
+        return;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        dup2(null, fd);
+    close(null);
+}
+
 bool WriteHolder(int fd)
 {
     const std::string pid = std::to_string(getpid()) + "\n";
@@ -139,6 +156,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Whatever the caller ignored or blocked: the inhibitor's end must be seen,
+    // and a caller's closed output must not end the hold.
+    signal(SIGCHLD, SIG_DFL);
+    signal(SIGPIPE, SIG_IGN);
     // Blocked before the holder becomes known, so that a release asked for at
     // once waits in the queue for sigwait below.
     sigset_t release;
@@ -153,6 +174,7 @@ int main(int argc, char** argv)
     }
     IdleInhibitor inhibitor;
     programs::RecordDimming(files, "hold", getpid(), inhibitor.Start());
+    DetachFromCaller();
 
     int signal = 0;
     while (sigwait(&release, &signal) == 0 && signal == SIGCHLD) {
@@ -160,8 +182,7 @@ int main(int argc, char** argv)
             programs::RecordDimming(files, "inhibitor-ended", getpid(), "recorded only from now on");
     }
     inhibitor.Stop();
-    if (ftruncate(lock.Get(), 0) != 0)
-        std::fprintf(stderr, "HoldBright: cannot clear %s: %s\n", files.lock.c_str(), programs::ErrnoText().c_str());
-    programs::RecordDimming(files, "release", getpid(), std::string());
+    // A holder id left behind would only be read while the lock is held again.
+    programs::RecordDimming(files, "release", getpid(), ftruncate(lock.Get(), 0) == 0 ? "" : "lock not cleared");
     return 0;
 }
