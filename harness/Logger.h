@@ -8,6 +8,8 @@
 // kind first:
 //   MEASURE,<time>,<operation>,<opid>,<runtime>   one measured operation
 //   ERROR,<time>,<source>,<code>,<message>        why a script failed
+// The scripts write them with bin/quillbox-log; the first script of a
+// scenario's "scripts" section empties the log, so each pass is scored alone.
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

@@ -154,4 +154,29 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file)
     return lines;
 }
 
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == ',')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+bool IsUtcTime(const std::string& text)
+{
+    const std::string pattern = "0000-00-00T00:00:00Z";
+    if (text.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '0' ? !digit : text[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
 }  // namespace testsupport

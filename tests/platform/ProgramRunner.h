@@ -63,5 +63,9 @@ private:
 std::string ReadText(const std::filesystem::path& file);
 // Its lines without the line breaks.
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
+// The comma-separated fields of a record line.
+std::vector<std::string> Fields(const std::string& line);
+// True for a UTC time written as 2014-05-01T12:00:00Z.
+bool IsUtcTime(const std::string& text);
 
 }  // namespace testsupport

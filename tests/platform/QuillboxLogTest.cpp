@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,9 +35,17 @@ TEST_F(QuillboxLogTest, WritesEachKindOfRecord)
 
     const std::vector<std::string> lines = testsupport::ReadLines(log_);
     ASSERT_EQ(lines.size(), 3u);
-    const std::string time = "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ";
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("MEASURE," + time + ",open document,12,250"))) << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex("ERROR," + time + ",save,-17,disk full; stopped"))) << lines[1];
+    using Record = std::vector<std::string>;
+    Record measure = testsupport::Fields(lines[0]);
+    ASSERT_EQ(measure.size(), 5u) << lines[0];
+    EXPECT_TRUE(testsupport::IsUtcTime(measure[1])) << lines[0];
+    measure[1].clear();
+    EXPECT_EQ(measure, (Record{"MEASURE", "", "open document", "12", "250"}));
+    Record error = testsupport::Fields(lines[1]);
+    ASSERT_EQ(error.size(), 5u) << lines[1];
+    EXPECT_TRUE(testsupport::IsUtcTime(error[1])) << lines[1];
+    error[1].clear();
+    EXPECT_EQ(error, (Record{"ERROR", "", "save", "-17", "disk full; stopped"}));
     EXPECT_EQ(lines[2], "NOTE,,free text");
 }
 
@@ -110,9 +117,9 @@ TEST_F(QuillboxLogTest, WritersRunningTogetherLoseNoLines)
 
     std::set<std::string> seen;
     for (const std::string& line : testsupport::ReadLines(log_)) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(line, parts, std::regex("LINE,(\\d+),(\\d+),x{3000}"))) << line.substr(0, 40);
-        EXPECT_TRUE(seen.insert(parts[1].str() + "/" + parts[2].str()).second) << "repeated " << line.substr(0, 12);
+        const std::vector<std::string> fields = testsupport::Fields(line);
+        ASSERT_TRUE(fields.size() == 4 && fields[0] == "LINE" && fields[3] == padding) << line.substr(0, 40);
+        EXPECT_TRUE(seen.insert(fields[1] + "/" + fields[2]).second) << "repeated " << line.substr(0, 12);
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kWriters * kRounds));
 }

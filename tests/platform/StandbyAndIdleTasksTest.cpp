@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,14 @@ TEST_F(StandbyTest, TheSimulatedNotebookStandsByForThePeriod)
 
     const std::vector<std::string> lines = testsupport::ReadLines(Machine() / "standby.log");
     ASSERT_EQ(lines.size(), 2u);
-    const std::string time = "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ";
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("enter," + time + ",1"))) << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex("leave," + time + ",1"))) << lines[1];
+    const char* const events[] = {"enter", "leave"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = testsupport::Fields(lines[i]);
+        ASSERT_EQ(fields.size(), 3u) << lines[i];
+        EXPECT_EQ(fields[0], events[i]);
+        EXPECT_TRUE(testsupport::IsUtcTime(fields[1])) << lines[i];
+        EXPECT_EQ(fields[2], "1");
+    }
 }
 
 TEST_F(StandbyTest, ARealMachineIsNeverSuspended)
