@@ -1,0 +1,166 @@
+#include "harness/Logger.h"
+
+#include "core/Utils.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+
+#include <dlfcn.h>
+
+namespace {
+
+// Bucket-count hint of the operation table: a scenario measures a few dozen operations.
+constexpr size_t kOperationHint = 100;
+
+// A whole decimal number of 32 bits, optionally preceded by white space and
+// a sign, read the same way whatever the user's locale is.
+bool ToWholeInt(const wxString& text, int& value)
+{
+    long parsed = 0;
+    if (text.empty() || !text.ToCLong(&parsed) || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// The library hands out 8-bit text; it is UTF-8 here, and a record that is
+// not is taken byte for byte rather than lost.
+wxString FromLibraryText(const char* text)
+{
+    wxString converted = wxString::FromUTF8(text);
+    if (converted.empty() && *text != '\0')
+        converted = wxString(text, wxConvISO8859_1);
+    return converted;
+}
+
+}  // namespace
+
+Logger::Logger() : Logger(InstalledLibraryPath()) {}
+
+Logger::Logger(const wxString& libraryPath)
+{
+    if (!wxFileName(libraryPath).IsAbsolute()) {
+        wxLogVerbose("%s: the Logger library path %s is not absolute", "Logger::Logger", libraryPath);
+        return;
+    }
+    library_ = dlopen(libraryPath.fn_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library_)
+        wxLogVerbose("%s: %s", "Logger::Logger", wxString(dlerror()));
+}
+
+Logger::~Logger()
+{
+    if (library_)
+        dlclose(library_);
+}
+
+wxString Logger::InstalledLibraryPath()
+{
+    return ExpandEnvVars("%BENCHMARK_DIR%/bin/libQuillbox.so");
+}
+
+int Logger::CountRecords(const char* caller)
+{
+    if (!library_) {
+        wxLogVerbose("%s: failed to load Logger library", caller);
+        return -1;
+    }
+    const auto getCount = reinterpret_cast<GetCountFunction>(dlsym(library_, "GetCount"));
+    if (!getCount) {
+        wxLogVerbose("%s: could not find GetCount symbol in Logger library", caller);
+        return -1;
+    }
+    const int count = getCount();
+    if (count == -1)
+        wxLogVerbose("%s: the Logger library cannot read the measurement log", caller);
+    return count;
+}
+
+bool Logger::IsLoaded()
+{
+    return CountRecords("Logger::IsLoaded") != -1;
+}
+
+wxArrayString Logger::GetLogArray(const wxString& filter)
+{
+    const char* const where = "Logger::GetLogArray";
+    wxArrayString records;
+    const int count = CountRecords(where);
+    if (count == -1)
+        return records;
+    const auto getLog = reinterpret_cast<GetLogFunction>(dlsym(library_, "GetLog"));
+    if (!getLog) {
+        wxLogVerbose("%s: could not find GetLog symbol in Logger library", where);
+        return records;
+    }
+    for (int index = 0; index < count; ++index) {
+        const char* text = getLog(index);
+        if (!text) {
+            wxLogVerbose("%s: record %d cannot be read from the Logger library", where, index);
+            continue;
+        }
+        const wxString record = FromLibraryText(text);
+        if (filter.empty() || record.BeforeFirst(',') == filter)
+            records.Add(record);
+    }
+    return records;
+}
+
+double Logger::GenerateScore(int calibration, int expected, bool lenient)
+{
+    const char* const where = "Logger::GenerateScore";
+    std::unordered_map<int, int> runtimes(kOperationHint);
+    for (const wxString& record : GetLogArray("MEASURE")) {
+        const wxArrayString fields = SplitString(record, ",");
+        int opid = 0;
+        int runtime = 0;
+        if (fields.size() < 4 || !ToWholeInt(fields[3], opid)) {
+            wxLogVerbose("%s: failed to convert OPID to integer", where);
+            return -1;
+        }
+        if (fields.size() < 5 || !ToWholeInt(fields[4], runtime)) {
+            wxLogVerbose("%s: failed to convert runtime to integer", where);
+            return -1;
+        }
+        if (runtime < 0) {
+            wxLogVerbose("%s: negative runtime %d for OPID %d", where, runtime, opid);
+            return -1;
+        }
+        if (runtimes.count(opid) != 0) {
+            if (!lenient) {
+                wxLogVerbose("%s: duplicate OPID %d found", where, opid);
+                return -1;
+            }
+            wxLogWarning("%s: duplicate OPID %d found", where, opid);
+        }
+        runtimes[opid] = runtime;
+    }
+
+    const int got = static_cast<int>(runtimes.size());
+    if (expected > 0 && expected != got) {
+        if (!lenient) {
+            wxLogVerbose("%s: incorrect number of measurements: got %d, expected %d", where, got, expected);
+            return -1;
+        }
+        wxLogWarning("%s: incorrect number of measurements: got %d, expected %d", where, got, expected);
+    }
+    if (runtimes.empty())
+        return 0.0;
+
+    // The sum of many 32-bit runtimes needs more than 32 bits.
+    long long sum = 0;
+    for (const auto& entry : runtimes)
+        sum += entry.second;
+    if (sum == 0) {
+        wxLogVerbose("%s: the measured runtimes add up to 0", where);
+        return -1;
+    }
+    // Rounded half up to three decimals; truncated in double precision, as a
+    // large calibration over a small sum exceeds any 32-bit integer.
+    const double scaled = static_cast<double>(calibration) / static_cast<double>(sum) * 1000.0 * 1000.0 + 0.5;
+    return std::trunc(scaled) / 1000.0;
+}
