@@ -164,8 +164,8 @@ int main(int argc, char** argv)
     // once waits in the queue for sigwait below.
     sigset_t release;
     sigemptyset(&release);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
-        sigaddset(&release, signal);
+    for (int number : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+        sigaddset(&release, number);
     sigprocmask(SIG_BLOCK, &release, nullptr);
 
     if (!WriteHolder(lock.Get())) {
@@ -176,8 +176,8 @@ int main(int argc, char** argv)
     programs::RecordDimming(files, "hold", getpid(), inhibitor.Start());
     DetachFromCaller();
 
-    int signal = 0;
-    while (sigwait(&release, &signal) == 0 && signal == SIGCHLD) {
+    int received = 0;
+    while (sigwait(&release, &received) == 0 && received == SIGCHLD) {
         if (inhibitor.HasEnded())
             programs::RecordDimming(files, "inhibitor-ended", getpid(), "recorded only from now on");
     }

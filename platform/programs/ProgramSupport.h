@@ -58,8 +58,8 @@ std::string UtcTimestamp();
 // a partial line. False with `error` set on failure.
 bool AppendLine(const std::string& path, const std::string& line, std::string& error);
 
-// Parses a whole decimal integer in [minimum, maximum]; false for anything else
-// (empty text, signs or characters other than digits beyond a leading '-').
+// Parses a whole decimal integer in [minimum, maximum]: digits with an optional
+// leading '-', nothing else (no blanks, no '+'). False for any other text.
 bool ParseInteger(const std::string& text, long long minimum, long long maximum, long long& value);
 
 // The text of errno for messages.

@@ -22,6 +22,7 @@
 
 #include "platform/programs/ProgramSupport.h"
 
+#include <cerrno>
 #include <climits>
 #include <mutex>
 #include <string>
