@@ -1,5 +1,6 @@
 // HoldBright and AllowFade: one holder at a time, released on request.
 #include "ProgramRunner.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ namespace {
 
 class DimmingHelpersTest : public ::testing::Test {
 protected:
-    DimmingHelpersTest() : runner_(scratch_.Path(), {{"TIDEWELL_SIMULATED_MACHINE", Machine().string()}}) {}
+    DimmingHelpersTest() : runner_(scratch_.FsPath(), {{"TIDEWELL_SIMULATED_MACHINE", Machine().string()}}) {}
 
-    fs::path Machine() const { return scratch_.Path() / "machine"; }
+    fs::path Machine() const { return scratch_.FsPath() / "machine"; }
 
     std::vector<std::string> Events(const fs::path& folder) const
     {
@@ -87,9 +88,9 @@ TEST_F(DimmingHelpersTest, AllowFadeWithoutAHoldSucceeds)
 
 TEST_F(DimmingHelpersTest, OnARealMachineTheHoldLivesInTheRuntimeFolder)
 {
-    const fs::path runtime = scratch_.Path() / "runtime";
+    const fs::path runtime = scratch_.FsPath() / "runtime";
     fs::create_directory(runtime);
-    ProgramRunner runner(scratch_.Path(), {{"XDG_RUNTIME_DIR", runtime.string()}});
+    ProgramRunner runner(scratch_.FsPath(), {{"XDG_RUNTIME_DIR", runtime.string()}});
     const fs::path folder = runtime / "tidewell";
 
     const pid_t holder = StartHolder(runner, folder);

@@ -123,20 +123,6 @@ ProgramResult ProgramRunner::Run(const std::string& program, const std::vector<s
     return pid > 0 ? Wait(pid, timeoutMs) : ProgramResult();
 }
 
-TempFolder::TempFolder()
-{
-    char pattern[] = "/tmp/tw-programs-XXXXXX";
-    if (mkdtemp(pattern))
-        path_ = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    if (!path_.empty())
-        std::filesystem::remove_all(path_, ignored);
-}
-
 std::string ReadText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -46,19 +46,6 @@ private:
     int counter_ = 0;
 };
 
-// A new folder below /tmp, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // The whole text of a file, empty when it cannot be read.
 std::string ReadText(const std::filesystem::path& file);
 // Its lines without the line breaks.

@@ -1,5 +1,6 @@
 // The measurement-log writer that the workload scripts run.
 #include "ProgramRunner.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 class QuillboxLogTest : public ::testing::Test {
 protected:
-    QuillboxLogTest() : log_(scratch_.Path() / "measurement.log"), runner_(scratch_.Path(), {{"TIDEWELL_MEASUREMENT_LOG", log_.string()}}) {}
+    QuillboxLogTest() : log_(scratch_.FsPath() / "measurement.log"), runner_(scratch_.FsPath(), {{"TIDEWELL_MEASUREMENT_LOG", log_.string()}}) {}
 
     testsupport::ProgramResult Write(const std::vector<std::string>& args)
     {

@@ -1,6 +1,7 @@
 // The connected-standby tool and the idle-task command, and the names under
 // which the harness starts the helpers.
 #include "ProgramRunner.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 class StandbyTest : public ::testing::Test {
 protected:
-    fs::path Machine() const { return scratch_.Path() / "machine"; }
+    fs::path Machine() const { return scratch_.FsPath() / "machine"; }
 
     testsupport::TempFolder scratch_;
 };
@@ -23,7 +24,7 @@ protected:
 TEST_F(StandbyTest, TheSimulatedNotebookStandsByForThePeriod)
 {
     fs::create_directory(Machine());
-    ProgramRunner runner(scratch_.Path(), {{"TIDEWELL_SIMULATED_MACHINE", Machine().string()}});
+    ProgramRunner runner(scratch_.FsPath(), {{"TIDEWELL_SIMULATED_MACHINE", Machine().string()}});
     ASSERT_EQ(runner.Run(ProgramRunner::Program("pwrtest"), {"/cs", "/p:1"}).exitCode, 0);
 
     const std::vector<std::string> lines = testsupport::ReadLines(Machine() / "standby.log");
@@ -40,7 +41,7 @@ TEST_F(StandbyTest, TheSimulatedNotebookStandsByForThePeriod)
 
 TEST_F(StandbyTest, ARealMachineIsNeverSuspended)
 {
-    ProgramRunner runner(scratch_.Path(), {});
+    ProgramRunner runner(scratch_.FsPath(), {});
     const testsupport::ProgramResult result = runner.Run(ProgramRunner::Program("pwrtest"), {"/cs", "/p:30"});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.err.find("not available on this machine"), std::string::npos) << result.err;
@@ -48,7 +49,7 @@ TEST_F(StandbyTest, ARealMachineIsNeverSuspended)
 
 TEST_F(StandbyTest, RefusesBadCommandLines)
 {
-    ProgramRunner runner(scratch_.Path(), {{"TIDEWELL_SIMULATED_MACHINE", Machine().string()}});
+    ProgramRunner runner(scratch_.FsPath(), {{"TIDEWELL_SIMULATED_MACHINE", Machine().string()}});
     const std::vector<std::vector<std::string>> bad = {
         {}, {"/cs"}, {"/p:5"}, {"/cs", "/p:0"}, {"/cs", "/p:-5"}, {"/cs", "/p:5s"}, {"/cs", "/p:604801"},
         {"/cs", "/p:5", "/reboot"},
@@ -61,7 +62,7 @@ TEST_F(StandbyTest, RefusesBadCommandLines)
 TEST(IdleTasksTest, RunsItsHousekeeping)
 {
     testsupport::TempFolder scratch;
-    ProgramRunner runner(scratch.Path(), {});
+    ProgramRunner runner(scratch.FsPath(), {});
     EXPECT_EQ(runner.Run(ProgramRunner::Program("ProcessIdleTasks"), {}).exitCode, 0);
     EXPECT_EQ(runner.Run(ProgramRunner::Program("ProcessIdleTasks"), {"advapi32.dll"}).exitCode, 2);
 }

@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <filesystem>
+
 namespace testsupport {
 
 class TempFolder {
@@ -13,6 +15,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const wxString& Path() const { return path_; }
+    std::filesystem::path FsPath() const { return std::filesystem::path(path_.utf8_string()); }
     // The path of `name` inside the folder.
     wxString File(const wxString& name) const;
     // Writes `text` (UTF-8) to `name` inside the folder and returns its path.
