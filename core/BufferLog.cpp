@@ -1,5 +1,7 @@
 #include "core/BufferLog.h"
 
+#include "platform/AtomicFile.h"
+
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
@@ -9,21 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 void Truncate(int fd, off_t size)
 {
@@ -135,7 +122,7 @@ bool BufferLog::FlushLocked(const wxString& folder, const wxString& fileName)
     struct stat before;
     const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     const wxScopedCharBuffer bytes = buffer_.utf8_str();
-    bool written = WriteAll(fd, bytes.data(), bytes.length());
+    bool written = platform::WriteAllBytes(fd, bytes.data(), bytes.length());
     // Take back a partial write so that the kept buffer is not repeated by
     // the next flush (should that fail too, lines repeat but none is lost).
     if (!written && regular)

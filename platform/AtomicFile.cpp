@@ -12,21 +12,6 @@ namespace platform {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The rename is durable only once the folder's entry is on disk too.
 void SyncFolder(const wxString& folder)
 {
@@ -38,6 +23,21 @@ void SyncFolder(const wxString& folder)
 }
 
 }  // namespace
+
+bool WriteAllBytes(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
 
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mode, wxString* error)
 {
@@ -52,7 +52,7 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mod
     } else {
         if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
             failedStep = "set the permissions";
-        else if (!WriteAll(fd, bytes))
+        else if (!WriteAllBytes(fd, bytes.data(), bytes.size()))
             failedStep = "write";
         else if (::fsync(fd) != 0)
             failedStep = "flush to disk";

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -14,5 +15,9 @@ namespace platform {
 // behind, and `error` (when given) says what went wrong.
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mode = 0644,
                          wxString* error = nullptr);
+
+// Writes all of `size` bytes to the descriptor, retrying short and
+// interrupted writes; false (errno set) on the first real failure.
+bool WriteAllBytes(int fd, const char* data, size_t size);
 
 }  // namespace platform

@@ -24,7 +24,8 @@ enum UiLanguage : int {
 class ISystem {
 public:
     virtual ~ISystem() = default;
-    // True when the process runs with administrator rights (effective uid 0).
+    // True when the process runs with administrator rights (effective uid 0;
+    // the simulated notebook may decide otherwise, see LinuxSystem).
     virtual bool IsAdministrator() = 0;
     // The user-interface language of the system (one of UiLanguage).
     virtual int GetUiLanguage() = 0;

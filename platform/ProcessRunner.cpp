@@ -44,16 +44,30 @@ wxString ExitStatus::Describe() const
 
 namespace {
 
-// A program named by a path must be there to run; one named without a path
-// is looked up in PATH by the start itself.
+// A program named without a path is looked up in PATH, as the start does.
+bool FoundInPath(const wxString& name)
+{
+    wxString path;
+    wxGetEnv("PATH", &path);
+    for (const wxString& folder : wxSplit(path, ':', '\0')) {
+        const wxString candidate = (folder.empty() ? wxString(".") : folder) + "/" + name;
+        if (::access(candidate.fn_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Refuses, with a log line, what cannot start: a child that fails to start
+// would otherwise only show as an exit code of its own.
 bool Runnable(const wxArrayString& argv, const char* caller)
 {
     if (argv.empty() || argv[0].empty()) {
         wxLogError("%s: no program to start", caller);
         return false;
     }
-    if (argv[0].Find('/') != wxNOT_FOUND && ::access(argv[0].fn_str(), X_OK) != 0) {
-        wxLogError("%s: '%s' cannot be run: %s", caller, argv[0], strerror(errno));
+    if (argv[0].Find('/') == wxNOT_FOUND ? !FoundInPath(argv[0]) : ::access(argv[0].fn_str(), X_OK) != 0) {
+        wxLogError("%s: '%s' cannot be run: %s", caller, argv[0],
+                   argv[0].Find('/') == wxNOT_FOUND ? "not found in PATH" : strerror(errno));
         return false;
     }
     return true;

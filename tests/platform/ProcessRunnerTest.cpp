@@ -136,6 +136,7 @@ TEST(ChildProcessTest, RefusesWhatCannotStart)
     Child child;
     EXPECT_FALSE(child.Start(wxArrayString()));
     EXPECT_FALSE(child.Start(Args({"/nonexistent/program"})));
+    EXPECT_FALSE(child.Start(Args({"no-such-program-tidewell"})));
     EXPECT_FALSE(child.process.IsRunning());
     EXPECT_FALSE(child.process.Terminate());
     EXPECT_TRUE(log.Contains("/nonexistent/program"));
