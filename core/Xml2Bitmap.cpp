@@ -1,0 +1,55 @@
+// The bitmap document that carries a screenshot (see Xml2Document.h).
+#include "core/Base64.h"
+#include "core/Xml2Document.h"
+#include "core/XmlString.h"
+
+#include <wx/log.h>
+
+bool Xml2Document::FromImage(const JpegImage& image, bool validate)
+{
+    Replace(xmlNewDoc(XmlChars("1.0")));
+    ok_ = true;
+    encoding_ = "UTF-8";
+    Xml2Node root(*this, "bitmap");
+    SetRoot(root);
+    root.AddChild("data").AddCData(Base64EncodeToString(image.jpeg.data(), image.jpeg.size()), false);
+    root.AddChild("width", wxString::Format("%d", image.width));
+    root.AddChild("height", wxString::Format("%d", image.height));
+    root.AddChild("datasize", wxString::Format("%zu", image.jpeg.size()));
+    return validate ? Validate() : IsOk();
+}
+
+bool Xml2Document::ToImage(JpegImage& image) const
+{
+    image = JpegImage();
+    static const char* const kParts[] = {"width", "height", "datasize", "data"};
+    wxString values[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const Xml2Node node = SelectNode(wxString("/bitmap/") + kParts[i]);
+        if (!node.IsValid()) {
+            wxLogWarning("XmlDocument::ToImage() %s element missing", kParts[i]);
+            return false;
+        }
+        values[i] = node.GetContent();
+    }
+    long width = 0, height = 0;
+    unsigned long dataSize = 0;
+    const wxString data = values[3].Strip(wxString::trailing);
+    std::vector<unsigned char> jpeg;
+    bool decoded = values[0].ToLong(&width) && values[1].ToLong(&height) && values[2].ToULong(&dataSize) &&
+                   dataSize <= data.length();
+    if (decoded) {
+        jpeg.resize(dataSize);
+        const std::string text = data.ToStdString(wxConvUTF8);
+        decoded = Base64Decode(jpeg.data(), jpeg.size(), text.c_str(), static_cast<long>(text.size())) ==
+                  static_cast<long>(dataSize);
+    }
+    if (!decoded) {
+        wxLogWarning("XmlDocument::ToImage() error decoding image data");
+        return false;
+    }
+    image.jpeg = std::move(jpeg);
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    return true;
+}
