@@ -1,0 +1,237 @@
+#include "core/AtomicFile.h"
+#include "core/Xml2Document.h"
+#include "core/XmlString.h"
+
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+
+using coretest::LogCapture;
+using coretest::TempDir;
+
+namespace {
+
+const wxString kStateText =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<controllerstate xmlns=\"http://www.tidewell.example/2014\">"
+    "<configdata><debug>true</debug><item id=\"1\">one</item><item id=\"2\">two</item></configdata>"
+    "<scenario>deep</scenario>"
+    "</controllerstate>";
+
+class Xml2DocumentTest : public ::testing::Test {
+protected:
+    Xml2Document doc;
+};
+
+TEST_F(Xml2DocumentTest, PathsFindElementsOfTheProductNamespaceWithoutPrefix)
+{
+    ASSERT_TRUE(doc.LoadFromString(kStateText, false));
+    EXPECT_EQ(doc.GetNodeContent("/controllerstate/configdata/debug"), "true");
+    EXPECT_EQ(doc.GetNodeContent("//scenario"), "deep");
+    EXPECT_EQ(doc.GetNodeContent("/controllerstate/configdata/item[@id='2']"), "two");
+    EXPECT_EQ(doc.SelectNodes("/controllerstate/configdata/item").GetCount(), 2u);
+
+    const Xml2Node configdata = doc.SelectNode("/controllerstate/configdata");
+    EXPECT_EQ(doc.XPath(configdata, "debug").GetContent(), "true");
+    EXPECT_EQ(doc.XPath(configdata, "./item").GetContent(), "one");
+    // Without a context node only absolute expressions select anything.
+    EXPECT_FALSE(doc.SelectNode("configdata").IsValid());
+}
+
+TEST_F(Xml2DocumentTest, DocumentsWithoutNamespaceUsePathsUnchanged)
+{
+    ASSERT_TRUE(doc.LoadFromString("<bitmap><width>4</width></bitmap>", false));
+    EXPECT_EQ(doc.GetNodeContent("/bitmap/width"), "4");
+}
+
+TEST_F(Xml2DocumentTest, BadExpressionIsAWarningAndAnEmptyResult)
+{
+    ASSERT_TRUE(doc.LoadFromString(kStateText, false));
+    LogCapture log;
+    EXPECT_TRUE(doc.SelectNodes("/controllerstate/[").IsEmpty());
+    EXPECT_TRUE(log.Contains("Xml2Document::SelectNodes: unable to evaluate expression '/vantreo:controllerstate/vantreo:['"))
+        << log.All();
+}
+
+TEST_F(Xml2DocumentTest, SetNodeContentCreatesMissingElementsInTheRootNamespace)
+{
+    doc.SetRoot(Xml2Node(doc, "controllerstate"));
+    ASSERT_TRUE(doc.SetSchema("CtrState.xsd"));
+    ASSERT_TRUE(doc.SetNodeContent("/controllerstate/configdata/debug", "false"));
+    const Xml2Node debug = doc.SelectNode("/controllerstate/configdata/debug");
+    ASSERT_TRUE(debug.IsValid());
+    EXPECT_TRUE(debug.HasDefaultNamespace());
+    EXPECT_TRUE(debug.GetParent().HasDefaultNamespace());
+    EXPECT_EQ(debug.GetContent(), "false");
+    EXPECT_EQ(doc.GetRoot().GetAttribute("schemaLocation"), "http://www.tidewell.example/2014 CtrState.xsd");
+
+    EXPECT_TRUE(doc.CreateNode("/controllerstate/configdata/"));
+    EXPECT_EQ(doc.SelectNodes("/controllerstate/configdata").GetCount(), 1u);
+}
+
+TEST_F(Xml2DocumentTest, CreateNodeNeverCreatesARoot)
+{
+    doc.SetRoot(Xml2Node(doc, "state"));
+    LogCapture log;
+    EXPECT_FALSE(doc.CreateNode("/other"));
+    EXPECT_TRUE(log.Contains("Xml2Document::CreateNode: failed to parse path /other")) << log.All();
+    EXPECT_FALSE(doc.CreateNode("/state/bad name"));
+}
+
+TEST_F(Xml2DocumentTest, FailedLoadMakesEveryLaterOperationANoOp)
+{
+    TempDir dir;
+    EXPECT_FALSE(doc.LoadFromString("<a><b></a>", false));
+    EXPECT_FALSE(doc.IsOk());
+    EXPECT_FALSE(doc.GetRoot().IsValid());
+    EXPECT_EQ(doc.Save(dir.File("out.xml")), -1);
+    EXPECT_FALSE(wxFileExists(dir.File("out.xml")));
+    EXPECT_TRUE(doc.ToString(true).empty());
+    EXPECT_TRUE(doc.SelectNodes("/a").IsEmpty());
+    EXPECT_FALSE(doc.SetNodeContent("/a/b", "x"));
+    EXPECT_FALSE(doc.Sign("key", ""));
+
+    // A later successful load makes the document usable again.
+    EXPECT_TRUE(doc.LoadFromString("<a/>", false));
+    EXPECT_TRUE(doc.SetNodeContent("/a/b", "x"));
+}
+
+TEST_F(Xml2DocumentTest, ContentInterpretsEscapesAttributesKeepThem)
+{
+    Xml2Node root(doc, "r");
+    doc.SetRoot(root);
+    const Xml2Node child = root.AddChild("c", "line\nbreak & \"quote\" <tag>");
+    root.AddAttribute("a", "line\nbreak");
+    EXPECT_EQ(child.GetContent(), "line\nbreak & \"quote\" <tag>");
+    EXPECT_EQ(root.GetAttribute("a"), "line&#10;break");
+    EXPECT_EQ(root.GetAttribute("missing", "dflt"), "dflt");
+
+    Xml2Document reread;
+    ASSERT_TRUE(reread.LoadFromString(doc.ToString(true), false));
+    EXPECT_EQ(reread.GetNodeContent("/r/c"), "line\nbreak & \"quote\" <tag>");
+    EXPECT_EQ(reread.GetRoot().GetAttribute("a"), "line&#10;break");
+}
+
+TEST_F(Xml2DocumentTest, SavedFilesParseAgainWhateverTheText)
+{
+    TempDir dir;
+    doc.SetEncoding("UTF-8");
+    Xml2Node root(doc, "r");
+    doc.SetRoot(root);
+    wxString text = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 ");
+    text += wxUniChar(0x1);
+    text += wxUniChar(0xFFFE);
+    text += "]]> end";
+    root.AddChild("content", text);
+    root.AddTextChild("literal", text);
+    root.AddAttribute("attr", text);
+    root.AddChild("cdata").AddCData(text, false);
+    root.AddChild("mixed").AddText(text);
+
+    const wxString path = dir.File("out.xml");
+    ASSERT_GT(doc.Save(path), 0);
+    Xml2Document reread;
+    ASSERT_TRUE(reread.Load(path, false)) << coretest::ReadText(path);
+    const wxString expected = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 ]]> end");
+    EXPECT_EQ(reread.GetNodeContent("/r/content"), expected);
+    EXPECT_EQ(reread.GetNodeContent("/r/cdata"), expected);
+    EXPECT_EQ(reread.GetEncoding(), "UTF-8");
+    EXPECT_TRUE(coretest::ReadText(path).StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r"));
+}
+
+TEST_F(Xml2DocumentTest, ExternalEntitiesAreNeverLoaded)
+{
+    TempDir dir;
+    const wxString secret = dir.Write("secret.txt", "top-secret");
+    const wxString text = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r>&x;</r>";
+    ASSERT_TRUE(doc.LoadFromString(text, false));
+    EXPECT_FALSE(doc.ToString(false).Contains("top-secret"));
+    EXPECT_FALSE(doc.GetNodeContent("/r").Contains("top-secret"));
+}
+
+TEST_F(Xml2DocumentTest, SaveThatFailsBeforeTheRenameKeepsThePreviousFile)
+{
+    TempDir dir;
+    const wxString path = dir.Write("state.xml", "<old/>");
+    ASSERT_TRUE(doc.LoadFromString("<new/>", false));
+
+    AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    EXPECT_EQ(doc.Save(path), -1);
+    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    EXPECT_EQ(coretest::ReadText(path), "<old/>");
+    wxArrayString leftovers;
+    EXPECT_EQ(wxDir::GetAllFiles(dir.Path(), &leftovers), 1u) << "temporary file left behind";
+
+    EXPECT_GT(doc.Save(path), 0);
+    EXPECT_TRUE(coretest::ReadText(path).Contains("<new/>"));
+    EXPECT_EQ(doc.Save(dir.File("missing/state.xml")), -1);
+}
+
+TEST_F(Xml2DocumentTest, NodeHandlesNavigateAndCopy)
+{
+    ASSERT_TRUE(doc.LoadFromString(kStateText, false));
+    Xml2Node root = doc.GetRoot();
+    EXPECT_EQ(root.GetChildCount(), 2);
+    const Xml2Node first = root.GetFirstChild();
+    EXPECT_EQ(first.GetName(), "configdata");
+    EXPECT_EQ(first.GetNext().GetName(), "scenario");
+    EXPECT_FALSE(first.GetNext().GetNext().IsValid());
+    EXPECT_EQ(first.GetParent(), root);
+    EXPECT_TRUE(first.GetFirstChild().GetFirstChild().IsText());
+
+    Xml2Document other;
+    ASSERT_TRUE(other.LoadFromString("<report><a><b>x</b></a></report>", false));
+    Xml2Node copy = root.AddCopy(other.GetRoot());
+    EXPECT_TRUE(copy.HasDefaultNamespace());
+    EXPECT_EQ(doc.GetNodeContent("/controllerstate/report/a/b"), "x");
+
+    EXPECT_TRUE(root.RemoveChild(copy));
+    EXPECT_FALSE(doc.SelectNode("/controllerstate/report").IsValid());
+}
+
+TEST_F(Xml2DocumentTest, DetachedNodesAreFreedByTheirLastHandle)
+{
+    // Built and dropped without a document: the sanitizer build sees a leak
+    // or a double free here if ownership is wrong.
+    Xml2Node detached(xmlNewNode(nullptr, XmlChars("loose")));
+    {
+        const Xml2Node copy = detached;
+        copy.GetRaw();
+    }
+    detached.AddChild("child", "text");
+    EXPECT_EQ(detached.GetFirstChild().GetContent(), "text");
+
+    // Once linked into a document, the document owns it.
+    Xml2Node linked(xmlNewNode(nullptr, XmlChars("root")));
+    doc.SetRoot(linked);
+    linked = Xml2Node();
+    EXPECT_EQ(doc.GetRoot().GetName(), "root");
+}
+
+TEST_F(Xml2DocumentTest, BitmapDocumentCarriesTheJpegBytes)
+{
+    JpegImage image;
+    image.jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0xFF, 0xD9};
+    image.width = 3;
+    image.height = 2;
+    ASSERT_TRUE(doc.FromImage(image, true));
+
+    Xml2Document received;
+    ASSERT_TRUE(received.LoadFromString(doc.ToString(true), true));
+    JpegImage back;
+    ASSERT_TRUE(received.ToImage(back));
+    EXPECT_EQ(back.jpeg, image.jpeg);
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+
+    received.SetNodeContent("/bitmap/datasize", "9");
+    LogCapture log;
+    EXPECT_FALSE(received.ToImage(back));
+    EXPECT_TRUE(log.Contains("XmlDocument::ToImage() error decoding image data"));
+    received.GetRoot().RemoveChild(received.SelectNode("/bitmap/height"));
+    EXPECT_FALSE(received.ToImage(back));
+    EXPECT_TRUE(log.Contains("XmlDocument::ToImage() height element missing"));
+}
+
+}  // namespace
