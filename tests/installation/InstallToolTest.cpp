@@ -1,0 +1,158 @@
+// tw-install-tool signs and encrypts files exactly as the programs verify and
+// decrypt them, and refuses bad input without touching any file.
+
+#include "InstallationFiles.h"
+
+#include "core/Crypto.h"
+#include "core/KeyFile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace installationtest;
+
+namespace {
+
+const wxString kSourceDir = TW_SOURCE_DIR;
+const wxString kSamples = kSourceDir + "/tests/installation/samples/";
+const wxString kKeyFile = kSourceDir + "/installation/Config/keys";
+
+class InstallToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The installation's sources hold the schemas the files name.
+        UseInstallation(kSourceDir + "/installation");
+        ASSERT_TRUE(keys_.Read(kKeyFile)) << keys_.GetError();
+    }
+
+    // A copy of a sample in the scratch folder.
+    wxString CopySample(const wxString& sample, const wxString& name)
+    {
+        const wxString path = scratch_.Path(name);
+        EXPECT_TRUE(wxCopyFile(kSamples + sample, path));
+        return path;
+    }
+
+    ScratchFolder scratch_;
+    KeyFile keys_;
+};
+
+TEST_F(InstallToolTest, SignedFilesVerifyWithKeyFourOnly)
+{
+    for (const wxString sample : {"Scenario/valid-office.xml", "Aggregation/valid-battery.agt"}) {
+        SCOPED_TRACE(sample.ToStdString());
+        const wxString path = CopySample(sample, "signed.xml");
+        ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, path}));
+        EXPECT_TRUE(VerifiesWith(path, keys_.GetKey(4)));
+        EXPECT_FALSE(VerifiesWith(path, keys_.GetKey(2)));
+
+        // The sample's stand-in signature was replaced, not joined by a second.
+        ConfigFile file;
+        ASSERT_TRUE(file.Read(path, wxString()));
+        const Xml2Document& document = *file.GetDocument();
+        EXPECT_EQ(1u, document.SelectNodes("//signature").GetCount());
+        Xml2Node last;
+        for (Xml2Node child = document.GetRoot().GetFirstChild(); child.IsValid(); child = child.GetNext())
+            last = child;
+        EXPECT_EQ("signature", last.GetName());
+    }
+}
+
+TEST_F(InstallToolTest, SigningAgainChangesNothing)
+{
+    const wxString path = CopySample("Scenario/valid-office.xml", "office.xml");
+    ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, path}));
+    const std::string once = ReadBytes(path);
+    ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, path}));
+    EXPECT_EQ(once, ReadBytes(path));
+}
+
+TEST_F(InstallToolTest, EditedFileNoLongerVerifies)
+{
+    const wxString path = CopySample("Scenario/valid-office.xml", "office.xml");
+    ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, path}));
+    std::string bytes = ReadBytes(path);
+    const size_t at = bytes.find("<timeout>3600<");
+    ASSERT_NE(std::string::npos, at);
+    bytes.replace(at, 14, "<timeout>3601<");
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    EXPECT_FALSE(VerifiesWith(path, keys_.GetKey(4)));
+}
+
+// Every refusal leaves the file to be signed exactly as it was.
+TEST_F(InstallToolTest, RefusesBadInputAndLeavesTheFile)
+{
+    const wxString badKeys = scratch_.Path("short-keys");
+    ASSERT_TRUE(WriteBytes(badKeys, "abcdefghijklmnopqrstuvwxyzabcdef\nabcdefghijklmnopqrstuvwxyzabcdef\n"));
+    const wxString valid = CopySample("Scenario/valid-office.xml", "valid.xml");
+    const wxString unnamed = CopySample("Scenario/valid-minimal.xml", "no-schema.xml");
+    // A file that names its schema and breaks it.
+    const wxString broken = scratch_.Path("broken.xml");
+    std::string text = ReadBytes(valid);
+    text.replace(text.find("<timeout>3600<"), 14, "<timeout>1.5<");
+    ASSERT_TRUE(WriteBytes(broken, text));
+    const wxString notXml = scratch_.Path("not-xml.xml");
+    ASSERT_TRUE(WriteBytes(notXml, "<scenario>"));
+
+    struct Case {
+        const char* what;
+        std::vector<wxString> args;
+        wxString file;
+        int status;
+    };
+    const Case cases[] = {
+        {"breaks its schema", {"sign", kKeyFile, broken}, broken, 1},
+        {"not well formed", {"sign", kKeyFile, notXml}, notXml, 1},
+        {"names no schema", {"sign", kKeyFile, unnamed}, unnamed, 1},
+        {"key file of two lines", {"sign", badKeys, valid}, valid, 1},
+        {"missing key file", {"sign", scratch_.Path("none"), valid}, valid, 1},
+        {"no arguments", {}, valid, 2},
+        {"unknown command", {"verify", kKeyFile, valid}, valid, 2},
+        {"extra argument", {"sign", kKeyFile, valid, valid}, valid, 2},
+        {"encrypt without output", {"encrypt", kKeyFile, valid}, valid, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ReadBytes(c.file);
+        EXPECT_EQ(c.status, RunInstallTool(c.args));
+        EXPECT_EQ(before, ReadBytes(c.file));
+    }
+    EXPECT_EQ(1, RunInstallTool({"sign", kKeyFile, scratch_.Path("missing.xml")}));
+    EXPECT_FALSE(wxFileExists(scratch_.Path("missing.xml")));
+}
+
+// Sizes around the cipher's 16-byte block, the empty file included.
+TEST_F(InstallToolTest, EncryptedFilesDecryptWithKeysTwoAndThree)
+{
+    std::mt19937 random(2014);
+    for (const size_t size : {0, 1, 15, 16, 17, 4099}) {
+        SCOPED_TRACE(size);
+        std::string plain(size, '\0');
+        for (char& byte : plain)
+            byte = static_cast<char>(random());
+        const wxString input = scratch_.Path("plain");
+        const wxString output = scratch_.Path("encrypted");
+        const wxString decrypted = scratch_.Path("decrypted");
+        ASSERT_TRUE(WriteBytes(input, plain));
+
+        ASSERT_EQ(0, RunInstallTool({"encrypt", kKeyFile, input, output}));
+        const std::string cipher = ReadBytes(output);
+        EXPECT_EQ(size, cipher.size());
+        if (size > 0) {
+            EXPECT_NE(plain, cipher);
+        }
+        ASSERT_TRUE(DecryptFile(output, decrypted, keys_.GetKey(2), keys_.GetKey(3)));
+        EXPECT_EQ(plain, ReadBytes(decrypted));
+    }
+}
+
+TEST_F(InstallToolTest, EncryptingAMissingFileWritesNothing)
+{
+    const wxString output = scratch_.Path("encrypted");
+    EXPECT_EQ(1, RunInstallTool({"encrypt", kKeyFile, scratch_.Path("none"), output}));
+    EXPECT_FALSE(wxFileExists(output));
+}
+
+}  // namespace
