@@ -297,6 +297,11 @@ bool ResultsFile::Save(const wxString& path)
     return ReportWrite(WriteSignedFile(*this, path, kDataPath), texts, "ResultsFile::Save", path, false);
 }
 
+void ResultsFile::SetBatteryLife(double minutes)
+{
+    m_data.batteryLife = std::isfinite(minutes) ? minutes : -1.0;
+}
+
 bool ResultsFile::AddResultItem(std::unique_ptr<ResultItem> item)
 {
     const wxString where = "ResultsFile::AddResultItem";

@@ -57,9 +57,9 @@ public:
     int GetIterationCount() const { return m_data.iterationCount; }
     void SetIterationCount(int value) { m_data.iterationCount = value; }
     double GetOverallPerformance() const { return m_data.overallPerformance; }
-    // Minutes; -1 while unknown.
+    // Minutes; -1 while unknown (also for a value that is not a number).
     double GetBatteryLife() const { return m_data.batteryLife; }
-    void SetBatteryLife(double minutes) { m_data.batteryLife = minutes; }
+    void SetBatteryLife(double minutes);
     const wxString& GetBatteryPoints() const { return m_data.batteryPoints; }
     void SetBatteryPoints(const wxString& value) { m_data.batteryPoints = value; }
     int GetBatteryInterval() const { return m_data.batteryInterval; }

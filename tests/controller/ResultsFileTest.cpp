@@ -137,6 +137,8 @@ TEST_F(ResultsFileTest, WritesScoresAndTimesAsTheFileFormatSays)
     EXPECT_TRUE(text.Contains("<iteration number=\"1\">"));
     EXPECT_TRUE(text.Contains("<overallperformance>-1.00</overallperformance>"));
     EXPECT_TRUE(text.Contains("<batterylife>-1</batterylife>"));
+    results.SetBatteryLife(std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(-1.0, results.GetBatteryLife());
     EXPECT_FALSE(text.Contains("<overall>"));
 }
 
