@@ -6,6 +6,8 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kRootName = "aggregation";

@@ -87,8 +87,8 @@ bool WholeDouble(const wxString& text, double& value)
 
 wxString Fixed(double value, int decimals)
 {
-    // std::to_chars ignores the C locale, which wxString::FromCDouble with
-    // a precision does not: under a decimal-comma locale it writes "0,07".
+    // std::to_chars ignores the C locale; wxString::FromCDouble does not
+    // here: under a decimal-comma locale it writes "0,07".
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())
