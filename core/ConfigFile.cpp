@@ -3,6 +3,7 @@
 #include "core/KeyFile.h"
 #include "core/Utils.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -124,6 +125,20 @@ ConfigFile::WriteStep ConfigFile::WriteSigned(const wxString& fileName, const wx
     if (!Save(fileName))
         return WriteStep::kSave;
     return WriteStep::kDone;
+}
+
+wxString ConfigFile::MoveAside(const wxString& fileName)
+{
+    const wxString path = ExpandFileName(fileName).GetFullPath();
+    wxString target = path + ".bad";
+    for (int n = 2; wxFileName::Exists(target); ++n)
+        target = wxString::Format("%s.bad%d", path, n);
+    if (!wxRenameFile(path, target, false)) {
+        wxLogWarning("The file %s cannot be used and could not be moved aside.", path);
+        return wxString();
+    }
+    wxLogWarning("The file %s cannot be used; it was moved to %s.", path, target);
+    return target;
 }
 
 bool SignXmlFile(const wxString& fileName, const wxString& keyText, const wxString& elementPath,

@@ -47,6 +47,12 @@ public:
     // Serialize, Sign with key 4, Save; stops at the first failing step.
     WriteStep WriteSigned(const wxString& fileName, const wxString& signedPath);
 
+    // Renames a file that cannot be read or verified to "<name>.bad" (or
+    // "<name>.bad2", ... when that exists) with a warning, so that it is kept
+    // for inspection and no longer stands in the way. Returns the new name,
+    // empty when the file could not be moved.
+    static wxString MoveAside(const wxString& fileName);
+
 protected:
     // Replaces the document by an empty one (version "1.0", encoding "UTF-8",
     // no root element) for a Serialize that builds its document afresh.

@@ -65,7 +65,7 @@ std::string EncodingName(const wxString& encoding)
 Xml2Document::Xml2Document()
 {
     xmllibrary::Initialise();
-    doc_ = xmlNewDoc(XmlChars("1.0"));
+    Replace(xmlNewDoc(XmlChars("1.0")));
 }
 
 Xml2Document::~Xml2Document()
@@ -75,9 +75,28 @@ Xml2Document::~Xml2Document()
 
 void Xml2Document::Replace(xmlDocPtr doc)
 {
-    if (doc_ != nullptr)
+    if (doc_ != nullptr) {
+        for (const xmlNodePtr orphan : orphans_) {
+            if (orphan->parent == nullptr && orphan->doc == doc_)
+                xmlFreeNode(orphan);
+        }
         xmlFreeDoc(doc_);
+    }
+    orphans_.clear();
     doc_ = doc;
+    if (doc_ != nullptr)
+        doc_->_private = this;
+}
+
+Xml2Document* Xml2Document::OwnerOf(xmlNodePtr node)
+{
+    return node != nullptr && node->doc != nullptr ? static_cast<Xml2Document*>(node->doc->_private) : nullptr;
+}
+
+void Xml2Document::Adopt(xmlNodePtr node)
+{
+    if (node != nullptr && node->doc == doc_ && node->parent == nullptr)
+        orphans_.push_back(node);
 }
 
 bool Xml2Document::Parse(xmlDocPtr parsed, bool validate)
@@ -178,7 +197,9 @@ Xml2Node Xml2Document::SetRoot(const Xml2Node& node)
 {
     if (!IsOk() || !node.IsValid())
         return Xml2Node();
-    return Xml2Node(xmlDocSetRootElement(doc_, node.GetRaw()));
+    const xmlNodePtr former = xmlDocSetRootElement(doc_, node.GetRaw());
+    Adopt(former);
+    return Xml2Node(former);
 }
 
 bool Xml2Document::SetSchema(const wxString& schemaFile)

@@ -105,6 +105,11 @@ public:
 
     // The library document (no ownership), or none.
     xmlDocPtr GetRaw() const { return doc_; }
+    // The document of a library node's tree, when an Xml2Document holds it.
+    static Xml2Document* OwnerOf(xmlNodePtr node);
+    // Keeps a node unlinked from this document's tree until the document
+    // goes; it is freed then unless it was linked into a tree again.
+    void Adopt(xmlNodePtr node);
 
 private:
     bool Parse(xmlDocPtr parsed, bool validate);
@@ -115,6 +120,7 @@ private:
     Xml2NodeList Evaluate(const Xml2Node& context, const wxString& expression, const char* caller) const;
 
     xmlDocPtr doc_ = nullptr;
+    std::vector<xmlNodePtr> orphans_;
     wxString encoding_;
     bool ok_ = true;
 };

@@ -243,5 +243,7 @@ bool Xml2Node::RemoveChild(const Xml2Node& child)
     if (node_ == nullptr || child.node_ == nullptr || child.node_->parent != node_)
         return false;
     xmlUnlinkNode(child.node_);
+    if (Xml2Document* owner = Xml2Document::OwnerOf(child.node_))
+        owner->Adopt(child.node_);
     return true;
 }

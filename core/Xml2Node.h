@@ -80,7 +80,7 @@ public:
     void SetNamespaceRecursive(xmlNsPtr ns);
     bool HasDefaultNamespace() const;
 
-    // Unlinks the child; it stays owned by its document.
+    // Unlinks the child; it stays owned by its document (freed with it).
     bool RemoveChild(const Xml2Node& child);
 
 private:

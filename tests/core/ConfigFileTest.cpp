@@ -233,6 +233,17 @@ TEST(ConfigFileTest, SignedReadingAndWritingWithTheInstallationsKey)
     EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", true), ConfigFile::ReadStep::kSignature);
     EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", false), ConfigFile::ReadStep::kDone);
 
+    // A file that fails is kept aside, never overwritten by a second failure.
+    const std::string bad = coretest::ReadBytes(path);
+    LogCapture log;
+    EXPECT_EQ(ConfigFile::MoveAside(path), path + ".bad");
+    coretest::WriteBytes(path, bad);
+    EXPECT_EQ(ConfigFile::MoveAside(path), path + ".bad2");
+    EXPECT_EQ(coretest::ReadBytes(path + ".bad"), bad);
+    EXPECT_EQ(ConfigFile::MoveAside(path), "");
+    EXPECT_TRUE(log.Contains("it was moved to " + path + ".bad2")) << log.All();
+    coretest::WriteBytes(path, bad);
+
     // The installation signs its files in place.
     ASSERT_TRUE(SignXmlFile(path, GetKey(4), "", "controllerstate"));
     EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", true), ConfigFile::ReadStep::kDone);
