@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+wxDEFINE_EVENT(ActionDoneEventType, wxThreadEvent);
+
 namespace {
 
 constexpr int kBusyRepeatMs = 500;
@@ -44,7 +46,7 @@ void Action::Done()
     platform::InputBlocker().Block(false);
     if (!handler_)
         return;
-    auto* completion = new wxCommandEvent(wxEVT_MENU, eventId_);
+    auto* completion = new wxThreadEvent(ActionDoneEventType, eventId_);
     completion->SetInt(type_);
     completion->SetExtraLong(identity_);
     handler_->QueueEvent(completion);

@@ -2,9 +2,9 @@
 // One harness operation, created for one request by ActionFactory and owned by
 // the Harness while it runs. The Harness starts it; the action reports
 // progress through status events and announces its end with a completion
-// event (wxEVT_MENU with the action's event id, the request type as integer
-// and GetIdentity() as extra long) posted to its handler; the Harness then
-// lets it write its response, runs its after-work and deletes it.
+// event (ActionDoneEventType with the action's event id, the request type as
+// integer and GetIdentity() as extra long) posted to its handler; the Harness
+// then lets it write its response, runs its after-work and deletes it.
 //
 // An action never deletes itself, and its completion event is posted exactly
 // once whether it ends by itself or is halted.
@@ -18,6 +18,10 @@
 #include <mutex>
 
 class StatusEvent;
+
+// The completion of an action: an event type of its own rather than a menu
+// command, so that the harness needs no GUI library.
+wxDECLARE_EVENT(ActionDoneEventType, wxThreadEvent);
 
 class Action : public wxEvtHandler {
 public:

@@ -50,11 +50,15 @@ void ActionThread::Start()
     Done();
 }
 
+// Input is released at once, so the user has it back while the work winds
+// down, and again once the worker has ended, in case the work blocked it
+// after the first release.
 void ActionThread::Halt()
 {
     platform::InputBlocker().Block(false);
     stopRequested_ = true;
     JoinWorker();
+    platform::InputBlocker().Block(false);
 }
 
 void ActionThread::OnWorkerEnded(wxThreadEvent&)

@@ -25,7 +25,7 @@ constexpr int kController = 0;
 Harness::Harness()
     : actions_(&ActionTable::Standard())
 {
-    Bind(wxEVT_MENU, &Harness::OnActionDone, this, kActionEventId);
+    Bind(ActionDoneEventType, &Harness::OnActionDone, this, kActionEventId);
     Bind(wxEVT_SOCKET, &Harness::OnServerEvent, this, kTransportEventId);
     Bind(StatusEventType, &Harness::OnStatus, this);
 }
@@ -262,7 +262,7 @@ void Harness::SetOptions(const MessageData& request)
     SendToController(answer, true, "Harness::SetOptions");
 }
 
-void Harness::OnActionDone(wxCommandEvent& event)
+void Harness::OnActionDone(wxThreadEvent& event)
 {
     Guard guard(lock_);
     if (shuttingDown_ || !current_)

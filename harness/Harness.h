@@ -52,7 +52,7 @@ public:
 
 private:
     void OnServerEvent(wxSocketEvent& event);
-    void OnActionDone(wxCommandEvent& event);
+    void OnActionDone(wxThreadEvent& event);
     void OnStatus(StatusEvent& event);
 
     void ProcessMessage(const MessageData& message);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cwchar>
 #include <utility>
 
@@ -57,6 +58,17 @@ bool ConvertInt(const wxString& text, int& value)
     return valid;
 }
 
+// "%f" as the C locale writes it. wxString::FromCDouble is not enough: it
+// writes a decimal comma while a German locale is active.
+wxString FormatDouble(double value)
+{
+    const locale_t previous = uselocale(CLocale());
+    char text[512];
+    std::snprintf(text, sizeof text, "%f", value);
+    uselocale(previous);
+    return wxString::FromAscii(text);
+}
+
 bool ConvertDouble(const wxString& text, double& value)
 {
     return ConvertNumber(text, value, [](const wchar_t* s, wchar_t** e) { return wcstod_l(s, e, CLocale()); });
@@ -107,7 +119,7 @@ bool MessageData::SetLong(const wxString& key, long value)
 
 bool MessageData::SetDouble(const wxString& key, double value)
 {
-    return SetString(key, wxString::FromCDouble(value, 6));
+    return SetString(key, FormatDouble(value));
 }
 
 bool MessageData::SetBool(const wxString& key, bool value)

@@ -5,8 +5,6 @@
 #include <wx/evtloop.h>
 #include <wx/time.h>
 
-#include <memory>
-
 namespace testsupport {
 
 namespace {
@@ -15,11 +13,13 @@ namespace {
 // timers and posted events of wxWidgets are delivered through it.
 wxEventLoopBase& ActiveLoop()
 {
-    static std::unique_ptr<wxEventLoopBase> loop;
+    // Never destroyed: at process exit wxWidgets has already shut down, and
+    // destroying a loop then crashes.
+    static wxEventLoopBase* loop = nullptr;
     if (!wxEventLoopBase::GetActive()) {
         if (!loop)
-            loop.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
-        wxEventLoopBase::SetActive(loop.get());
+            loop = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
+        wxEventLoopBase::SetActive(loop);
     }
     return *wxEventLoopBase::GetActive();
 }
