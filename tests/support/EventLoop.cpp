@@ -27,11 +27,11 @@ wxEventLoopBase& ActiveLoop()
 void DispatchOnce()
 {
     wxEventLoopBase& loop = ActiveLoop();
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
     loop.DispatchTimeout(5);
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
 }
 
 }  // namespace
