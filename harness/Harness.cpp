@@ -58,6 +58,8 @@ bool Harness::IsBusy()
 
 bool Harness::Start(std::unique_ptr<Action> action)
 {
+    if (!action)
+        return false;
     Action* started = nullptr;
     {
         Guard guard(lock_);
