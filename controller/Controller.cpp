@@ -1,0 +1,495 @@
+#include "controller/Controller.h"
+
+#include "controller/Aggregation.h"
+#include "controller/ConnectionStates.h"
+#include "controller/ControllerEvents.h"
+#include "controller/ControllerState.h"
+#include "controller/EndStates.h"
+#include "controller/HeadlessRetryPrompt.h"
+#include "controller/PendingStates.h"
+#include "controller/ResultsFile.h"
+#include "controller/RunningState.h"
+#include "core/BufferLog.h"
+#include "core/ErrorCodeTexts.h"
+#include "core/StatusEvent.h"
+#include "core/Utils.h"
+#include "core/Xml2Schema.h"
+#include "harness/Message.h"
+#include "harness/MessageData.h"
+
+#include <wx/log.h>
+
+namespace {
+
+// A second log record type that the harness sends as a warning.
+constexpr int kLogWarningToo = 0x8005;
+
+}  // namespace
+
+Controller::Controller(wxEvtHandler* owner)
+    : IController(owner),
+      aggregation_(std::make_unique<Aggregation>()),
+      controllerState_(std::make_unique<ControllerState>()),
+      results_(std::make_unique<ResultsFile>()),
+      clock_(std::make_unique<SystemClock>()),
+      timers_(std::make_unique<WxTimerSource>()),
+      retryPrompt_(std::make_unique<HeadlessRetryPrompt>([this]() -> ITimerSource& { return *timers_; })),
+      stateFilePath_(ControllerState::GetStateFileName())
+{
+    Bind(wxEVT_SOCKET, &Controller::OnResponseData, this, ControllerEventId::Socket);
+    Bind(wxEVT_MENU, &Controller::OnDialogExit, this, ControllerEventId::DialogExit);
+}
+
+Controller::~Controller()
+{
+    DeleteStates();
+    StopBatteryTimer();
+    message_.reset();
+    Xml2Schema::FreeSearchPath();
+}
+
+void Controller::SetTimerSource(std::unique_ptr<ITimerSource> timers)
+{
+    // Timers made by the previous source go with the states that hold them.
+    DeleteStates();
+    StopBatteryTimer();
+    timers_ = std::move(timers);
+}
+
+void Controller::DeleteStates()
+{
+    current_ = nullptr;
+    states_.clear();
+}
+
+bool Controller::Start()
+{
+    DeleteStates();
+    requestOutstanding_ = false;
+    states_[StateKey::Ready] = std::make_unique<ReadyState>(this, "Ready state");
+    states_[StateKey::Connected] = std::make_unique<ConnectedState>(this, "Connected state");
+    states_[StateKey::VerifyConfig] = std::make_unique<VerifyConfigState>(this, "Verify config state");
+    states_[StateKey::Reconnect] = std::make_unique<ReconnectState>(this, "Reconnect state");
+    states_[StateKey::Running] = std::make_unique<RunningState>(this, "Running state");
+    states_[StateKey::Battery] = std::make_unique<BatteryState>(this, "Battery state");
+    states_[StateKey::Done] = std::make_unique<DoneState>(this, "Completed state");
+    states_[StateKey::Cancel] = std::make_unique<CancelState>(this, "Cancel state");
+    states_[StateKey::Error] = std::make_unique<ErrorState>(this, "Error State");
+    current_ = states_[StateKey::Ready].get();
+    StateChangedEvent event(current_->GetId());
+    if (GetOwner())
+        GetOwner()->ProcessEvent(event);
+    current_->Enter();
+    return true;
+}
+
+bool Controller::Run()
+{
+    const char* where = "Controller::Run";
+    if (!message_) {
+        wxLogError("%s: there is no channel to the harness", where);
+        return false;
+    }
+    if (message_->IsConnected(0)) {
+        wxLogVerbose("%s: controller is already connected to harness", where);
+        return true;
+    }
+    if (GetStateId() != StateId::Ready) {
+        wxLogError("%s: the current state (%d) when trying to start the controller is invalid", where, GetStateId());
+        return false;
+    }
+    if (!message_->Connect()) {
+        wxLogError("%s: unable to connect to harness", where);
+        return false;
+    }
+    Transition(StateKey::Connected);
+    return true;
+}
+
+bool Controller::Reconnect()
+{
+    const char* where = "Controller::Reconnect";
+    if (message_ && message_->IsConnected(0)) {
+        wxLogVerbose("%s: already connected", where);
+        return true;
+    }
+    if (GetStateId() != StateId::Reconnect) {
+        wxLogError("%s: current state is not reconnect state", where);
+        return false;
+    }
+    if (!message_ || !message_->Connect()) {
+        wxLogVerbose("%s: unable to reconnect", where);
+        return false;
+    }
+    wxLogVerbose("%s: reconnected to harness", where);
+    return true;
+}
+
+bool Controller::Abort()
+{
+    const char* where = "Controller::Abort";
+    const bool connected = message_ && message_->IsConnected(0);
+    // Before the run and after its end there is nothing to stop.
+    if (!current_ || IsFinal() || (!connected && GetStateId() == StateId::Ready))
+        return false;
+    controllerState_->SetStopBenchmark(true);
+    current_->CloseDialog();
+    StopBatteryTimer();
+    if (connected) {
+        if (!SendToHarness(MessageData(MessageType::InterruptHalt))) {
+            wxLogError("%s: failed to send a halt message data over to the harness", where);
+            controllerState_->SetErrorCode(2006);
+            controllerState_->SetErrorMessage(wxString());
+            Transition(StateKey::Error);
+            return true;
+        }
+        // The answer to the halted request (or the end of the retry prompt)
+        // ends the run.
+        if (requestOutstanding_ || GetStateId() == StateId::Error)
+            return true;
+    }
+    // Nothing is on its way that could end the run (waiting between
+    // requests, or for the harness to come back): end it now.
+    wxLogVerbose("%s: no answer is awaited, the run ends now", where);
+    controllerState_->SetErrorCode(2012);
+    controllerState_->SetErrorMessage(ErrorCodeTexts().GetText(2012));
+    Transition(StateKey::Error);
+    return true;
+}
+
+bool Controller::Disconnect()
+{
+    if (message_ && message_->IsConnected(0))
+        return message_->Close(0);
+    return true;
+}
+
+void Controller::SetMessage(Message* message)
+{
+    message_.reset(message);
+}
+
+void Controller::SetControllerState(ControllerState* state)
+{
+    controllerState_.reset(state ? state : new ControllerState());
+}
+
+void Controller::SetAggregation(Aggregation* aggregation)
+{
+    aggregation_.reset(aggregation ? aggregation : new Aggregation());
+}
+
+void Controller::NewResultsFile()
+{
+    results_ = std::make_unique<ResultsFile>();
+}
+
+void Controller::FlushLog()
+{
+    if (auto* log = dynamic_cast<BufferLog*>(wxLog::GetActiveTarget()))
+        log->FlushToFile(ExpandEnvVars("%BENCHMARK_DIR%/bin/"), "applog.txt");
+}
+
+void Controller::SetLogFlush()
+{
+    if (auto* log = dynamic_cast<BufferLog*>(wxLog::GetActiveTarget()))
+        log->SetWriteThrough();
+}
+
+wxString Controller::GetStateName() const
+{
+    return current_ ? current_->GetName() : wxString();
+}
+
+int Controller::GetStateId() const
+{
+    return current_ ? current_->GetId() : 0;
+}
+
+bool Controller::IsFinal() const
+{
+    const int id = GetStateId();
+    return id == StateId::Done || id == StateId::Cancel;
+}
+
+IState* Controller::StateOf(int key) const
+{
+    const auto found = states_.find(key);
+    return found == states_.end() ? nullptr : found->second.get();
+}
+
+void Controller::Transition(int key)
+{
+    const char* where = "Controller::Transition";
+    if (key == StateKey::Stay || !current_)
+        return;
+    IState* next = StateOf(key);
+    if (!next || next->GetId() == current_->GetId())
+        return;
+    if (IsFinal()) {
+        // Done and Cancel are final: a late event cannot restart the run.
+        wxLogVerbose("%s: the run has ended in the %s, the %s is not entered", where, current_->GetName(),
+                     next->GetName());
+        return;
+    }
+    do {
+        wxLogVerbose("%s: transition the controller from %s to the %s", where, current_->GetName(), next->GetName());
+        FlushLog();
+        current_->Leave();
+        current_ = next;
+        wxLogVerbose("%s: the controller is in the %s", where, current_->GetName());
+        StateChangedEvent event(current_->GetId());
+        if (GetOwner())
+            GetOwner()->ProcessEvent(event);
+        const int following = current_->Enter();
+        IState* chained = following == StateKey::Stay ? nullptr : StateOf(following);
+        next = chained ? chained : current_;
+    } while (next->GetId() != current_->GetId() && !IsFinal());
+}
+
+bool Controller::SendToHarness(const MessageData& payload)
+{
+    if (!message_ || !message_->Send(payload, true, 0))
+        return false;
+    if (payload.IsRequest())
+        requestOutstanding_ = true;
+    return true;
+}
+
+void Controller::StopTimers()
+{
+    StopBatteryTimer();
+    for (auto& entry : states_)
+        entry.second->Leave();
+}
+
+void Controller::OnResponseData(wxSocketEvent& event)
+{
+    if (!message_)
+        return;
+    switch (event.GetSocketEvent()) {
+    case wxSOCKET_INPUT: {
+        MessageData message;
+        if (message_->Receive(message, 0))
+            ProcessResponseMessage(message);
+        break;
+    }
+    case wxSOCKET_LOST:
+        OnConnectionLost();
+        break;
+    default:
+        break;
+    }
+}
+
+void Controller::OnConnectionLost()
+{
+    const char* where = "Controller::OnResponseData";
+    wxLogVerbose("%s: lost connection to harness", where);
+    requestOutstanding_ = false;
+    if (controllerState_->GetCompletedRun()) {
+        wxLogVerbose("%s: ignore connection lost when the run is completed", where);
+        message_->Close(0);
+        return;
+    }
+    if (GetStateId() == StateId::Error) {
+        wxLogVerbose("%s: lost connection while the controller in the error state, transition to done state", where);
+        message_->Close(0);
+        Transition(StateKey::Done);
+        return;
+    }
+    if (controllerState_->GetExpectedDisconnect()) {
+        wxLogVerbose("%s: connection lost was expected", where);
+        MessageData message;
+        while (message_->Receive(message, 0))
+            ProcessResponseMessage(message);
+        message_->Close(0);
+        controllerState_->SetExpectedDisconnect(false);
+        if (GetStateId() == StateId::Running) {
+            wxLogVerbose("%s: lost connection before receiving a response message from harness", where);
+            Transition(StateKey::Reconnect);
+        }
+        return;
+    }
+    wxLogError("%s: unexpectedly lost connection to the harness", where);
+    message_->Close(0);
+    controllerState_->SetErrorCode(2003);
+    controllerState_->SetErrorMessage(wxString());
+    Transition(StateKey::Error);
+}
+
+void Controller::ProcessResponseMessage(const MessageData& message)
+{
+    if (message.IsLog()) {
+        StatusMessage(message);
+    } else if (message.IsStatus()) {
+        ProcessStatusUpdate(message);
+    } else if (message.IsResponse()) {
+        requestOutstanding_ = false;
+        controllerState_->SetResponse(std::make_shared<const MessageData>(message));
+        if (current_)
+            Transition(current_->ProcessMessage());
+    } else if (message.IsBattery()) {
+        ProcessBatteryMessage(message);
+    } else {
+        wxLogVerbose("%s: invalid response message (%d)", "Controller::ProcessResponseMessage", message.GetType());
+        controllerState_->SetErrorCode(2004);
+        controllerState_->SetErrorMessage(wxString());
+        Transition(StateKey::Error);
+    }
+}
+
+void Controller::StatusMessage(const MessageData& message)
+{
+    wxString text;
+    message.GetString("msg", text);
+    // The text comes from the harness: always an argument, never a format.
+    switch (message.GetType()) {
+    case MessageType::LogMessage:
+        wxLogMessage("%s", text);
+        break;
+    case MessageType::LogError:
+        wxLogError("%s", text);
+        break;
+    case MessageType::LogInfo:
+        wxLogVerbose("%s", text);
+        break;
+    case MessageType::LogWarning:
+    case kLogWarningToo:
+        wxLogWarning("%s", text);
+        break;
+    default:
+        wxLogError("%s: invalid message type (%d)", "Controller::StatusMessage", message.GetType());
+        break;
+    }
+}
+
+namespace {
+
+bool Flag(const MessageData& message, const char* key)
+{
+    bool value = false;
+    message.GetBool(key, value);
+    return value;
+}
+
+}  // namespace
+
+void Controller::ProcessStatusUpdate(const MessageData& message)
+{
+    StatusEvent event;
+    wxString text;
+    if (Flag(message, "statusmessageValid")) {
+        message.GetString("statusmessage", text);
+        event.SetStatusMessage(text);
+    }
+    if (Flag(message, "progressValid")) {
+        int progress = -1;
+        if (!message.GetInt("progress", progress))
+            progress = -1;
+        event.SetProgress(progress);
+    }
+    if (Flag(message, "scenarioValid")) {
+        text.clear();
+        message.GetString("scenario", text);
+        event.SetScenario(text);
+    }
+    if (Flag(message, "projectValid")) {
+        text.clear();
+        message.GetString("project", text);
+        event.SetProject(text);
+    }
+    if (Flag(message, "batterypercentValid")) {
+        const bool plugged = Flag(message, "ispluggedValid") && Flag(message, "isplugged");
+        double percent = 0.0;
+        message.GetDouble("batterypercent", percent);
+        event.SetBattery(percent, plugged);
+    }
+    if (GetOwner())
+        GetOwner()->ProcessEvent(event);
+}
+
+void Controller::ProcessBatteryMessage(const MessageData& message)
+{
+    long status = 0;
+    double percent = 0.0;
+    message.GetLong("status", status);
+    message.GetDouble("percent", percent);
+    const bool plugged = Flag(message, "plugged");
+    if (status != 0) {
+        wxLogVerbose("%s: battery status error recieved (%ld)", "Controller::ProcessResponseMessage", status);
+        controllerState_->SetErrorCode(static_cast<int>(status));
+        StopBatteryTimer();
+    }
+    if (controllerState_->GetBattery() && Flag(message, "battery")) {
+        const wxDateTime now = clock_->Now();
+        const int minutes = MinutesBetween(controllerState_->GetStartTimestamp(), now);
+        wxLogVerbose("%s", wxString::Format("Timestamp: %d  Battery reading: %f", minutes, percent));
+        controllerState_->AddBatteryPoint(wxString::Format("%d,%0.2f", minutes, percent));
+        if (controllerState_->GetBatteryThreshold() >= percent) {
+            SetLogFlush();
+            controllerState_->SetExpectedDisconnect(true);
+            controllerState_->SetResume(true);
+            controllerState_->SetCompletedRun(true);
+            controllerState_->SetEndTimestamp(now);
+            controllerState_->Save(stateFilePath_);
+            stateFilePath_ = ControllerState::GetOtherStateFileName(stateFilePath_);
+        }
+    }
+    batteryLevel_ = percent;
+    StatusEvent event;
+    event.SetBattery(percent, plugged);
+    if (GetOwner())
+        GetOwner()->ProcessEvent(event);
+}
+
+void Controller::StartBatteryTimer(int seconds)
+{
+    batteryInterval_ = seconds;
+    controllerState_->SetBatteryInterval(seconds);
+    RestartBatteryTimer();
+}
+
+void Controller::RestartBatteryTimer()
+{
+    if (!batteryTimer_)
+        batteryTimer_ = timers_->CreateTimer(ControllerEventId::BatteryTimer, [this] { OnBatteryTimerDone(); });
+    batteryTimer_->Start(batteryInterval_ * 1000);
+}
+
+void Controller::StopBatteryTimer()
+{
+    batteryTimer_.reset();
+}
+
+void Controller::OnBatteryTimerDone()
+{
+    const char* where = "Controller::OnBatteryTimerDone";
+    MessageData request(MessageType::BatteryStatus);
+    request.SetBool("batteryrun", controllerState_->GetBattery());
+    wxLogVerbose("%s: Sending battery status update request", where);
+    if (!SendToHarness(request))
+        wxLogError("%s: failed to send a request for battery status", where);
+    RestartBatteryTimer();
+}
+
+void Controller::OnStateTimer(const IState& timerOwner)
+{
+    if (current_ == &timerOwner)
+        Transition(current_->ProcessTimer());
+}
+
+void Controller::OnDialogExit(wxCommandEvent&)
+{
+    if (current_)
+        Transition(current_->DialogExit());
+}
+
+void Controller::OnShutdownTimeout()
+{
+    wxLogMessage("Possible system shutdown never occured; reverting back to error");
+    wxLogMessage("%s", controllerState_->GetShutdownMessage());
+    controllerState_->SetErrorCode(3002);
+    controllerState_->SetErrorMessage(wxString());
+    Transition(StateKey::Error);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The state machine that drives one benchmark run: it sends one request at a
+// time to the harness through its states, receives everything the harness
+// sends back, and moves between the states by the keys their handlers return.
+// The owner (the application) learns of every state entered
+// (StateChangedEvent, processed at once), of progress (StatusEvent) and of the
+// end of a run (ControllerDoneEvent, posted).
+//
+// Everything runs on the GUI thread from the event loop: socket events of the
+// transport end (ControllerEventId::Socket), timers and the dialogs' exit
+// events. No handler runs a nested event loop, so a state is never entered
+// or deleted under its own feet.
+
+#include "controller/IController.h"
+#include "controller/IState.h"
+#include "controller/Timers.h"
+
+#include <wx/socket.h>
+
+#include <map>
+#include <memory>
+
+class Controller : public IController {
+public:
+    explicit Controller(wxEvtHandler* owner);
+    ~Controller() override;
+
+    bool Start() override;
+    bool Abort() override;
+    bool Disconnect() override;
+    bool Reconnect() override;
+    bool Run() override;
+    void SetMessage(Message* message) override;
+    void SetControllerState(ControllerState* state) override;
+    void FlushLog() override;
+    Message* GetMessage() override { return message_.get(); }
+    wxString GetStateName() const override;
+    Aggregation* GetAggregation() override { return aggregation_.get(); }
+    ControllerState* GetControllerState() override { return controllerState_.get(); }
+    ResultsFile* GetResultsFile() override { return results_.get(); }
+    void SetAggregation(Aggregation* aggregation) override;
+    void OnStateTimer(const IState& timerOwner) override;
+    void StartBatteryTimer(int seconds) override;
+    double GetBatteryLevel() const override { return batteryLevel_; }
+    void SetBatteryLevel(double level) override { batteryLevel_ = level; }
+    void Transition(int key) override;
+    bool SendToHarness(const MessageData& payload) override;
+    void StopTimers() override;
+    void OnShutdownTimeout() override;
+    const IClock& GetClock() const override { return *clock_; }
+    ITimerSource& GetTimerSource() override { return *timers_; }
+    IRetryPrompt& GetRetryPrompt() override { return *retryPrompt_; }
+    IScenarioSource* GetScenarioSource() override { return scenarioSource_.get(); }
+
+    void DeleteStates();
+    // The current state's id; 0 before Start.
+    int GetStateId() const;
+    // A fresh, empty result file for the next run.
+    void NewResultsFile();
+    // True while a request sent to the harness has not been answered.
+    bool IsRequestOutstanding() const { return requestOutstanding_; }
+    // Where a battery reading at the threshold saves the controller state.
+    const wxString& GetStateFilePath() const { return stateFilePath_; }
+
+    // Replace the time, the retry prompt and the scenario reader; each takes
+    // ownership (the defaults: the system clock, the toolkit's timers, a
+    // prompt without a window, no scenario reader).
+    void SetClock(std::unique_ptr<IClock> clock) { clock_ = std::move(clock); }
+    void SetTimerSource(std::unique_ptr<ITimerSource> timers);
+    void SetRetryPrompt(std::unique_ptr<IRetryPrompt> prompt) { retryPrompt_ = std::move(prompt); }
+    void SetScenarioSource(std::shared_ptr<IScenarioSource> source) { scenarioSource_ = std::move(source); }
+
+private:
+    void OnResponseData(wxSocketEvent& event);
+    void OnConnectionLost();
+    void OnDialogExit(wxCommandEvent& event);
+    void ProcessResponseMessage(const MessageData& message);
+    void StatusMessage(const MessageData& message);
+    void ProcessStatusUpdate(const MessageData& message);
+    void ProcessBatteryMessage(const MessageData& message);
+    void OnBatteryTimerDone();
+    void RestartBatteryTimer();
+    void StopBatteryTimer();
+    void SetLogFlush();
+    bool IsFinal() const;
+    IState* StateOf(int key) const;
+    void Enter(IState* next);
+
+    std::map<int, std::unique_ptr<IState>> states_;
+    IState* current_ = nullptr;
+    std::unique_ptr<Aggregation> aggregation_;
+    std::unique_ptr<Message> message_;
+    std::unique_ptr<ControllerState> controllerState_;
+    std::unique_ptr<ResultsFile> results_;
+    std::unique_ptr<IClock> clock_;
+    std::unique_ptr<ITimerSource> timers_;
+    std::unique_ptr<IRetryPrompt> retryPrompt_;
+    std::shared_ptr<IScenarioSource> scenarioSource_;
+    std::unique_ptr<ITimer> batteryTimer_;
+    int batteryInterval_ = 0;
+    wxString stateFilePath_;
+    double batteryLevel_ = 0.0;
+    bool requestOutstanding_ = false;
+};

@@ -1,0 +1,4 @@
+#include "controller/ControllerEvents.h"
+
+wxDEFINE_EVENT(StateChangedEventType, StateChangedEvent);
+wxDEFINE_EVENT(ControllerDoneEventType, ControllerDoneEvent);

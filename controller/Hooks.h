@@ -1,0 +1,14 @@
+#pragma once
+// The optional programs of the installation's Automation folder that the
+// controller runs at certain points of a run (for example "ProcessError"
+// after a failure). What they do is up to the site.
+
+#include <wx/string.h>
+
+// Runs "%BENCHMARK_DIR%/Automation/<name>" without arguments and waits for it
+// (at most kHookTimeoutMs, then it is stopped). Returns false, logging
+// nothing, when the program does not exist; otherwise true with its exit
+// code (-1 when it did not end by itself or could not start).
+bool RunAutomationHook(const wxString& name, int& exitCode);
+
+constexpr int kHookTimeoutMs = 10 * 60 * 1000;

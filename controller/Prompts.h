@@ -1,0 +1,43 @@
+#pragma once
+// The two small windows of the controller's states, as the states see them.
+// Both are modeless: while one is shown the controller keeps receiving
+// messages, and a prompt reports its end by posting a command event with id
+// ControllerEventId::DialogExit to its handler after it has set its result,
+// so that the state reads the result from the event loop and never from
+// inside a nested one.
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+// Asks the user to unplug the power supply (start of the battery phase).
+class IWaitPrompt {
+public:
+    virtual ~IWaitPrompt() = default;
+    // Shows the window (created on first use); its Cancel button ends it
+    // with DialogResult::Cancelled.
+    virtual void Show(wxEvtHandler* handler, const wxString& title, const wxString& message) = 0;
+    virtual bool IsShown() const = 0;
+    // The machine has been unplugged: ends it with DialogResult::Continue.
+    virtual void Continue() = 0;
+    // Removes the window without an event (the run is being stopped).
+    virtual void Close() = 0;
+    virtual int GetResult() const = 0;
+};
+
+// Shows an error with a countdown to an automatic retry.
+class IRetryPrompt {
+public:
+    virtual ~IRetryPrompt() = default;
+    // Shows the prompt; it ends with DialogResult::Continue when the user
+    // retries or `seconds` have passed (ticks of `step` seconds), with
+    // DialogResult::Cancelled on the user's Cancel.
+    virtual void Start(wxEvtHandler* handler, const wxString& title, const wxString& message, int seconds,
+                       int step) = 0;
+    virtual bool IsShown() const = 0;
+    // Ends a shown prompt from outside with `result` (DialogResult::Closed).
+    virtual void End(int result) = 0;
+    virtual int GetResult() const = 0;
+};
+
+// Posts the end of a prompt to its handler.
+void PostDialogExit(wxEvtHandler* handler);
