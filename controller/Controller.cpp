@@ -37,7 +37,7 @@ Controller::Controller(wxEvtHandler* owner)
       stateFilePath_(ControllerState::GetStateFileName())
 {
     Bind(wxEVT_SOCKET, &Controller::OnResponseData, this, ControllerEventId::Socket);
-    Bind(wxEVT_MENU, &Controller::OnDialogExit, this, ControllerEventId::DialogExit);
+    Bind(DialogExitEventType, &Controller::OnDialogExit, this, ControllerEventId::DialogExit);
 }
 
 Controller::~Controller()
@@ -479,7 +479,7 @@ void Controller::OnStateTimer(const IState& timerOwner)
         Transition(current_->ProcessTimer());
 }
 
-void Controller::OnDialogExit(wxCommandEvent&)
+void Controller::OnDialogExit(DialogExitEvent&)
 {
     if (current_)
         Transition(current_->DialogExit());

@@ -11,8 +11,11 @@
 // events. No handler runs a nested event loop, so a state is never entered
 // or deleted under its own feet.
 
+#include "controller/ControllerEvents.h"
 #include "controller/IController.h"
 #include "controller/IState.h"
+#include "controller/Prompts.h"
+#include "controller/ScenarioSource.h"
 #include "controller/Timers.h"
 
 #include <wx/socket.h>
@@ -73,7 +76,7 @@ public:
 private:
     void OnResponseData(wxSocketEvent& event);
     void OnConnectionLost();
-    void OnDialogExit(wxCommandEvent& event);
+    void OnDialogExit(DialogExitEvent& event);
     void ProcessResponseMessage(const MessageData& message);
     void StatusMessage(const MessageData& message);
     void ProcessStatusUpdate(const MessageData& message);

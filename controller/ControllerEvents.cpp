@@ -2,3 +2,4 @@
 
 wxDEFINE_EVENT(StateChangedEventType, StateChangedEvent);
 wxDEFINE_EVENT(ControllerDoneEventType, ControllerDoneEvent);
+wxDEFINE_EVENT(DialogExitEventType, DialogExitEvent);

@@ -7,8 +7,10 @@
 
 class StateChangedEvent;
 class ControllerDoneEvent;
+class DialogExitEvent;
 wxDECLARE_EVENT(StateChangedEventType, StateChangedEvent);
 wxDECLARE_EVENT(ControllerDoneEventType, ControllerDoneEvent);
+wxDECLARE_EVENT(DialogExitEventType, DialogExitEvent);
 
 class StateChangedEvent : public wxEvent {
 public:
@@ -25,4 +27,13 @@ class ControllerDoneEvent : public wxEvent {
 public:
     explicit ControllerDoneEvent(int outcome = 0) : wxEvent(outcome, ControllerDoneEventType) {}
     wxEvent* Clone() const override { return new ControllerDoneEvent(*this); }
+};
+
+// Posted by a state's dialog to the controller when the dialog has ended
+// (id ControllerEventId::DialogExit). An event of the controller's own rather
+// than a menu command, so that the controller needs no GUI library.
+class DialogExitEvent : public wxEvent {
+public:
+    explicit DialogExitEvent(int id = 0) : wxEvent(id, DialogExitEventType) {}
+    wxEvent* Clone() const override { return new DialogExitEvent(*this); }
 };

@@ -1,9 +1,10 @@
 #include "controller/Prompts.h"
 
+#include "controller/ControllerEvents.h"
 #include "controller/ControllerIds.h"
 
 void PostDialogExit(wxEvtHandler* handler)
 {
     if (handler)
-        handler->QueueEvent(new wxCommandEvent(wxEVT_MENU, ControllerEventId::DialogExit));
+        handler->QueueEvent(new DialogExitEvent(ControllerEventId::DialogExit));
 }

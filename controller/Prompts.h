@@ -1,7 +1,7 @@
 #pragma once
 // The two small windows of the controller's states, as the states see them.
 // Both are modeless: while one is shown the controller keeps receiving
-// messages, and a prompt reports its end by posting a command event with id
+// messages, and a prompt reports its end by posting a DialogExitEvent with id
 // ControllerEventId::DialogExit to its handler after it has set its result,
 // so that the state reads the result from the event loop and never from
 // inside a nested one.

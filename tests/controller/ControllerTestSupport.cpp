@@ -20,6 +20,30 @@ constexpr const char* kTestKeys =
 
 }  // namespace
 
+wxString AggregationXml(const std::vector<wxString>& steps)
+{
+    wxString xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<aggregation xmlns=\"http://www.tidewell.example/2014\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:schemaLocation=\"http://www.tidewell.example/2014 Aggregation.xsd\">\n"
+        "<name>Run</name><version>2.1</version><automation>after-run --all</automation>\n"
+        "<groups>\n"
+        "  <group id=\"on\" displayname=\"On\" type=\"workload\" required=\"true\" selected=\"true\" overall=\"true\"/>\n"
+        "  <!-- a comment among the groups -->\n"
+        "  <group id=\"off\" selected=\"TRUE\" overall=\"yes\"/>\n"
+        "</groups>\n<measure>\n";
+    for (const wxString& step : steps) {
+        if (step == "[")
+            xml << "<iteration>\n";
+        else if (step == "]")
+            xml << "</iteration>\n";
+        else
+            xml << step << "\n";
+    }
+    return xml + "</measure>\n</aggregation>\n";
+}
+
 LogCapture::LogCapture() : m_previous(wxLog::SetActiveTarget(this)), m_wasVerbose(wxLog::GetVerbose())
 {
     wxLog::SetVerbose(true);

@@ -35,6 +35,11 @@ private:
     bool m_wasVerbose;
 };
 
+// An aggregation document whose steps are written in a short form: each
+// entry is one step element, "[" and "]" open and close the iteration block.
+// The groups: "on" selected, "off" selected="TRUE" (so not selected).
+wxString AggregationXml(const std::vector<wxString>& steps);
+
 class InstallationTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,0 +1,405 @@
+#include "controller/Aggregation.h"
+#include "controller/Controller.h"
+#include "controller/ControllerState.h"
+#include "controller/ResultsFile.h"
+#include "core/ConfigFile.h"
+#include "core/KeyFile.h"
+#include "tests/controller/ControllerTestSupport.h"
+#include "tests/controller/ScriptedRun.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/LogCapture.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <memory>
+
+namespace {
+
+using namespace controllertest;
+
+const wxString kInitialize = "<scenario section=\"initialize\" group=\"on\">Office.xml</scenario>";
+const wxString kScenario = "<scenario section=\"scripts\" group=\"on\">Office.xml</scenario>";
+const wxString kCheckpoint = "<checkpoint/>";
+const wxString kReboot = "<reboot/>";
+const wxString kIdle = "<idle waittime=\"5\" measuretime=\"6\"/>";
+
+class ControllerTest : public InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        owner_ = std::make_unique<RecordingOwner>();
+        harness_ = std::make_unique<ScriptedHarness>();
+        controller_ = std::make_unique<Controller>(owner_.get());
+        auto timers = std::make_unique<ManualTimerSource>();
+        timers_ = timers.get();
+        controller_->SetTimerSource(std::move(timers));
+        auto clock = std::make_unique<ManualClock>(wxDateTime(2, wxDateTime::Jan, 2014, 14, 5));
+        clock_ = clock.get();
+        controller_->SetClock(std::move(clock));
+        scenarios_ = std::make_shared<FakeScenarios>();
+        controller_->SetScenarioSource(scenarios_);
+        harness_->Attach(*controller_);
+    }
+
+    void TearDown() override
+    {
+        controller_.reset();
+        harness_.reset();
+        owner_.reset();
+        InstallationTest::TearDown();
+    }
+
+    // A signed run definition with these steps, positioned for a fresh run
+    // of `iterations` iterations without a conditioning pass, in debug mode
+    // without reboots; retries allowed up to `retries`.
+    void Load(const std::vector<wxString>& steps, int iterations = 1, int retries = 0)
+    {
+        const wxString path = WriteFile("Config/Run.agt", AggregationXml(steps));
+        ASSERT_TRUE(SignXmlFile(path, GetKey(4), wxString(), "aggregation"));
+        auto* aggregation = new Aggregation();
+        ASSERT_TRUE(aggregation->Read(path, true));
+        aggregation->SetIterationCount(iterations);
+        aggregation->SetCurrentIteration(1);
+        aggregation->Rewind();
+        controller_->SetAggregation(aggregation);
+
+        ControllerState& state = State();
+        state.SetProjectName("Lab");
+        state.SetTimestamp(clock_->Now().GetTicks());
+        state.SetDebug(true);
+        state.SetNoReboot(true);
+        state.SetConditioningRun(false);
+        state.SetIteration(iterations);
+        state.SetCurrentIteration(1);
+        state.SetFirstRun(true);
+        state.SetRetryMax(retries);
+        state.SetRetryWait(0);
+        state.SetResultsFileName(state.GetProjectDir() + "Lab.fdr");
+    }
+
+    void StartRun()
+    {
+        ASSERT_TRUE(controller_->Start());
+        ASSERT_TRUE(controller_->Run());
+    }
+
+    // Runs the event loop; whenever nothing else happens a running timer
+    // runs out, until the run has ended or no timer is left.
+    bool RunToEnd()
+    {
+        for (int fired = 0; fired < 50; ++fired) {
+            if (testsupport::PumpUntil([this] { return !owner_->done.empty(); }, 100))
+                return true;
+            if (!timers_->Fire())
+                return false;
+        }
+        return false;
+    }
+
+    // Runs the event loop until the controller is in the state.
+    bool ReachState(int id)
+    {
+        return testsupport::PumpUntil([&] { return controller_->GetStateId() == id; }, 2000);
+    }
+
+    ControllerState& State() { return *controller_->GetControllerState(); }
+
+    std::unique_ptr<ResultsFile> ReadResults()
+    {
+        auto results = std::make_unique<ResultsFile>();
+        EXPECT_TRUE(results->Read(State().GetResultsFileName(), true));
+        return results;
+    }
+
+    // Made afresh for each run; a table of runs tears down and sets up again.
+    std::unique_ptr<RecordingOwner> owner_;
+    std::unique_ptr<ScriptedHarness> harness_;
+    std::unique_ptr<Controller> controller_;
+    ManualTimerSource* timers_ = nullptr;
+    ManualClock* clock_ = nullptr;
+    std::shared_ptr<FakeScenarios> scenarios_;
+};
+
+TEST_F(ControllerTest, RunsAWholeRunThroughAReboot)
+{
+    Load({kInitialize, kCheckpoint, kScenario, kReboot, "[", kCheckpoint, kScenario, "]"}, 2);
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Reconnect));
+    // Without a reboot the first attempt comes after 5 s.
+    EXPECT_EQ(5000, timers_->Interval(ControllerEventId::StateTimer));
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+    EXPECT_TRUE(saved.GetResume());
+    EXPECT_EQ(3, saved.GetMeasureItemIndex());
+    ASSERT_TRUE(RunToEnd());
+
+    const std::vector<int> states = {StateId::Ready,     StateId::Connected, StateId::Running, StateId::Reconnect,
+                                     StateId::Connected, StateId::Running,   StateId::Done};
+    EXPECT_EQ(states, owner_->states);
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+    const std::vector<int> requests = {
+        MessageType::RequestSetOptions, MessageType::RequestRunScenario, MessageType::RequestCheckpoint,
+        MessageType::RequestRunScenario, MessageType::RequestReboot, MessageType::RequestSetOptions,
+        MessageType::RequestCheckpoint, MessageType::RequestRunScenario, MessageType::RequestCheckpoint,
+        MessageType::RequestRunScenario};
+    EXPECT_EQ(requests, harness_->Received());
+
+    // Scores 100 (initialize, not recorded), 110 (iteration 1, replaced by
+    // the block's first pass), 120 and 130.
+    const auto results = ReadResults();
+    EXPECT_TRUE(results->GetValid());
+    EXPECT_EQ(0, results->GetErrorCode());
+    ASSERT_EQ(2, results->GetIterationItemCount());
+    EXPECT_EQ(120.0, results->GetScenarioScore("Office", 1));
+    EXPECT_EQ(130.0, results->GetScenarioScore("Office", 2));
+    EXPECT_EQ(125.0, results->GetScenarioScore("Office", 0));
+    EXPECT_EQ(2, results->GetIterationCount());
+
+    // The scenario requests carry the scripts counted before them.
+    const MessageData* last = harness_->Last(MessageType::RequestRunScenario);
+    long scriptCount = -1;
+    ASSERT_TRUE(last && last->GetLong("scriptcount", scriptCount));
+    EXPECT_EQ(4, scriptCount);
+    EXPECT_EQ(6, State().GetScriptCount());
+    EXPECT_TRUE(State().GetCompletedRun());
+    EXPECT_FALSE(timers_->IsRunning(0));
+    EXPECT_FALSE(controller_->GetMessage()->IsConnected(0));
+
+    // A debug run logs every scenario's script output.
+    const wxString scriptLog = ReadFile(State().GetProjectDir() + "scriptlog.txt");
+    EXPECT_EQ(4u, scriptLog.Freq('/') / 2);
+    EXPECT_TRUE(scriptLog.StartsWith("// Benchmark: "));
+    EXPECT_TRUE(scriptLog.Contains("Scenario: Office, Section: scripts, Iteration: 2, Retry: 0\r\nscript output"));
+}
+
+// Whatever failed, the harness is asked for a screen capture when the error
+// is its own or a script's; only script errors are retried.
+struct ErrorCase {
+    const char* name;
+    std::function<bool(ScriptedHarness&, MessageData&)> answer;
+    int code;
+    bool retried;
+    bool captured;
+};
+
+TEST_F(ControllerTest, RetriesScriptErrorsFromTheLastCheckpointUpToTheLimit)
+{
+    const ErrorCase cases[] = {
+        {"script error",
+         [](ScriptedHarness&, MessageData& r) {
+             r.SetInt("status", 3000);
+             r.SetString("errormessage", "Unknown script error %s%n");
+             return true;
+         },
+         3000, true, true},
+        {"script timed out",
+         [](ScriptedHarness&, MessageData& r) {
+             r.SetInt("status", 3001);
+             return true;
+         },
+         3001, true, true},
+        {"script crashed (negative status)",
+         [](ScriptedHarness&, MessageData& r) {
+             r.SetLong("status", 0xC0000005L);
+             return true;
+         },
+         static_cast<int>(0xC0000005L), true, true},
+        {"harness refused the scenario",
+         [](ScriptedHarness&, MessageData& r) {
+             r.SetInt("status", 1005);
+             return true;
+         },
+         1005, false, true},
+        {"answer to another request",
+         [](ScriptedHarness&, MessageData& r) {
+             r.SetType(MessageType::RequestIdle | MessageType::ResponseBit);
+             return true;
+         },
+         2005, false, false},
+        {"connection lost",
+         [](ScriptedHarness& h, MessageData&) {
+             h.Drop();
+             return false;
+         },
+         2003, false, false},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load({kInitialize, kCheckpoint, kScenario, kIdle}, 1, 2);
+        // The first scenario succeeds; every later one fails.
+        harness_->Script(MessageType::RequestRunScenario, [](MessageData&) { return true; });
+        for (int i = 0; i < 3; ++i)
+            harness_->Script(MessageType::RequestRunScenario, [&](MessageData& r) { return c.answer(*harness_, r); });
+        StartRun();
+        ASSERT_TRUE(RunToEnd());
+
+        const int attempts = c.retried ? 3 : 1;
+        EXPECT_EQ(1 + attempts, harness_->Count(MessageType::RequestRunScenario));
+        EXPECT_EQ(1, harness_->Count(MessageType::RequestCheckpoint));
+        EXPECT_EQ(0, harness_->Count(MessageType::RequestIdle));
+        EXPECT_EQ(c.captured ? attempts : 0, harness_->Count(MessageType::RequestScreenCapture));
+        EXPECT_EQ(c.retried ? 2 : 0, State().GetRetryCount());
+        EXPECT_EQ(StateId::Done, controller_->GetStateId());
+        EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+        const auto results = ReadResults();
+        EXPECT_EQ(c.code, results->GetErrorCode());
+        EXPECT_FALSE(results->GetErrorMessage().empty());
+        if (c.captured) {
+            wxArrayString images;
+            wxDir::GetAllFiles(State().GetProjectDir() + "Errors", &images, "error.jpg");
+            EXPECT_EQ(1u, images.size());  // attempts within one minute share the folder
+        }
+    }
+}
+
+TEST_F(ControllerTest, ScriptErrorTextIsLoggedLiterally)
+{
+    testsupport::LogCapture log;
+    Load({kCheckpoint, kScenario});
+    harness_->Script(MessageType::RequestRunScenario, [](MessageData& r) {
+        r.SetInt("status", 3000);
+        r.SetString("errormessage", "broken %s %d %n");
+        return true;
+    });
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(log.Contains("RunningState::ProcessMessage: broken %s %d %n (3000)"));
+    EXPECT_EQ("broken %s %d %n", ReadResults()->GetErrorMessage());
+}
+
+TEST_F(ControllerTest, RetryClearsTheErrorMessageOfTheFailedAttempt)
+{
+    // A script error is retried; the retry then fails with a controller
+    // error, which must be recorded with its own text.
+    Load({kCheckpoint, kScenario, "<scenario section=\"scripts\" group=\"on\">Other.xml</scenario>"}, 1, 1);
+    harness_->Script(MessageType::RequestRunScenario, [](MessageData& r) {
+        r.SetInt("status", 3000);
+        r.SetString("errormessage", "first failure");
+        return true;
+    });
+    scenarios_->unreadable.insert("Other.xml");
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    const auto results = ReadResults();
+    EXPECT_EQ(2001, results->GetErrorCode());
+    EXPECT_EQ("Failed to read sceanrio file", results->GetErrorMessage());
+}
+
+// Each state of a run ends in Error, then Done, when the user stops it.
+struct AbortCase {
+    const char* name;
+    std::vector<wxString> steps;
+    int heldRequest;  // the harness keeps this request until the halt (0: none)
+    int stopIn;       // the state the stop comes in
+};
+
+TEST_F(ControllerTest, UserStopEndsTheRunInEveryState)
+{
+    const AbortCase cases[] = {
+        {"connected, options outstanding", {kScenario}, MessageType::RequestSetOptions, StateId::Connected},
+        {"running, scenario outstanding", {kScenario}, MessageType::RequestRunScenario, StateId::Running},
+        {"running, idle answered", {kIdle}, 0, StateId::Running},
+        {"reconnecting", {kReboot, kScenario}, 0, StateId::Reconnect},
+        {"retry prompt shown", {kCheckpoint, kScenario}, 0, StateId::Error},
+    };
+    for (const AbortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load(c.steps, 1, 3);
+        if (c.heldRequest)
+            harness_->Hold(c.heldRequest);
+        if (c.stopIn == StateId::Error) {
+            harness_->Script(MessageType::RequestRunScenario, [](MessageData& r) {
+                r.SetInt("status", 3000);
+                return true;
+            });
+        }
+        StartRun();
+        ASSERT_TRUE(ReachState(c.stopIn));
+        if (c.stopIn == StateId::Error)
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return controller_->GetRetryPrompt().IsShown(); }));
+        else
+            testsupport::PumpFor(20);
+        EXPECT_TRUE(controller_->Abort());
+        ASSERT_TRUE(RunToEnd());
+
+        EXPECT_EQ(StateId::Error, owner_->states.end()[-2]);
+        EXPECT_EQ(StateId::Done, owner_->states.back());
+        EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+        EXPECT_EQ(2012, ReadResults()->GetErrorCode());
+        EXPECT_EQ(0, State().GetRetryCount());
+        // A second stop after the end changes nothing.
+        EXPECT_FALSE(controller_->Abort());
+    }
+}
+
+TEST_F(ControllerTest, LostConnectionWhileTheRetryPromptIsShownEndsTheRunOnce)
+{
+    Load({kCheckpoint, kScenario}, 1, 3);
+    harness_->Script(MessageType::RequestRunScenario, [](MessageData& r) {
+        r.SetInt("status", 3000);
+        return true;
+    });
+    StartRun();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return controller_->GetRetryPrompt().IsShown(); }));
+    harness_->Drop();
+    ASSERT_TRUE(RunToEnd());
+    testsupport::PumpFor(50);
+    EXPECT_FALSE(controller_->GetRetryPrompt().IsShown());
+    EXPECT_EQ(StateId::Done, controller_->GetStateId());
+    EXPECT_EQ(1, static_cast<int>(std::count(owner_->states.begin(), owner_->states.end(), StateId::Done)));
+    EXPECT_EQ(1, harness_->Count(MessageType::RequestRunScenario));
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+}
+
+TEST_F(ControllerTest, DoneIsFinal)
+{
+    Load({kScenario});
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    const size_t entered = owner_->states.size();
+    controller_->Transition(StateKey::Running);
+    controller_->Transition(StateKey::Error);
+    EXPECT_EQ(entered, owner_->states.size());
+    EXPECT_EQ(StateId::Done, controller_->GetStateId());
+}
+
+TEST_F(ControllerTest, ErrorAfterAnErrorRebootsOutsideDebugMode)
+{
+    Load({kScenario});
+    State().SetDebug(false);
+    scenarios_->unreadable.insert("Office.xml");
+    StartRun();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::InterruptHaltAndReboot) == 1; }));
+    testsupport::PumpFor(20);
+    // The done event comes from the next start, after the reboot.
+    EXPECT_TRUE(owner_->done.empty());
+    EXPECT_EQ(StateId::Done, controller_->GetStateId());
+    EXPECT_EQ(2001, ReadResults()->GetErrorCode());
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+    EXPECT_TRUE(saved.GetResume() && saved.GetCompletedRun());
+}
+
+TEST_F(ControllerTest, ReconnectGivesUpAfterTwoHundredAttempts)
+{
+    Load({kReboot, kScenario});
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Reconnect));
+    // The harness never comes back.
+    controller_->SetMessage(new LocalMessage(controller_.get(), ControllerEventId::Socket));
+    for (int attempt = 0; attempt < 200; ++attempt)
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::StateTimer));
+    EXPECT_EQ(StateId::Reconnect, controller_->GetStateId());
+    EXPECT_EQ(1000, timers_->Interval(ControllerEventId::StateTimer));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::StateTimer));
+    EXPECT_EQ(StateId::Done, controller_->GetStateId());
+    EXPECT_EQ(2010, State().GetErrorCode());
+}
+
+}  // namespace
