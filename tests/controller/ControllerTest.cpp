@@ -2,6 +2,7 @@
 #include "controller/Controller.h"
 #include "controller/ControllerState.h"
 #include "controller/ResultsFile.h"
+#include "controller/StateFileChoice.h"
 #include "core/ConfigFile.h"
 #include "core/KeyFile.h"
 #include "tests/controller/ControllerTestSupport.h"
@@ -10,6 +11,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <wx/dir.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <memory>
@@ -400,6 +402,174 @@ TEST_F(ControllerTest, ReconnectGivesUpAfterTwoHundredAttempts)
     ASSERT_TRUE(timers_->Fire(ControllerEventId::StateTimer));
     EXPECT_EQ(StateId::Done, controller_->GetStateId());
     EXPECT_EQ(2010, State().GetErrorCode());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, HarnessLogRecordsAreLoggedAtTheirLevelsAsText)
+{
+    testsupport::LogCapture log;
+    Load({kIdle});
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Running));
+    const struct {
+        int type;
+        wxLogLevel level;
+    } records[] = {{0x8001, wxLOG_Message}, {0x8002, wxLOG_Error}, {0x8003, wxLOG_Warning},
+                   {0x8004, wxLOG_Info},    {0x8005, wxLOG_Warning}};
+    for (const auto& record : records) {
+        MessageData message(record.type);
+        message.SetString("msg", wxString::Format("Server: record %x %%s %%n", record.type));
+        harness_->Send(message);
+    }
+    harness_->Send(MessageData(0x8006));
+    testsupport::PumpFor(30);
+    for (const auto& record : records) {
+        const wxString text = wxString::Format("Server: record %x %%s %%n", record.type);
+        bool found = false;
+        for (const auto& logged : log.Records())
+            found = found || (logged.text == text && logged.level == record.level);
+        EXPECT_TRUE(found) << text;
+    }
+    EXPECT_TRUE(log.Contains("Controller::StatusMessage: invalid message type (32774)"));
+    EXPECT_EQ(StateId::Running, controller_->GetStateId());
+}
+
+TEST_F(ControllerTest, StatusMessagesBecomeStatusEvents)
+{
+    Load({kIdle});
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Running));
+    MessageData status(MessageType::StatusUpdate);
+    status.SetBool("statusmessageValid", true);
+    status.SetString("statusmessage", "Running Office");
+    status.SetBool("progressValid", true);
+    status.SetString("progress", "many");
+    status.SetBool("batterypercentValid", true);
+    status.SetDouble("batterypercent", 0.5);
+    status.SetBool("isplugged", true);  // not valid: reported unplugged
+    status.SetBool("scenarioValid", false);
+    status.SetString("scenario", "ignored");
+    harness_->Send(status);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !owner_->status.empty(); }));
+    const StatusEvent& event = owner_->status.back();
+    EXPECT_TRUE(event.IsStatusMessageValid());
+    EXPECT_EQ("Running Office", event.GetStatusMessage());
+    EXPECT_TRUE(event.IsProgressValid());
+    EXPECT_EQ(-1, event.GetProgress());
+    EXPECT_TRUE(event.IsBatteryPercentValid());
+    EXPECT_EQ(0.5, event.GetBatteryPercent());
+    EXPECT_FALSE(event.IsPlugged());
+    EXPECT_FALSE(event.IsScenarioValid());
+}
+
+TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFiles)
+{
+    Load({kIdle});
+    State().SetBattery(true);
+    State().SetBatteryThreshold(0.07);
+    State().SetStartTimestamp(clock_->Now());
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Running));
+    controller_->StartBatteryTimer(30);
+    EXPECT_EQ(30000, timers_->Interval(ControllerEventId::BatteryTimer));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_TRUE(timers_->IsRunning(ControllerEventId::BatteryTimer));  // restarted after each poll
+    testsupport::PumpFor(20);
+    EXPECT_EQ(1, harness_->Count(MessageType::BatteryStatus));
+
+    const double readings[] = {0.5, 0.07, 0.05};
+    for (double percent : readings) {
+        clock_->Advance(wxTimeSpan::Minutes(10));
+        MessageData reading(MessageType::BatteryStatus);
+        reading.SetDouble("percent", percent);
+        reading.SetBool("battery", true);
+        harness_->Send(reading);
+        testsupport::PumpFor(20);
+    }
+    EXPECT_EQ("10,0.50,20,0.07,30,0.05", State().GetBatteryPoints());
+    EXPECT_EQ(0.05, controller_->GetBatteryLevel());
+    EXPECT_TRUE(State().GetCompletedRun());
+    ControllerState first, second;
+    ASSERT_TRUE(first.Read(ControllerState::GetStateFileName(), true));
+    ASSERT_TRUE(second.Read(ControllerState::GetBackupStateFileName(), true));
+    EXPECT_TRUE(second.GetEndTimestamp().IsLaterThan(first.GetEndTimestamp()));
+    EXPECT_EQ(ControllerState::GetStateFileName(), controller_->GetStateFilePath());
+
+    // Once completed, a lost connection is only noted.
+    harness_->Drop();
+    testsupport::PumpFor(20);
+    EXPECT_EQ(StateId::Running, controller_->GetStateId());
+}
+
+TEST_F(ControllerTest, DoneStopsTheBatteryPollingAndReportsAFailedSave)
+{
+    testsupport::LogCapture log;
+    Load({kIdle});
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Running));
+    controller_->StartBatteryTimer(30);
+    // The result file cannot be written: its folder is gone.
+    State().SetResultsFileName(Path("missing/Lab.fdr"));
+    controller_->Transition(StateKey::Done);
+    EXPECT_FALSE(timers_->IsRunning(0));
+    EXPECT_TRUE(log.Contains("DoneState::Enter: failed to save results file"));
+}
+
+// Which state file a restart resumes from.
+struct StateFileCase {
+    const char* name;
+    int firstEndHour;   // 0: no end time; -1: no file; -2: a file that cannot be verified
+    int secondEndHour;
+    int firstAgeMinutes;  // how long ago each file was modified
+    int secondAgeMinutes;
+    int chosen;  // 1, 2, or 0 for none (corrupted)
+};
+
+TEST_F(ControllerTest, ChoosesTheStateFileSavedLast)
+{
+    const StateFileCase cases[] = {
+        {"later end time in the first", 17, 16, 5, 1, 1},
+        {"later end time in the second", 16, 17, 1, 5, 2},
+        {"equal end times, first modified last", 16, 16, 1, 5, 1},
+        {"equal end times, second modified last", 16, 16, 5, 1, 2},
+        {"equal end times and modification times", 16, 16, 3, 3, 2},
+        {"no end times", 0, 0, 1, 5, 1},
+        {"end time only in the second", 0, 16, 1, 5, 2},
+        {"second not verifiable", 16, -2, 5, 1, 1},
+        {"only the second exists", -1, 16, 0, 1, 2},
+        {"neither verifiable", -2, -2, 1, 1, 0},
+    };
+    const wxString paths[] = {ControllerState::GetStateFileName(), ControllerState::GetBackupStateFileName()};
+    for (const StateFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int hours[] = {c.firstEndHour, c.secondEndHour};
+        const int ages[] = {c.firstAgeMinutes, c.secondAgeMinutes};
+        for (int i = 0; i < 2; ++i) {
+            wxRemoveFile(paths[i]);
+            if (hours[i] == -1)
+                continue;
+            ControllerState state;
+            if (hours[i] > 0)
+                state.SetEndTimestamp(wxDateTime(2, wxDateTime::Jan, 2014, hours[i], 0));
+            ASSERT_TRUE(state.Save(paths[i]));
+            if (hours[i] == -2) {
+                wxString text = ReadFile(paths[i]);
+                text.Replace("<debug>false</debug>", "<debug>true</debug>");
+                WriteFile("bin/" + wxFileName(paths[i]).GetFullName(), text);
+            }
+            const wxDateTime modified = wxDateTime::Now() - wxTimeSpan::Minutes(ages[i]);
+            ASSERT_TRUE(wxFileName(paths[i]).SetTimes(nullptr, &modified, nullptr));
+        }
+        const StateFileChoice choice = SelectRecentStateFile(true);
+        EXPECT_EQ(c.chosen == 0, choice.corrupted);
+        EXPECT_EQ(c.chosen == 0 ? wxString() : paths[c.chosen - 1], choice.path);
+    }
+    wxRemoveFile(paths[0]);
+    wxRemoveFile(paths[1]);
+    EXPECT_EQ(paths[0], SelectRecentStateFile(true).path);
 }
 
 }  // namespace
