@@ -17,8 +17,10 @@ function(tw_subsystem_library)
   target_link_libraries(${ARG_NAME} ${scope} ${ARG_LIBS})
 endfunction()
 
-# tw_test_suite(NAME <target> FOLDER <dir> LIBS ...)
+# tw_test_suite(NAME <target> FOLDER <dir> [GUI] LIBS ...)
 # One GoogleTest program per subsystem from every .cpp of its test folder.
+# Headless suites get the console entry point of tests/support; a GUI suite
+# has its own main (which initialises the windowing toolkit) in its folder.
 function(tw_test_suite)
   cmake_parse_arguments(ARG "GUI" "NAME;FOLDER" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp)
@@ -30,6 +32,8 @@ function(tw_test_suite)
   set(labels headless)
   if(ARG_GUI)
     set(labels gui)
+  else()
+    target_link_libraries(${ARG_NAME} PRIVATE tw_test_main)
   endif()
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -1,0 +1,96 @@
+#include "controller/ControllerEvents.h"
+#include "controller/ControllerIds.h"
+#include "controller/ui/WxPrompts.h"
+#include "tests/support/EventLoop.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/timer.h>
+
+namespace {
+
+// Counts the dialogs' exit events.
+class ExitCounter : public wxEvtHandler {
+public:
+    ExitCounter()
+    {
+        Bind(DialogExitEventType, [this](DialogExitEvent& event) {
+            if (event.GetId() == ControllerEventId::DialogExit)
+                ++exits;
+        });
+    }
+    int exits = 0;
+};
+
+// Runs an action from a timer once the event loop runs, as a user would act
+// on a shown window.
+class Later : public wxTimer {
+public:
+    Later(int ms, std::function<void()> action) : action_(std::move(action)) { StartOnce(ms); }
+    void Notify() override { action_(); }
+
+private:
+    std::function<void()> action_;
+};
+
+TEST(PromptWindowsTest, RetryDialogCountsDownAndRetries)
+{
+    ExitCounter handler;
+    WxRetryPrompt prompt;
+    prompt.Start(&handler, "Tidewell 2014", "Scenario exceeded timeout", 1, 1);
+    ASSERT_TRUE(prompt.IsShown());
+    EXPECT_TRUE(prompt.GetDialog()->IsShown());
+    EXPECT_EQ("Scenario exceeded timeout\n\nAutomatic retry in 1 second", prompt.GetDialog()->GetText());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 5000));
+    EXPECT_EQ(DialogResult::Continue, prompt.GetResult());
+    EXPECT_FALSE(prompt.GetDialog()->IsShown());
+}
+
+TEST(PromptWindowsTest, RetryDialogCancelButtonAndOutsideEnd)
+{
+    ExitCounter handler;
+    WxRetryPrompt prompt;
+    prompt.Start(&handler, "Tidewell 2014", "Script failed", 30, 1);
+    Later cancel(50, [&] {
+        wxCommandEvent click(wxEVT_BUTTON, RetryDialog::kCancelId);
+        prompt.GetDialog()->GetEventHandler()->ProcessEvent(click);
+    });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 3000));
+    EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
+
+    prompt.Start(&handler, "Tidewell 2014", "Script failed", 30, 1);
+    Later end(50, [&] { prompt.End(DialogResult::Closed); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 2; }, 3000));
+    EXPECT_EQ(DialogResult::Closed, prompt.GetResult());
+}
+
+TEST(PromptWindowsTest, WaitDialogShowsTheMessageAndSurvivesItsCloseBox)
+{
+    ExitCounter handler;
+    WxWaitPrompt prompt;
+    prompt.Show(&handler, "Vantreo Tidewell 2014", "Please unplug the power supply to start the test");
+    ASSERT_TRUE(prompt.IsShown());
+    EXPECT_EQ("Please unplug the power supply to start the test", prompt.GetDialog()->GetMessage());
+    EXPECT_GE(prompt.GetDialog()->GetSize().x, 390);
+    // The window manager's close box acts as Cancel; the window stays alive
+    // for the state that owns it.
+    Later close(50, [&] { prompt.GetDialog()->Close(); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 3000));
+    ASSERT_NE(nullptr, prompt.GetDialog());
+    EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
+    prompt.Close();
+    EXPECT_EQ(nullptr, prompt.GetDialog());
+    EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
+}
+
+TEST(PromptWindowsTest, WaitDialogContinues)
+{
+    ExitCounter handler;
+    WxWaitPrompt prompt;
+    prompt.Show(&handler, "Vantreo Tidewell 2014", "Please unplug the power supply to start the test");
+    Later unplugged(50, [&] { prompt.Continue(); });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 3000));
+    EXPECT_EQ(DialogResult::Continue, prompt.GetResult());
+}
+
+}  // namespace
