@@ -1,6 +1,6 @@
-#include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/KeyFile.h"
+#include "platform/AtomicFile.h"
 
 #include "CoreTestSupport.h"
 
@@ -174,10 +174,10 @@ TEST(ConfigFileTest, FailedSaveKeepsThePreviousFile)
 
     file.GetDocument()->SetNodeContent("/controllerstate/configdata/debug", "true");
     ASSERT_TRUE(file.Sign(kKey, ""));
-    AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    platform::AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
     LogCapture log;
     const bool saved = file.Save(path);
-    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
     EXPECT_FALSE(saved);
     EXPECT_TRUE(log.Contains("ConfigFile::Save: failed to save config file " + path)) << log.All();
     EXPECT_EQ(coretest::ReadBytes(path), previous);

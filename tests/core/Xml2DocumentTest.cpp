@@ -1,6 +1,6 @@
-#include "core/AtomicFile.h"
 #include "core/Xml2Document.h"
 #include "core/XmlString.h"
+#include "platform/AtomicFile.h"
 
 #include "CoreTestSupport.h"
 
@@ -156,9 +156,9 @@ TEST_F(Xml2DocumentTest, SaveThatFailsBeforeTheRenameKeepsThePreviousFile)
     const wxString path = dir.Write("state.xml", "<old/>");
     ASSERT_TRUE(doc.LoadFromString("<new/>", false));
 
-    AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    platform::AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
     EXPECT_EQ(doc.Save(path), -1);
-    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
     EXPECT_EQ(coretest::ReadText(path), "<old/>");
     wxArrayString leftovers;
     EXPECT_EQ(wxDir::GetAllFiles(dir.Path(), &leftovers), 1u) << "temporary file left behind";
