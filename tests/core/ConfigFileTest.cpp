@@ -249,4 +249,31 @@ TEST(ConfigFileTest, SignedReadingAndWritingWithTheInstallationsKey)
     EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", true), ConfigFile::ReadStep::kDone);
 }
 
+// A file type whose own Save runs the signed write, as the run's files do.
+class SelfSavingFile : public ConfigFile {
+public:
+    bool Save(const wxString& fileName) override
+    {
+        ++saves;
+        return WriteSigned(fileName, "") == WriteStep::kDone;
+    }
+
+    int saves = 0;
+};
+
+TEST(ConfigFileTest, ASaveOverrideThatWritesSignedSavesOnce)
+{
+    TempDir install;
+    install.Write("Config/keys", coretest::ReadText(FixturePath("keys")));
+    ScopedEnv dir("BENCHMARK_DIR", install.Path());
+    const wxString path = install.File("state.xml");
+
+    SelfSavingFile file;
+    ASSERT_TRUE(file.Load(kState, "controllerstate"));
+    ASSERT_TRUE(file.Save(path));
+    EXPECT_EQ(file.saves, 1);
+    ConfigFile reader;
+    EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", true), ConfigFile::ReadStep::kDone);
+}
+
 }  // namespace
