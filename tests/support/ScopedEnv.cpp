@@ -4,21 +4,32 @@
 
 namespace testsupport {
 
-ScopedEnv::ScopedEnv(const wxString& name, const wxString& value)
-    : name_(name), hadPrevious_(wxGetEnv(name, &previous_))
+ScopedEnv::ScopedEnv(const wxString& name, const wxString& value) : ScopedEnv(name)
 {
-    if (value.empty())
-        wxUnsetEnv(name);
-    else
-        wxSetEnv(name, value);
+    Set(value);
+}
+
+ScopedEnv::ScopedEnv(const wxString& name) : name_(name), hadPrevious_(wxGetEnv(name, &previous_))
+{
+    Unset();
 }
 
 ScopedEnv::~ScopedEnv()
 {
     if (hadPrevious_)
-        wxSetEnv(name_, previous_);
+        Set(previous_);
     else
-        wxUnsetEnv(name_);
+        Unset();
+}
+
+void ScopedEnv::Set(const wxString& value)
+{
+    wxSetEnv(name_, value);
+}
+
+void ScopedEnv::Unset()
+{
+    wxUnsetEnv(name_);
 }
 
 }  // namespace testsupport

@@ -1,6 +1,6 @@
 #pragma once
-// Sets (or, with an empty value, unsets) an environment variable while it
-// exists and then restores what was there before, set or not.
+// Changes an environment variable while it exists and then restores what was
+// there before, set or not.
 
 #include <wx/string.h>
 
@@ -8,10 +8,17 @@ namespace testsupport {
 
 class ScopedEnv {
 public:
+    // Sets `name` to `value` (an empty value is set, as empty).
     ScopedEnv(const wxString& name, const wxString& value);
+    // Unsets `name`.
+    explicit ScopedEnv(const wxString& name);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+    // Change the variable again; what is restored stays the value from before.
+    void Set(const wxString& value);
+    void Unset();
 
 private:
     wxString name_;
