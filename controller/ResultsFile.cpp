@@ -294,7 +294,7 @@ bool ResultsFile::Save(const wxString& path)
         "%s: failed to sign results file %s",
         "%s: failed to save results file %s",
     };
-    return ReportWrite(WriteSignedFile(*this, path, kDataPath), texts, "ResultsFile::Save", path, false);
+    return ReportWrite(WriteSigned(path, kDataPath), texts, "ResultsFile::Save", path, false);
 }
 
 void ResultsFile::SetBatteryLife(double minutes)

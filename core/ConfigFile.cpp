@@ -122,7 +122,9 @@ ConfigFile::WriteStep ConfigFile::WriteSigned(const wxString& fileName, const wx
         return WriteStep::kSerialize;
     if (!Sign(GetKey(kSignatureKey), signedPath))
         return WriteStep::kSign;
-    if (!Save(fileName))
+    // The base class's save, not the virtual one: file types override Save to
+    // run these very steps, and a virtual call would bring them back here.
+    if (!ConfigFile::Save(fileName))
         return WriteStep::kSave;
     return WriteStep::kDone;
 }

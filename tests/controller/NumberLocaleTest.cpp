@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
 
 namespace {
@@ -26,9 +27,9 @@ protected:
             const std::string target = (folder + "/" + kLocale).ToStdString();
             const char* const argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
             wxExecute(argv, wxEXEC_SYNC);
-            wxSetEnv("LOCPATH", folder);
+            locPath_.emplace("LOCPATH", folder);
             if (!std::setlocale(LC_ALL, kLocale)) {
-                wxUnsetEnv("LOCPATH");
+                locPath_.reset();
                 GTEST_SKIP() << "no locale with a decimal comma can be made here";
             }
         }
@@ -38,11 +39,13 @@ protected:
     void TearDown() override
     {
         std::setlocale(LC_ALL, "C");
-        wxUnsetEnv("LOCPATH");
+        locPath_.reset();
         InstallationTest::TearDown();
     }
 
     static constexpr const char* kLocale = "de_DE.UTF-8";
+    // Where the locale built here is found, while it is in use.
+    std::optional<testsupport::ScopedEnv> locPath_;
 };
 
 TEST_F(CommaLocaleTest, NumbersAreWrittenAndReadWithADecimalPoint)
