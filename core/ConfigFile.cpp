@@ -107,7 +107,8 @@ ConfigFile::ReadStep ConfigFile::ReadSigned(const wxString& fileName, const wxSt
 {
     if (!wxFileName::FileExists(fileName))
         return ReadStep::kMissing;
-    if (!Read(fileName, rootName))
+    // The base class's read, for the reason given in WriteSigned.
+    if (!ConfigFile::Read(fileName, rootName))
         return ReadStep::kRead;
     if (verify && !CheckSig(GetKey(kSignatureKey), signedPath))
         return ReadStep::kSignature;
