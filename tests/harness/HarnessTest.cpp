@@ -1,4 +1,5 @@
 #include "harness/Harness.h"
+#include "core/Xml2Schema.h"
 #include "harness/ActionFactory.h"
 #include "harness/LocalMessage.h"
 #include "tests/harness/HarnessTestSupport.h"
@@ -374,6 +375,23 @@ TEST_F(HarnessTest, AnswersAgainAfterTheControllerClosedAndReconnected)
     ASSERT_TRUE(controller.Connect());
     Send(MessageData(MessageType::RequestGetVersion));
     EXPECT_NE(Await(0x2016), nullptr);
+}
+
+TEST_F(HarnessTest, DestructionForgetsTheSchemaFolders)
+{
+    wxString benchmarkDir;
+    const bool hadBenchmarkDir = wxGetEnv("BENCHMARK_DIR", &benchmarkDir);
+    wxSetEnv("BENCHMARK_DIR", "/first");
+    Xml2Schema::FreeSearchPath();
+    ASSERT_TRUE(Xml2Schema::GetSearchPath()[0].StartsWith("/first/"));
+    harness.reset();
+    wxSetEnv("BENCHMARK_DIR", "/second");
+    EXPECT_TRUE(Xml2Schema::GetSearchPath()[0].StartsWith("/second/")) << Xml2Schema::GetSearchPath()[0];
+    if (hadBenchmarkDir)
+        wxSetEnv("BENCHMARK_DIR", benchmarkDir);
+    else
+        wxUnsetEnv("BENCHMARK_DIR");
+    Xml2Schema::FreeSearchPath();
 }
 
 TEST_F(HarnessTest, AFailedSendIsLoggedAsAnError)
