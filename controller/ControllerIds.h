@@ -36,7 +36,7 @@ constexpr int Socket = 1001;
 constexpr int StateTimer = 2001;
 constexpr int BatteryTimer = 3001;
 constexpr int ShutdownTimer = 4001;
-// The command event a state's dialog posts when it has ended.
+// The event (DialogExitEvent) a state's dialog posts when it has ended.
 constexpr int DialogExit = 4003;
 }  // namespace ControllerEventId
 

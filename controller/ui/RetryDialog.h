@@ -3,7 +3,7 @@
 // automatic retry, and the buttons Retry and Cancel. It is shown modeless so
 // that the controller keeps receiving messages (a lost connection, the user's
 // stop) while it counts down; its end is posted to the handler as a
-// DialogExit command event after the result is set. Ending hides it; its
+// DialogExitEvent after the result is set. Ending hides it; its
 // owner destroys it.
 
 #include "controller/RetryCountdown.h"

@@ -2,7 +2,7 @@
 // The window that asks the user to unplug the power supply at the start of
 // the battery phase. It is modeless: the controller keeps receiving messages
 // while it is shown. Its end (the machine unplugged, or the user's Cancel) is
-// posted to the handler as a DialogExit command event after the result is set.
+// posted to the handler as a DialogExitEvent after the result is set.
 //
 // The close box acts as Cancel and only hides the window: the state that
 // shows it decides when it is destroyed, so it is never freed while in use.
