@@ -205,7 +205,7 @@ TEST_F(AggregationTest, RefusesFilesThatCannotBeReadOrVerified)
         wxString path;
         bool verify;
         bool ok;
-        const char* line;
+        wxString line;
     } cases[] = {
         {Path("Config/Missing.agt"), true, false, "aggregation file " + Path("Config/Missing.agt") + " does not exist"},
         {unsignedPath, true, false, "failed to validate aggregation signature"},

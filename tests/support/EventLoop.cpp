@@ -5,7 +5,6 @@
 #include <wx/evtloop.h>
 #include <wx/time.h>
 
-
 namespace testsupport {
 
 namespace {

@@ -1,0 +1,335 @@
+#include "harness/Harness.h"
+
+#include "core/ErrorCodeTexts.h"
+#include "harness/ActionFactory.h"
+#include "harness/MessageType.h"
+#include "platform/Platform.h"
+
+#include <wx/log.h>
+#include <wx/socket.h>
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// Error codes the Harness raises itself.
+constexpr int kBatteryStatusError = 1016;
+constexpr int kAcDuringBatteryRun = 1017;
+constexpr int kSleptDuringBatteryRun = 1018;
+
+// The connection of the controller.
+constexpr int kController = 0;
+
+}  // namespace
+
+Harness::Harness()
+    : actions_(&ActionTable::Standard())
+{
+    Bind(ActionDoneEventType, &Harness::OnActionDone, this, kActionEventId);
+    Bind(wxEVT_SOCKET, &Harness::OnServerEvent, this, kTransportEventId);
+    Bind(StatusEventType, &Harness::OnStatus, this);
+}
+
+// Events still queued for the Harness or its action are dropped with them.
+Harness::~Harness()
+{
+    Guard guard(lock_);
+    if (busy_ && current_)
+        current_->Halt();
+    current_.reset();
+    transport_.reset();
+}
+
+void Harness::SetMessage(std::unique_ptr<Message> transport)
+{
+    transport_ = std::move(transport);
+}
+
+void Harness::SetActions(const ActionTable& actions)
+{
+    actions_ = &actions;
+}
+
+bool Harness::IsBusy()
+{
+    Guard guard(lock_);
+    return busy_;
+}
+
+bool Harness::Start(std::unique_ptr<Action> action)
+{
+    if (!action)
+        return false;
+    Action* started = nullptr;
+    {
+        Guard guard(lock_);
+        if (busy_) {
+            wxLogError("%s: Cannot run request while another is already in progress", "Harness::Start");
+            return false;
+        }
+        current_ = std::move(action);
+        busy_ = true;
+        currentType_ = current_->GetType();
+        started = current_.get();
+    }
+    // The action never answers from here: its completion arrives as an event.
+    started->Start();
+    return true;
+}
+
+void Harness::HaltCurrent()
+{
+    Guard guard(lock_);
+    if (busy_ && current_)
+        current_->Halt();
+}
+
+void Harness::Reboot()
+{
+    wxLogMessage("%s: now rebooting system...", "Harness::Reboot");
+    if (!platform::Power().Reboot())
+        wxLogError("%s: unable to reboot the system", "Harness::Reboot");
+}
+
+void Harness::FinishAction()
+{
+    Guard guard(lock_);
+    if (!busy_)
+        return;
+    if (MessageData::IsPowerAction(currentType_) && transport_)
+        transport_->Close(kController);
+    if (current_)
+        current_->PostWork();
+    ReconnectIfClosed();
+    busy_ = false;
+    currentType_ = 0;
+    current_.reset();
+}
+
+void Harness::ReconnectIfClosed()
+{
+    if (transport_ && !transport_->IsConnected(kController))
+        transport_->Connect();
+}
+
+void Harness::OnServerEvent(wxSocketEvent& event)
+{
+    switch (event.GetSocketEvent()) {
+    case wxSOCKET_INPUT: {
+        MessageData message;
+        if (transport_ && transport_->Receive(message, kController))
+            ProcessMessage(message);
+        break;
+    }
+    case wxSOCKET_CONNECTION:
+        wxLogVerbose("%s: connection made from controler", "Harness::OnServerEvent");
+        break;
+    case wxSOCKET_LOST:
+        wxLogVerbose("%s: connection from controller lost", "Harness::OnServerEvent");
+        if (transport_) {
+            transport_->Close(kController);
+            // Wait for the controller again: without this an in-process end
+            // closed by the controller would stay closed, and every answer to
+            // the controller's next run would be lost.
+            ReconnectIfClosed();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Harness::ProcessMessage(const MessageData& message)
+{
+    if (message.IsRequest())
+        ProcessRequestMessage(message);
+    else if (message.IsInterrupt())
+        ProcessInterruptMessage(message);
+    else if (message.IsBattery())
+        ProcessBatteryMessage(message);
+    else
+        wxLogError("%s: Called with invalid message type", "Harness::ProcessMessage");
+}
+
+void Harness::ProcessRequestMessage(const MessageData& message)
+{
+    if (!message.IsRequest()) {
+        wxLogError("%s: Received a non-request message", "Harness::ProcessRequestMessage");
+        return;
+    }
+    if (message.GetType() == MessageType::RequestSetOptions) {
+        SetOptions(message);
+        return;
+    }
+    std::unique_ptr<Action> action = ActionFactory(message, this, kActionEventId, debug_, *actions_);
+    if (!action) {
+        wxLogError("%s: ActionFactory failed to create action for id %d", "Harness::ProcessRequestMessage",
+                   message.GetType());
+        return;
+    }
+    if (!Start(std::move(action)))
+        wxLogError("%s: could not start action", "Harness::ProcessRequestMessage");
+}
+
+void Harness::ProcessInterruptMessage(const MessageData& message)
+{
+    if (!message.IsInterrupt()) {
+        wxLogError("%s: Received a non-interrupt message", "Harness::ProcessInterruptMessage");
+        return;
+    }
+    switch (message.GetType()) {
+    case MessageType::InterruptHalt:
+        HaltCurrent();
+        break;
+    case MessageType::InterruptHaltAndReboot:
+        HaltCurrent();
+        Reboot();
+        break;
+    default:
+        wxLogError("%s: Called with invalid interrupt message type", "Harness::ProcessInterruptMessage");
+        break;
+    }
+}
+
+void Harness::ProcessBatteryMessage(const MessageData& message)
+{
+    if (!message.IsBattery()) {
+        wxLogError("%s: Received a non-battery message", "Harness::ProcessBatteryMessage");
+        return;
+    }
+    if (message.GetType() != MessageType::BatteryStatus) {
+        wxLogError("%s: Called with invalid battery message type %d", "Harness::ProcessBatteryMessage",
+                   message.GetType());
+        return;
+    }
+    wxLogVerbose("%s: Received battery status request", "Harness::ProcessBatteryMessage");
+    ProcessBatteryStatus(message);
+}
+
+void Harness::ProcessBatteryStatus(const MessageData& request)
+{
+    bool batteryRun = false;
+    if (!request.GetBool("batteryrun", batteryRun))
+        batteryRun = false;
+
+    MessageData answer(request.GetType());
+    const platform::PowerReport report = platform::Power().Query();
+    const bool plugged = report.acLineStatus == 1 || report.onAc;
+    answer.SetDouble("percent", report.Level());
+    answer.SetBool("plugged", plugged);
+    answer.SetBool("battery", report.HasBattery());
+    answer.SetInt("status", 0);
+
+    if (!report.deviceListObtained) {
+        answer.SetInt("status", kBatteryStatusError);
+        FailCurrent(kBatteryStatusError);
+    }
+    if (batteryRun && plugged) {
+        answer.SetInt("status", kAcDuringBatteryRun);
+        FailCurrent(kAcDuringBatteryRun);
+    }
+    SendToController(answer, true, "Harness::ProcessBatteryStatus");
+}
+
+void Harness::FailCurrent(int code)
+{
+    Guard guard(lock_);
+    if (!current_)
+        return;
+    current_->SetStatus(code);
+    current_->SetErrorMessage(ErrorCodeTexts().GetText(code));
+    HaltCurrent();
+}
+
+void Harness::SetOptions(const MessageData& request)
+{
+    bool anyOption = false;
+    bool value = false;
+    if (request.GetBool("debug", value)) {
+        debug_ = value;
+        anyOption = true;
+    }
+    if (request.GetBool("verbose", value)) {
+        verbose_ = value;
+        wxLog::SetVerbose(value);
+        anyOption = true;
+    }
+    if (debug_)
+        wxLogVerbose("%s: running in DEBUG mode", "Harness::SetOptions");
+    if (verbose_)
+        wxLogVerbose("%s: running in VERBOSE mode", "Harness::SetOptions");
+
+    MessageData answer(MessageData::ResponseType(MessageType::RequestSetOptions));
+    answer.SetInt("status", anyOption ? 0 : 1);
+    SendToController(answer, true, "Harness::SetOptions");
+}
+
+void Harness::OnActionDone(wxThreadEvent& event)
+{
+    Guard guard(lock_);
+    if (shuttingDown_ || !current_)
+        return;
+    if (event.GetExtraLong() != current_->GetIdentity()) {
+        wxLogWarning("%s: ignoring the completion of an action that is no longer current",
+                     "Harness::OnActionDone");
+        return;
+    }
+    MessageData response(MessageData::ResponseType(current_->GetType()));
+    ProcessResponseMsg(response);
+    SendToController(response, true, "Harness::OnActionDone");
+    FinishAction();
+}
+
+void Harness::ProcessResponseMsg(MessageData& response)
+{
+    if (!response.IsResponse())
+        wxLogError("%s: Received a non-response message", "Harness::ProcessResponseMsg");
+    else if (!response.IsResponseTo(current_->GetType()))
+        wxLogError("%s: Response ID and action ID do not match", "Harness::ProcessResponseMsg");
+    else
+        current_->WriteResponse(response);
+}
+
+void Harness::OnStatus(StatusEvent& event)
+{
+    MessageData status(MessageType::StatusUpdate);
+    status.SetBool("statusmessageValid", event.IsStatusMessageValid());
+    status.SetBool("progressValid", event.IsProgressValid());
+    status.SetBool("scenarioValid", event.IsScenarioValid());
+    status.SetBool("projectValid", event.IsProjectValid());
+    status.SetBool("batterypercentValid", event.IsBatteryPercentValid());
+    status.SetBool("ispluggedValid", event.IsPluggedValid());
+    status.SetString("statusmessage", event.GetStatusMessage());
+    status.SetInt("progress", event.GetProgress());
+    status.SetString("scenario", event.GetScenario());
+    status.SetString("project", event.GetProject());
+    status.SetDouble("batterypercent", event.GetBatteryPercent());
+    status.SetBool("isplugged", event.IsPlugged());
+    SendToController(status, false, "Harness::OnStatus");
+}
+
+void Harness::OnSuspendAnnounced()
+{
+    const platform::PowerReport report = platform::Power().Query();
+    const double level = report.Level();
+    wxLogVerbose("%s: system is suspending operation", "Harness::OnSuspendAnnounced");
+    if (report.HasBattery()) {
+        wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", level);
+        if (level < kShutdownLevel) {
+            wxLogMessage("%s: shutting down the system", "Harness::OnSuspendAnnounced");
+            if (platform::Power().PowerOff()) {
+                HaltCurrent();
+                shuttingDown_ = true;
+                return;
+            }
+            wxLogError("%s: unable to shutdown the system", "Harness::OnSuspendAnnounced");
+        }
+    }
+    FailCurrent(kSleptDuringBatteryRun);
+}
+
+void Harness::SendToController(const MessageData& message, bool post, const char* caller)
+{
+    if (!transport_ || !transport_->Send(message, post, kController))
+        wxLogError("%s: unable to send message %d to the controller", caller, message.GetType());
+}

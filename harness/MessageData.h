@@ -1,0 +1,76 @@
+#pragma once
+// The payload of every message between the controller and the harness: a
+// message type (MessageType) and named text parameters. Typed setters store
+// every value as text; numbers are written and read in the C locale whatever
+// the user's locale is.
+//
+// Text form: the decimal type, then for each parameter "%%", key, "%%", value,
+// in the map's order (receivers accept any order). Nothing is escaped, so a
+// value never contains "%%" and never ends with "%".
+
+#include "harness/MessageType.h"
+
+#include <wx/string.h>
+
+#include <unordered_map>
+
+class MessageData {
+public:
+    using Parameters = std::unordered_map<wxString, wxString>;
+
+    explicit MessageData(int type = 0);
+    MessageData(const MessageData& other);
+    MessageData& operator=(const MessageData& other);
+
+    void SetType(int type) { type_ = type; }
+    int GetType() const { return type_; }
+
+    // Each stores the value under the key, replacing an existing one, and
+    // returns true.
+    bool SetString(const wxString& key, const wxString& value);
+    bool SetText(const wxString& key, const wchar_t* value);  // null stores ""
+    bool SetInt(const wxString& key, int value);               // "%d"
+    bool SetLong(const wxString& key, long value);             // "%ld"
+    bool SetDouble(const wxString& key, double value);         // "%f"
+    bool SetBool(const wxString& key, bool value);             // "true"/"false"
+
+    // Each returns false when the key is missing and then leaves the output
+    // untouched. The number getters always write the converted value (the
+    // leading numeric part, 0 when there is none, the limit on overflow) and
+    // return true only when the whole, non-empty text was a number in range.
+    bool GetString(const wxString& key, wxString& value) const;
+    bool GetInt(const wxString& key, int& value) const;
+    bool GetLong(const wxString& key, long& value) const;
+    bool GetDouble(const wxString& key, double& value) const;
+    // Only the exact texts "true" and "false" are booleans; any other text
+    // returns false and leaves the output untouched.
+    bool GetBool(const wxString& key, bool& value) const;
+
+    const Parameters& GetParameters() const { return parameters_; }
+    void Clear();
+
+    bool IsRequest() const { return (type_ & MessageType::RequestBit) != 0; }
+    bool IsResponse() const { return (type_ & MessageType::ResponseBit) != 0; }
+    bool IsInterrupt() const { return (type_ & MessageType::InterruptBit) != 0; }
+    bool IsLog() const { return (type_ & MessageType::LogBit) != 0; }
+    bool IsBattery() const { return (type_ & MessageType::BatteryBit) != 0; }
+    bool IsStatus() const { return type_ == MessageType::StatusUpdate; }
+    // True when this payload answers a request of the given type.
+    bool IsResponseTo(int requestType) const;
+
+    // Reboot, power off and sleep: the requests after whose answer the
+    // harness closes the channel.
+    static bool IsPowerAction(int type);
+    // The response type of a request type; 0 for any type that is not a request.
+    static int ResponseType(int type);
+
+    void ToString(wxString& text) const;
+    // Replaces type and parameters from a text form. A text that does not
+    // start with a decimal type ("", "abc", "12abc%%k%%v") is not a message:
+    // it is refused with false and the payload stays as it was.
+    bool Parse(const wxString& text);
+
+private:
+    int type_;
+    Parameters parameters_;
+};

@@ -1,0 +1,250 @@
+#include "harness/MessageData.h"
+#include "harness/MessageTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <string>
+
+namespace {
+
+TEST(MessageData, SettersStoreTextInTheDocumentedForms)
+{
+    MessageData message;
+    message.SetInt("int", -42);
+    message.SetLong("long", LONG_MIN);
+    message.SetDouble("seven", 0.07);
+    message.SetDouble("half", 0.5);
+    message.SetDouble("big", 1e20);
+    message.SetBool("yes", true);
+    message.SetBool("no", false);
+    message.SetText("null", nullptr);
+    message.SetText("wide", L"wide");
+    const std::pair<const char*, wxString> expected[] = {
+        {"int", "-42"}, {"long", wxString::Format("%ld", LONG_MIN)}, {"seven", "0.070000"}, {"half", "0.500000"},
+        {"big", "100000000000000000000.000000"},
+        {"yes", "true"}, {"no", "false"}, {"null", ""}, {"wide", "wide"},
+    };
+    for (const auto& [key, text] : expected) {
+        wxString stored;
+        EXPECT_TRUE(message.GetString(key, stored)) << key;
+        EXPECT_EQ(stored, text) << key;
+    }
+}
+
+TEST(MessageData, TextFormOfSmallPayloads)
+{
+    MessageData answer(0x2019);
+    answer.SetInt("status", 0);
+    wxString text;
+    answer.ToString(text);
+    EXPECT_EQ(text, "8217%%status%%0");
+    MessageData(MessageType::RequestGetVersion).ToString(text);
+    EXPECT_EQ(text, "4118");
+}
+
+TEST(MessageData, PayloadsRoundTripThroughTheirTextForm)
+{
+    MessageData sent(MessageType::RequestRunScenario);
+    sent.SetString("scenario", wxString::FromUTF8("<a b=\"c\">50% done, ünïcode 无线</a>\n"));
+    sent.SetString("section", "");
+    sent.SetLong("scriptcount", 3);
+    sent.SetDouble("idlemult", 1.25);
+    sent.SetBool("debug", true);
+    for (int i = 0; i < 20; ++i)
+        sent.SetInt(wxString::Format("key%d", i), i * 1000);
+    wxString text;
+    sent.ToString(text);
+
+    MessageData received(1);
+    received.SetString("stale", "x");
+    ASSERT_TRUE(received.Parse(text));
+    EXPECT_EQ(received.GetType(), sent.GetType());
+    EXPECT_EQ(received.GetParameters(), sent.GetParameters());
+    double idle = 0;
+    EXPECT_TRUE(received.GetDouble("idlemult", idle));
+    EXPECT_EQ(idle, 1.25);
+}
+
+TEST(MessageData, ParseSplitsOnWholeDelimiters)
+{
+    struct Case { const char* text; int type; std::vector<std::pair<const char*, const char*>> parameters; };
+    const Case cases[] = {
+        {"4118", 4118, {}},
+        {"-3", -3, {}},
+        {"5%%a", 5, {{"a", ""}}},
+        {"5%%a%%", 5, {{"a", ""}}},
+        {"5%%a%%%b", 5, {{"a", "%b"}}},
+        {"5%%k%%x%%k%%y", 5, {{"k", "y"}}},
+        {"5%%a%%1%%2%%b%%3", 5, {{"a", "1"}, {"2", "b"}, {"3", ""}}},  // a value holding %% shifts the rest
+        {"5%%a%%50%%%b%%1", 5, {{"a", "50"}, {"%b", "1"}}},           // a value ending in % loses it
+    };
+    for (const Case& c : cases) {
+        MessageData message;
+        ASSERT_TRUE(message.Parse(c.text)) << c.text;
+        EXPECT_EQ(message.GetType(), c.type) << c.text;
+        MessageData::Parameters expected;
+        for (const auto& [key, value] : c.parameters)
+            expected[key] = value;
+        EXPECT_EQ(message.GetParameters(), expected) << c.text;
+    }
+}
+
+TEST(MessageData, TextsWithoutALeadingTypeAreRefused)
+{
+    for (const char* text : {"", "abc%%x%%1", "12abc", "%%a%%b", "1.5%%a%%b", "0x10%%a%%b", "99999999999%%a%%b", " "}) {
+        MessageData message(0x2016);
+        message.SetString("version", "1.5.3.72");
+        EXPECT_FALSE(message.Parse(text)) << '"' << text << '"';
+        EXPECT_EQ(message.GetType(), 0x2016) << text;
+        EXPECT_EQ(message.GetParameters().size(), 1u) << text;
+    }
+}
+
+TEST(MessageData, NumberGettersFollowTheCLibraryAndReportWholeTextsOnly)
+{
+    struct Case { const char* text; bool valid; long value; };
+    const Case longs[] = {
+        {"42", true, 42}, {"  -7", true, -7}, {"+5", true, 5}, {"12abc", false, 12}, {"", false, 0},
+        {"abc", false, 0}, {"12 ", false, 12}, {"99999999999999999999", false, LONG_MAX},
+    };
+    for (const Case& c : longs) {
+        MessageData message;
+        message.SetString("k", c.text);
+        long value = -1;
+        EXPECT_EQ(message.GetLong("k", value), c.valid) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    const Case ints[] = {{"2147483647", true, INT_MAX}, {"3000000000", false, INT_MAX}, {"-3000000000", false, INT_MIN}};
+    for (const Case& c : ints) {
+        MessageData message;
+        message.SetString("k", c.text);
+        int value = -1;
+        EXPECT_EQ(message.GetInt("k", value), c.valid) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    MessageData message;
+    message.SetString("huge", "1e999");
+    message.SetString("comma", "1,5");
+    double value = 0;
+    EXPECT_FALSE(message.GetDouble("huge", value));
+    EXPECT_TRUE(std::isinf(value));
+    EXPECT_FALSE(message.GetDouble("comma", value));
+    EXPECT_EQ(value, 1.0);
+}
+
+TEST(MessageData, GettersOfAMissingKeyLeaveTheOutputAlone)
+{
+    const MessageData message;
+    int i = 3;
+    long l = 4;
+    double d = 5;
+    bool b = true;
+    wxString s = "s";
+    EXPECT_FALSE(message.GetInt("k", i) || message.GetLong("k", l) || message.GetDouble("k", d) ||
+                 message.GetBool("k", b) || message.GetString("k", s));
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(l, 4);
+    EXPECT_EQ(d, 5);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(s, "s");
+}
+
+TEST(MessageData, OnlyTrueAndFalseAreBooleans)
+{
+    for (const char* text : {"True", "TRUE", "1", "yes", "", " true"}) {
+        MessageData message;
+        message.SetString("k", text);
+        bool value = true;
+        EXPECT_FALSE(message.GetBool("k", value)) << text;
+        EXPECT_TRUE(value) << text;
+    }
+    MessageData message;
+    message.SetBool("k", false);
+    bool value = true;
+    EXPECT_TRUE(message.GetBool("k", value));
+    EXPECT_FALSE(value);
+}
+
+// Switches the numeric locale to one with a comma as decimal point for the
+// life of the object, if this machine has one.
+class CommaLocale {
+public:
+    CommaLocale() : previous_(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
+                                 "it_IT.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8"}) {
+            if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
+                active_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, previous_.c_str());
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    bool IsActive() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+TEST(MessageData, NumbersAreWrittenAndReadInTheCLocaleUnderACommaLocale)
+{
+    CommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no locale with a comma decimal point is installed (tried de_DE and others)";
+    ASSERT_EQ(wxString::Format("%.1f", 0.5), "0,5") << "the locale is in effect";
+    MessageData message;
+    message.SetDouble("percent", 0.07);
+    wxString text;
+    EXPECT_TRUE(message.GetString("percent", text));
+    EXPECT_EQ(text, "0.070000");
+    double value = 0;
+    EXPECT_TRUE(message.GetDouble("percent", value));
+    EXPECT_EQ(value, 0.07);
+    message.SetString("german", "0,5");
+    EXPECT_FALSE(message.GetDouble("german", value));
+}
+
+TEST(MessageData, TypeTests)
+{
+    EXPECT_EQ(MessageData::ResponseType(0x101F), 0x201F);
+    EXPECT_EQ(MessageData::ResponseType(0x20001), 0);
+    EXPECT_EQ(MessageData::ResponseType(0x4001), 0);
+    EXPECT_TRUE(MessageData(0x2005).IsResponseTo(0x1005));
+    EXPECT_FALSE(MessageData(0x2006).IsResponseTo(0x1005));
+    for (int type = 0x1001; type <= 0x1020; ++type)
+        EXPECT_EQ(MessageData::IsPowerAction(type), type <= 0x1003) << type;
+
+    const MessageData request(0x1005), response(0x2005), interrupt(0x4001), log(0x8004), status(0x10000),
+        battery(0x20001);
+    EXPECT_TRUE(request.IsRequest() && !request.IsResponse());
+    EXPECT_TRUE(response.IsResponse() && !response.IsRequest());
+    EXPECT_TRUE(interrupt.IsInterrupt() && log.IsLog() && status.IsStatus() && battery.IsBattery());
+    EXPECT_FALSE(status.IsRequest() || status.IsResponse() || status.IsInterrupt() || status.IsLog() ||
+                 status.IsBattery());
+}
+
+TEST(MessageTokenizer, SplitsOnTheWholeDelimiter)
+{
+    struct Case { const char* text; std::vector<wxString> tokens; };
+    const Case cases[] = {
+        {"", {}}, {"a", {"a"}}, {"a%%", {"a"}}, {"a%%%b", {"a", "%b"}}, {"a%%%%b", {"a", "", "b"}},
+        {"%%a", {"", "a"}},
+    };
+    for (const Case& c : cases) {
+        const wxString text = c.text;
+        MessageTokenizer tokenizer(text, "%%");
+        std::vector<wxString> tokens;
+        while (tokenizer.HasMoreTokens())
+            tokens.push_back(tokenizer.GetNextToken());
+        EXPECT_EQ(tokens, c.tokens) << c.text;
+        EXPECT_EQ(tokenizer.GetNextToken(), "") << "past the end";
+    }
+}
+
+}  // namespace
