@@ -156,20 +156,19 @@ bool Scenario::Read(const wxString& fileName, bool verify)
 bool Scenario::Save(const wxString& fileName)
 {
     const wxString path = ExpandFileName(fileName).GetFullPath();
-    switch (WriteSigned(path, kSignedElement)) {
-    case WriteStep::kDone:
-        return true;
-    case WriteStep::kSerialize:
+    if (!Serialize()) {
         wxLogVerbose("%s: failed to serailize scenario file %s", "Scenario::Save", path);
-        break;
-    case WriteStep::kSign:
-        wxLogVerbose("%s: failed to sign scenario file %s", "Scenario::Save", path);
-        break;
-    case WriteStep::kSave:
-        wxLogVerbose("%s: failed to save scenario file %s", "Scenario::Save", path);
-        break;
+        return false;
     }
-    return false;
+    if (!Sign(GetKey(kSignatureKey), kSignedElement)) {
+        wxLogVerbose("%s: failed to sign scenario file %s", "Scenario::Save", path);
+        return false;
+    }
+    if (!ConfigFile::Save(path)) {
+        wxLogVerbose("%s: failed to save scenario file %s", "Scenario::Save", path);
+        return false;
+    }
+    return true;
 }
 
 bool Scenario::Parse()
