@@ -32,7 +32,6 @@ TestInstallation::TestInstallation(double timeScale)
     for (const char* part : {"Config", "Scenarios", "Scripts"})
         fs::copy(source / part, target / part, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::create_directory_symlink(source / "bin", target / "bin");
-    fs::create_directories(target / "run");
     fs::create_directories(target / "Scripts" / "Test");
 
     for (const char* name : kEnvironment) {
@@ -43,7 +42,7 @@ TestInstallation::TestInstallation(double timeScale)
     }
     wxSetEnv("BENCHMARK_DIR", root_);
     wxSetEnv("TIDEWELL_MEASUREMENT_LOG", MeasurementLog());
-    wxSetEnv("XDG_RUNTIME_DIR", Path("run"));
+    wxSetEnv("XDG_RUNTIME_DIR", state_.Path());
     SetTimeScale(timeScale);
     platform::InstallInputBlocker(std::make_unique<harnesstest::FakeInputBlocker>());
 }

@@ -29,9 +29,9 @@ public:
     const wxString& Root() const { return root_; }
     wxString Path(const wxString& relative) const { return root_ + "/" + relative; }
     // The measurement log that the scripts write and the harness reads.
-    wxString MeasurementLog() const { return Path("measurement.log"); }
+    wxString MeasurementLog() const { return state_.File("measurement.log"); }
     // The folder where HoldBright and AllowFade record holds and releases.
-    wxString RunFolder() const { return Path("run/tidewell"); }
+    wxString RunFolder() const { return state_.File("tidewell"); }
 
     // An executable shell script Scripts/Test/<name> with the body after
     // "#!/bin/sh"; returns its command as a scenario names it.
@@ -48,6 +48,8 @@ public:
 
 private:
     testsupport::TempFolder folder_;
+    // Run-time files of the helpers, kept out of the installation's tree.
+    testsupport::TempFolder state_;
     wxString root_;
     std::map<wxString, wxString> savedEnvironment_;
 };
