@@ -10,8 +10,10 @@
 // 300 s of idle and connected standby for the rest. A time-out (the
 // scenario's, times BENCHMARK_TIMEOUT_MULT) watches the whole section. At the
 // end of the "scripts" section the score is computed from the measurement log
-// (Logger.h). How a script's end turns into the response's status is told in
-// ScriptExit.h.
+// (Logger.h); the log is emptied by the section itself, whose first script
+// runs "%BENCHMARK_DIR%/bin/quillbox-log reset", so that each pass is scored
+// on its own records. How a script's end turns into the response's status is
+// told in ScriptExit.h.
 //
 // Only the processes this action started are ever signalled, each with its
 // process group (the script and what it started); a halt, a failure or the
