@@ -104,6 +104,8 @@ void ActionProcessIdleTasks::RunIdleTasks()
     argv.push_back(ExpandEnvVars("%BENCHMARK_DIR%/bin/ProcessIdleTasks"));
     idleTasks_ = std::make_unique<platform::ChildProcess>();
     if (!idleTasks_->Start(argv, [this](const platform::ExitStatus& status) { OnProcessDone(status); })) {
+        // The display is let go here too, or it would stay held for good.
+        RunAllowFade(*this);
         SetStatus(kLaunchFailed);
         SetErrorMessage("Failed to launch process idle tasks");
         Done();
