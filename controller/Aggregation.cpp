@@ -1,8 +1,8 @@
 #include "controller/Aggregation.h"
 
 #include "controller/AggregationKeywords.h"
-#include "controller/NumberText.h"
 #include "controller/SignedFileLog.h"
+#include "core/NumberText.h"
 
 #include <wx/log.h>
 
@@ -20,7 +20,7 @@ bool IsFlagSet(const Xml2Node& element, const char* name)
 
 int IntAttribute(const Xml2Node& element, const char* name)
 {
-    return static_cast<int>(numbertext::LeadingLong(element.GetAttribute(name)));
+    return numbertext::LeadingInt(element.GetAttribute(name));
 }
 
 }  // namespace

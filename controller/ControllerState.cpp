@@ -158,8 +158,7 @@ bool ControllerState::Save(const wxString& fileName)
         "%s: failed to sign state file %s",
         "%s: failed to save state file %s",
     };
-    return ReportWrite(WriteSignedFile(*this, fileName, wxString()), texts, "ControllerState::Save", fileName,
-                       true);
+    return ReportWrite(WriteSigned(fileName, wxString()), texts, "ControllerState::Save", fileName, true);
 }
 
 void ControllerState::Reset()

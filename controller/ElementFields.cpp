@@ -1,6 +1,6 @@
 #include "controller/ElementFields.h"
 
-#include "controller/NumberText.h"
+#include "core/NumberText.h"
 #include "core/Xml2Document.h"
 
 wxString FormatRunFileTime(const wxDateTime& value)
@@ -70,7 +70,7 @@ void ElementReader::Flag(const char* name, bool& value)
 
 void ElementReader::Int(const char* name, int& value)
 {
-    value = static_cast<int>(numbertext::LeadingLong(Get(name)));
+    value = numbertext::LeadingInt(Get(name));
 }
 
 void ElementReader::Text(const char* name, wxString& value)

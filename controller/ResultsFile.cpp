@@ -2,8 +2,8 @@
 
 #include "controller/AggregationKeywords.h"
 #include "controller/ElementFields.h"
-#include "controller/NumberText.h"
 #include "controller/SignedFileLog.h"
+#include "core/NumberText.h"
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
 
@@ -121,8 +121,8 @@ bool ResultsFile::ParseMeasurements(const Xml2Document& document, Data& data)
     for (Xml2Node iteration = document.SelectNode(wxString(kMeasurementPath) + "/iteration");
          iteration.IsValid() && iteration.IsElement() && iteration.GetName() == "iteration";
          iteration = iteration.GetNext()) {
-        long number = 0;
-        if (!numbertext::WholeLong(iteration.GetAttribute("number"), number)) {
+        int number = 0;
+        if (!numbertext::WholeInt(iteration.GetAttribute("number"), number)) {
             wxLogVerbose("%s: failed to parse scenario iteration number", where);
             return false;
         }
@@ -131,7 +131,7 @@ bool ResultsFile::ParseMeasurements(const Xml2Document& document, Data& data)
                 continue;
             auto item = ItemFromNode(child);
             item->SetIndex(index++);
-            item->SetIteration(static_cast<int>(number));
+            item->SetIteration(number);
             data.iterationResults.push_back(std::move(item));
         }
     }
@@ -161,10 +161,10 @@ std::unique_ptr<ResultItem> ResultsFile::ItemFromNode(const Xml2Node& element)
     double score = ResultItem::kNoScore;
     numbertext::WholeDouble(element.GetAttribute("performance"), score);
     item->SetScore(score);
-    long seconds = 0;
-    item->SetWaitTime(numbertext::WholeLong(element.GetAttribute("waittime"), seconds) ? static_cast<int>(seconds) : 0);
+    int seconds = 0;
+    item->SetWaitTime(numbertext::WholeInt(element.GetAttribute("waittime"), seconds) ? seconds : 0);
     seconds = 0;
-    item->SetMeasureTime(numbertext::WholeLong(element.GetAttribute("measuretime"), seconds) ? static_cast<int>(seconds) : 0);
+    item->SetMeasureTime(numbertext::WholeInt(element.GetAttribute("measuretime"), seconds) ? seconds : 0);
     item->SetValue(element.GetContent());
     return item;
 }
@@ -294,7 +294,7 @@ bool ResultsFile::Save(const wxString& path)
         "%s: failed to sign results file %s",
         "%s: failed to save results file %s",
     };
-    return ReportWrite(WriteSignedFile(*this, path, kDataPath), texts, "ResultsFile::Save", path, false);
+    return ReportWrite(WriteSigned(path, kDataPath), texts, "ResultsFile::Save", path, false);
 }
 
 void ResultsFile::SetBatteryLife(double minutes)

@@ -1,7 +1,5 @@
 #include "controller/SignedFileLog.h"
 
-#include "core/KeyFile.h"
-
 #include <wx/log.h>
 
 namespace {
@@ -24,17 +22,6 @@ bool StartSignedDocument(Xml2Document& document, const wxString& rootName, const
         return false;
     document.SetRoot(root);
     return document.GetRoot().IsValid() && document.SetSchema(schemaFile);
-}
-
-ConfigFile::WriteStep WriteSignedFile(ConfigFile& file, const wxString& fileName, const wxString& signedPath)
-{
-    if (!file.Serialize())
-        return ConfigFile::WriteStep::kSerialize;
-    if (!file.Sign(GetKey(kSignedFileKey), signedPath))
-        return ConfigFile::WriteStep::kSign;
-    if (!file.ConfigFile::Save(fileName))
-        return ConfigFile::WriteStep::kSave;
-    return ConfigFile::WriteStep::kDone;
 }
 
 bool ReportRead(ConfigFile::ReadStep step, const ReadFailureTexts& texts, const wxString& where,

@@ -21,15 +21,9 @@ struct WriteFailureTexts {
     const char* save;
 };
 
-// The number of the key that signs every file of the system.
-constexpr int kSignedFileKey = 4;
-
 // Gives a new, empty document the root element and the schema of a file
 // type; false when they cannot be made.
 bool StartSignedDocument(Xml2Document& document, const wxString& rootName, const wxString& schemaFile);
-// Serialize, Sign with the system's key, then the base class's atomic Save
-// (for file types whose own Save runs these steps).
-ConfigFile::WriteStep WriteSignedFile(ConfigFile& file, const wxString& fileName, const wxString& signedPath);
 
 // True for a completed step; otherwise logs the line of the failed step,
 // as an error when `asError`, else at verbose level, and returns false.

@@ -107,7 +107,8 @@ ConfigFile::ReadStep ConfigFile::ReadSigned(const wxString& fileName, const wxSt
 {
     if (!wxFileName::FileExists(fileName))
         return ReadStep::kMissing;
-    if (!Read(fileName, rootName))
+    // The base class's read, for the reason given in WriteSigned.
+    if (!ConfigFile::Read(fileName, rootName))
         return ReadStep::kRead;
     if (verify && !CheckSig(GetKey(kSignatureKey), signedPath))
         return ReadStep::kSignature;
@@ -122,7 +123,9 @@ ConfigFile::WriteStep ConfigFile::WriteSigned(const wxString& fileName, const wx
         return WriteStep::kSerialize;
     if (!Sign(GetKey(kSignatureKey), signedPath))
         return WriteStep::kSign;
-    if (!Save(fileName))
+    // The base class's save, not the virtual one: file types override Save to
+    // run these very steps, and a virtual call would bring them back here.
+    if (!ConfigFile::Save(fileName))
         return WriteStep::kSave;
     return WriteStep::kDone;
 }

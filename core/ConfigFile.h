@@ -44,7 +44,9 @@ public:
     // File exists (as named, not expanded), Read, CheckSig with key 4 when
     // `verify`, Parse; stops at the first step that fails and returns it.
     ReadStep ReadSigned(const wxString& fileName, const wxString& rootName, const wxString& signedPath, bool verify);
-    // Serialize, Sign with key 4, Save; stops at the first failing step.
+    // Serialize, Sign with key 4, then this class's atomic Save (never an
+    // override, so an override of Save may run these steps); stops at the
+    // first failing step.
     WriteStep WriteSigned(const wxString& fileName, const wxString& signedPath);
 
     // Renames a file that cannot be read or verified to "<name>.bad" (or

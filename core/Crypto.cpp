@@ -1,6 +1,6 @@
 #include "core/Crypto.h"
 
-#include "core/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <cryptopp/aes.h>
 #include <cryptopp/modes.h>
@@ -37,7 +37,7 @@ bool TransformFile(const wxString& input, const wxString& output, const wxString
     const std::unique_ptr<FILE, FileClose> in(fopen(inPath.c_str(), "rb"));
     if (!in)
         return false;
-    AtomicFile out(wxFileName(output).GetFullPath());
+    platform::AtomicFile out(wxFileName(output).GetFullPath());
     if (!out.IsOpen())
         return false;
     try {

@@ -1,5 +1,6 @@
 #include "core/Utils.h"
 
+#include "core/NumberText.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -98,8 +99,7 @@ bool IsWin10_1903()
     wxString releaseId;
     if (platform::Registry().ReadString("HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "ReleaseId", releaseId)) {
         wxLogMessage("IsWin10_1903 2");
-        if (!releaseId.ToLong(&release, 10))
-            release = 0;
+        numbertext::WholeLong(releaseId, release);
     }
     wxLogMessage("IsWin10_1903 3");
     // No Windows version to ask for: major and minor read 0.

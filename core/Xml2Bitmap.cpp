@@ -1,5 +1,6 @@
 // The bitmap document that carries a screenshot (see Xml2Document.h).
 #include "core/Base64.h"
+#include "core/NumberText.h"
 #include "core/Xml2Document.h"
 #include "core/XmlString.h"
 
@@ -32,12 +33,13 @@ bool Xml2Document::ToImage(JpegImage& image) const
         }
         values[i] = node.GetContent();
     }
-    long width = 0, height = 0;
-    unsigned long dataSize = 0;
+    int width = 0, height = 0;
+    long dataSize = 0;
     const wxString data = values[3].Strip(wxString::trailing);
     std::vector<unsigned char> jpeg;
-    bool decoded = values[0].ToLong(&width) && values[1].ToLong(&height) && values[2].ToULong(&dataSize) &&
-                   dataSize <= data.length();
+    bool decoded = numbertext::WholeInt(values[0], width) && numbertext::WholeInt(values[1], height) &&
+                   numbertext::WholeLong(values[2], dataSize) && dataSize >= 0 &&
+                   static_cast<size_t>(dataSize) <= data.length();
     if (decoded) {
         jpeg.resize(dataSize);
         const std::string text = data.ToStdString(wxConvUTF8);
@@ -49,7 +51,7 @@ bool Xml2Document::ToImage(JpegImage& image) const
         return false;
     }
     image.jpeg = std::move(jpeg);
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
+    image.width = width;
+    image.height = height;
     return true;
 }

@@ -1,10 +1,10 @@
 #include "core/Xml2Document.h"
 
-#include "core/AtomicFile.h"
 #include "core/Utils.h"
 #include "core/Xml2Schema.h"
 #include "core/XmlLibrary.h"
 #include "core/XmlString.h"
+#include "platform/AtomicFile.h"
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -138,7 +138,8 @@ long Xml2Document::Save(const wxString& fileName)
     const XmlText owned(dump);
     if (dump == nullptr || size <= 0)
         return -1;
-    if (!AtomicFile::WriteAll(wxFileName(fileName).GetFullPath(), dump, static_cast<size_t>(size)))
+    platform::AtomicFile file(wxFileName(fileName).GetFullPath());
+    if (!file.Write(dump, static_cast<size_t>(size)) || !file.Commit())
         return -1;
     return size;
 }

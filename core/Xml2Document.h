@@ -49,7 +49,7 @@ public:
     // The same for XML held in a text.
     bool LoadFromString(const wxString& text, bool validate);
     // Writes the document indented in its encoding (UTF-8 when it names
-    // none), atomically (AtomicFile.h). Returns the number of bytes written,
+    // none), atomically (platform/AtomicFile.h). Returns the number of bytes written,
     // -1 when the document is not usable or the file cannot be written.
     long Save(const wxString& fileName);
     // The whole document with its XML declaration; indented with `format`.

@@ -1,6 +1,7 @@
 #include "harness/Harness.h"
 
 #include "core/ErrorCodeTexts.h"
+#include "core/Xml2Schema.h"
 #include "harness/ActionFactory.h"
 #include "harness/MessageType.h"
 #include "platform/Platform.h"
@@ -33,6 +34,7 @@ Harness::Harness()
 // Events still queued for the Harness or its action are dropped with them.
 Harness::~Harness()
 {
+    Xml2Schema::FreeSearchPath();
     Guard guard(lock_);
     if (busy_ && current_)
         current_->Halt();

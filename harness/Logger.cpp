@@ -1,11 +1,11 @@
 #include "harness/Logger.h"
 
+#include "core/NumberText.h"
 #include "core/Utils.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -15,17 +15,6 @@ namespace {
 
 // Bucket-count hint of the operation table: a scenario measures a few dozen operations.
 constexpr size_t kOperationHint = 100;
-
-// A whole decimal number of 32 bits, optionally preceded by white space and
-// a sign, read the same way whatever the user's locale is.
-bool ToWholeInt(const wxString& text, int& value)
-{
-    long parsed = 0;
-    if (text.empty() || !text.ToCLong(&parsed) || parsed < INT_MIN || parsed > INT_MAX)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
 
 // The library hands out 8-bit text; it is UTF-8 here, and a record that is
 // not is taken byte for byte rather than lost.
@@ -118,11 +107,11 @@ double Logger::GenerateScore(int calibration, int expected, bool lenient)
         const wxArrayString fields = SplitString(record, ",");
         int opid = 0;
         int runtime = 0;
-        if (fields.size() < 4 || !ToWholeInt(fields[3], opid)) {
+        if (fields.size() < 4 || !numbertext::WholeInt(fields[3], opid)) {
             wxLogVerbose("%s: failed to convert OPID to integer", where);
             return -1;
         }
-        if (fields.size() < 5 || !ToWholeInt(fields[4], runtime)) {
+        if (fields.size() < 5 || !numbertext::WholeInt(fields[4], runtime)) {
             wxLogVerbose("%s: failed to convert runtime to integer", where);
             return -1;
         }

@@ -1,12 +1,9 @@
 #include "harness/MessageData.h"
 
+#include "core/NumberText.h"
+#include "core/Xml2Document.h"
 #include "harness/MessageTokenizer.h"
 
-#include <cerrno>
-#include <climits>
-#include <clocale>
-#include <cstdio>
-#include <cwchar>
 #include <utility>
 
 namespace {
@@ -15,64 +12,6 @@ namespace {
 constexpr size_t kParameterBuckets = 100;
 
 const wxString kSeparator = "%%";
-
-// Numbers cross the message layer in the C locale, whatever the locale of
-// the process: a German harness must read "0.070000" as seven hundredths.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-// The C library's conversion rules: optional leading white space and sign;
-// the result is the leading numeric part. Valid only when the whole,
-// non-empty text was consumed and the value was in range.
-template <typename T, typename Convert>
-bool ConvertNumber(const wxString& text, T& value, Convert convert)
-{
-    const wchar_t* start = text.wc_str();
-    wchar_t* end = nullptr;
-    errno = 0;
-    value = convert(start, &end);
-    const bool inRange = errno != ERANGE;
-    return inRange && !text.empty() && end == start + text.length();
-}
-
-bool ConvertLong(const wxString& text, long& value)
-{
-    return ConvertNumber(text, value, [](const wchar_t* s, wchar_t** e) { return wcstol_l(s, e, 10, CLocale()); });
-}
-
-bool ConvertInt(const wxString& text, int& value)
-{
-    long wide = 0;
-    bool valid = ConvertLong(text, wide);
-    if (wide > INT_MAX) {
-        wide = INT_MAX;
-        valid = false;
-    } else if (wide < INT_MIN) {
-        wide = INT_MIN;
-        valid = false;
-    }
-    value = static_cast<int>(wide);
-    return valid;
-}
-
-// "%f" as the C locale writes it. wxString::FromCDouble is not enough: it
-// writes a decimal comma while a German locale is active.
-wxString FormatDouble(double value)
-{
-    const locale_t previous = uselocale(CLocale());
-    char text[512];
-    std::snprintf(text, sizeof text, "%f", value);
-    uselocale(previous);
-    return wxString::FromAscii(text);
-}
-
-bool ConvertDouble(const wxString& text, double& value)
-{
-    return ConvertNumber(text, value, [](const wchar_t* s, wchar_t** e) { return wcstod_l(s, e, CLocale()); });
-}
 
 }  // namespace
 
@@ -109,22 +48,29 @@ bool MessageData::SetText(const wxString& key, const wchar_t* value)
 
 bool MessageData::SetInt(const wxString& key, int value)
 {
-    return SetString(key, wxString::Format("%d", value));
+    return SetString(key, numbertext::FromInt(value));
 }
 
 bool MessageData::SetLong(const wxString& key, long value)
 {
-    return SetString(key, wxString::Format("%ld", value));
+    return SetString(key, numbertext::FromLong(value));
 }
 
 bool MessageData::SetDouble(const wxString& key, double value)
 {
-    return SetString(key, FormatDouble(value));
+    return SetString(key, numbertext::FromDouble(value));
 }
 
 bool MessageData::SetBool(const wxString& key, bool value)
 {
     return SetString(key, value ? "true" : "false");
+}
+
+bool MessageData::SetXml(const wxString& key, const Xml2Document& document)
+{
+    // Without a root the dump would be a bare declaration, which reads back
+    // as no document at all.
+    return SetString(key, document.GetRoot().IsValid() ? document.ToString(true) : wxString());
 }
 
 bool MessageData::GetString(const wxString& key, wxString& value) const
@@ -139,19 +85,19 @@ bool MessageData::GetString(const wxString& key, wxString& value) const
 bool MessageData::GetInt(const wxString& key, int& value) const
 {
     const auto found = parameters_.find(key);
-    return found != parameters_.end() && ConvertInt(found->second, value);
+    return found != parameters_.end() && numbertext::ToInt(found->second, value);
 }
 
 bool MessageData::GetLong(const wxString& key, long& value) const
 {
     const auto found = parameters_.find(key);
-    return found != parameters_.end() && ConvertLong(found->second, value);
+    return found != parameters_.end() && numbertext::ToLong(found->second, value);
 }
 
 bool MessageData::GetDouble(const wxString& key, double& value) const
 {
     const auto found = parameters_.find(key);
-    return found != parameters_.end() && ConvertDouble(found->second, value);
+    return found != parameters_.end() && numbertext::ToDouble(found->second, value);
 }
 
 bool MessageData::GetBool(const wxString& key, bool& value) const
@@ -166,6 +112,12 @@ bool MessageData::GetBool(const wxString& key, bool& value) const
     else
         return false;
     return true;
+}
+
+bool MessageData::GetXml(const wxString& key, Xml2Document& document) const
+{
+    const auto found = parameters_.find(key);
+    return found != parameters_.end() && document.LoadFromString(found->second, true);
 }
 
 void MessageData::Clear()
@@ -192,7 +144,7 @@ int MessageData::ResponseType(int type)
 
 void MessageData::ToString(wxString& text) const
 {
-    text = wxString::Format("%d", type_);
+    text = numbertext::FromInt(type_);
     for (const auto& parameter : parameters_)
         text << kSeparator << parameter.first << kSeparator << parameter.second;
 }
@@ -201,7 +153,7 @@ bool MessageData::Parse(const wxString& text)
 {
     MessageTokenizer tokenizer(text, kSeparator);
     int type = 0;
-    if (!ConvertInt(tokenizer.GetNextToken(), type))
+    if (!numbertext::ToInt(tokenizer.GetNextToken(), type))
         return false;
     Parameters parameters(kParameterBuckets);
     while (tokenizer.HasMoreTokens()) {

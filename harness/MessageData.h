@@ -14,6 +14,8 @@
 
 #include <unordered_map>
 
+class Xml2Document;
+
 class MessageData {
 public:
     using Parameters = std::unordered_map<wxString, wxString>;
@@ -33,6 +35,9 @@ public:
     bool SetLong(const wxString& key, long value);             // "%ld"
     bool SetDouble(const wxString& key, double value);         // "%f"
     bool SetBool(const wxString& key, bool value);             // "true"/"false"
+    // The whole document with its declaration, indented; a document without
+    // a root element (or an unusable one) gives the empty text.
+    bool SetXml(const wxString& key, const Xml2Document& document);
 
     // Each returns false when the key is missing and then leaves the output
     // untouched. The number getters always write the converted value (the
@@ -45,6 +50,9 @@ public:
     // Only the exact texts "true" and "false" are booleans; any other text
     // returns false and leaves the output untouched.
     bool GetBool(const wxString& key, bool& value) const;
+    // Loads the value into the document with schema validation; returns the
+    // document's ok state.
+    bool GetXml(const wxString& key, Xml2Document& document) const;
 
     const Parameters& GetParameters() const { return parameters_; }
     void Clear();

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,18 @@
 namespace platform {
 
 namespace {
+
+AtomicFile::BeforeRenameHook& Hook()
+{
+    static AtomicFile::BeforeRenameHook hook;
+    return hook;
+}
+
+wxString FolderOf(const wxString& path)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    return folder.empty() ? wxString(".") : folder;
+}
 
 // The rename is durable only once the folder's entry is on disk too.
 void SyncFolder(const wxString& folder)
@@ -39,43 +52,88 @@ bool WriteAllBytes(int fd, const char* data, size_t size)
     return true;
 }
 
+AtomicFile::AtomicFile(const wxString& path, int mode) : path_(path)
+{
+    // Hidden, so that nobody listing the folder meanwhile takes it for a file of its own.
+    std::string temp(wxFileName(FolderOf(path), "." + wxFileName(path).GetFullName() + ".XXXXXX")
+                         .GetFullPath()
+                         .fn_str());
+    fd_ = ::mkostemp(&temp[0], O_CLOEXEC);
+    if (fd_ < 0) {
+        Fail("create a temporary file");
+        return;
+    }
+    tempPath_ = temp;
+    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0)
+        Fail("set the permissions");
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+}
+
+bool AtomicFile::Fail(const char* step)
+{
+    const int stepErrno = errno;
+    if (error_.empty())
+        error_ = wxString::Format("cannot %s for '%s': %s", step, path_, strerror(stepErrno));
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+    errno = stepErrno;
+    return false;
+}
+
+bool AtomicFile::Write(const void* data, size_t size)
+{
+    if (fd_ < 0)
+        return false;
+    return WriteAllBytes(fd_, static_cast<const char*>(data), size) || Fail("write");
+}
+
+bool AtomicFile::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    if (::fsync(fd_) != 0)
+        return Fail("flush to disk");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        return Fail("close");
+    if (Hook() && !Hook()(path_)) {
+        errno = EIO;
+        return Fail("rename over the old file");
+    }
+    if (::rename(tempPath_.c_str(), path_.fn_str()) != 0)
+        return Fail("rename over the old file");
+    tempPath_.clear();
+    SyncFolder(FolderOf(path_));
+    return true;
+}
+
+void AtomicFile::SetBeforeRenameHookForTesting(BeforeRenameHook hook)
+{
+    Hook() = std::move(hook);
+}
+
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mode, wxString* error)
 {
-    const wxFileName target(path);
-    const wxString folder = target.GetPath().empty() ? wxString(".") : target.GetPath();
-    std::string temp = std::string(wxFileName(folder, "." + target.GetFullName() + ".XXXXXX").GetFullPath().fn_str());
-
-    const char* failedStep = nullptr;
-    const int fd = ::mkstemp(&temp[0]);
-    if (fd < 0) {
-        failedStep = "create a temporary file";
-    } else {
-        if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
-            failedStep = "set the permissions";
-        else if (!WriteAllBytes(fd, bytes.data(), bytes.size()))
-            failedStep = "write";
-        else if (::fsync(fd) != 0)
-            failedStep = "flush to disk";
-        const int savedErrno = errno;
-        if (::close(fd) != 0 && !failedStep)
-            failedStep = "close";
-        else
-            errno = savedErrno;
-        if (!failedStep && ::rename(temp.c_str(), path.fn_str()) != 0)
-            failedStep = "rename over the old file";
-        if (failedStep) {
-            const int stepErrno = errno;
-            ::unlink(temp.c_str());
-            errno = stepErrno;
-        }
-    }
-    if (failedStep) {
-        if (error)
-            *error = wxString::Format("cannot %s for '%s': %s", failedStep, path, strerror(errno));
-        return false;
-    }
-    SyncFolder(folder);
-    return true;
+    AtomicFile file(path, mode);
+    if (file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    if (error)
+        *error = file.Error();
+    return false;
 }
 
 }  // namespace platform

@@ -6,13 +6,50 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace platform {
 
-// Replaces `path` with `bytes`; the new file gets exactly the permissions `mode`.
-// On failure the previous file is untouched, no temporary file is left
-// behind, and `error` (when given) says what went wrong.
+// One replacement of a file, written in pieces. Nothing changes at the
+// target until Commit succeeds; a file that is never committed (or whose
+// write fails) leaves the previous file untouched and no temporary behind.
+class AtomicFile {
+public:
+    // Creates the temporary file beside `path` with exactly the permissions
+    // `mode`; IsOpen tells whether that worked.
+    explicit AtomicFile(const wxString& path, int mode = 0644);
+    // Discards the temporary file unless Commit succeeded.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // Appends bytes; false (and the file is abandoned) when the write fails.
+    bool Write(const void* data, size_t size);
+    // Flushes, closes and renames the temporary file over the target.
+    bool Commit();
+    // What went wrong, once a step failed.
+    const wxString& Error() const { return error_; }
+
+    // Tests only: called with the target path after the content is on disk
+    // and before the rename; returning false makes the commit fail there, as
+    // a crash at that moment would, so tests can show the old file survives.
+    using BeforeRenameHook = std::function<bool(const wxString& path)>;
+    static void SetBeforeRenameHookForTesting(BeforeRenameHook hook);
+
+private:
+    bool Fail(const char* step);
+
+    wxString path_;
+    std::string tempPath_;
+    int fd_ = -1;
+    wxString error_;
+};
+
+// Replaces `path` with `bytes` in one go; the new file gets exactly the
+// permissions `mode`. On failure the previous file is untouched, no temporary
+// file is left behind, and `error` (when given) says what went wrong.
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mode = 0644,
                          wxString* error = nullptr);
 

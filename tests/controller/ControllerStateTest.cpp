@@ -1,5 +1,5 @@
 #include "controller/ControllerState.h"
-#include "core/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "tests/controller/ControllerTestSupport.h"
 
 #include <wx/filename.h>
@@ -270,11 +270,11 @@ TEST_F(ControllerStateTest, AFailedSaveLeavesThePreviousFileWhole)
 {
     const wxString path = SaveState(ControllerState::GetStateFileName(), 17);
     const wxString before = ReadFile(path);
-    AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    platform::AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
     ControllerState next;
     next.SetScriptCount(18);
     const bool saved = next.Save(path);
-    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(m_log.Contains("ControllerState::Save: failed to save state file"));

@@ -3,10 +3,8 @@
 #include "core/Xml2Schema.h"
 
 #include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 namespace controllertest {
 
@@ -20,46 +18,18 @@ constexpr const char* kTestKeys =
 
 }  // namespace
 
-LogCapture::LogCapture() : m_previous(wxLog::SetActiveTarget(this)), m_wasVerbose(wxLog::GetVerbose())
-{
-    wxLog::SetVerbose(true);
-}
-
-LogCapture::~LogCapture()
-{
-    wxLog::SetVerbose(m_wasVerbose);
-    wxLog::SetActiveTarget(m_previous);
-}
-
-bool LogCapture::Contains(const wxString& text) const
-{
-    for (const wxString& record : m_records) {
-        if (record.Contains(text))
-            return true;
-    }
-    return false;
-}
-
-void LogCapture::DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&)
-{
-    m_records.push_back(msg);
-}
-
 void InstallationTest::SetUp()
 {
-    m_hadBenchmarkDir = wxGetEnv("BENCHMARK_DIR", &m_oldBenchmarkDir);
-    m_dir = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/tw-controller-");
-    wxRemoveFile(m_dir);
-    ASSERT_TRUE(wxFileName::Mkdir(m_dir + "/Config/Schema", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    ASSERT_TRUE(wxFileName::Mkdir(m_dir + "/bin", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_FALSE(m_folder.Path().empty());
+    ASSERT_TRUE(wxFileName::Mkdir(Path("Config/Schema"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(Path("bin"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     const wxString schemas = wxString(TW_SOURCE_DIR) + "/installation/Config/Schema";
     wxArrayString files;
     wxDir::GetAllFiles(schemas, &files, "*.xsd", wxDIR_FILES);
     ASSERT_FALSE(files.empty());
     for (const wxString& file : files)
-        ASSERT_TRUE(wxCopyFile(file, m_dir + "/Config/Schema/" + wxFileName(file).GetFullName()));
+        ASSERT_TRUE(wxCopyFile(file, Path("Config/Schema/" + wxFileName(file).GetFullName())));
     WriteFile("Config/keys", kTestKeys);
-    wxSetEnv("BENCHMARK_DIR", m_dir);
     // The schema folders are looked up once per process; this test's
     // installation must be the one searched.
     Xml2Schema::FreeSearchPath();
@@ -68,29 +38,21 @@ void InstallationTest::SetUp()
 
 void InstallationTest::TearDown()
 {
-    if (m_hadBenchmarkDir)
-        wxSetEnv("BENCHMARK_DIR", m_oldBenchmarkDir);
-    else
-        wxUnsetEnv("BENCHMARK_DIR");
     Xml2Schema::FreeSearchPath();
-    wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE);
 }
 
 wxString InstallationTest::WriteFile(const wxString& relative, const wxString& content) const
 {
     const wxString path = Path(relative);
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    wxFFile file(path, "wb");
-    EXPECT_TRUE(file.IsOpened() && file.Write(content, wxConvUTF8)) << path;
+    EXPECT_TRUE(testsupport::TempFolder::WriteBytes(path, content.utf8_string())) << path;
     return path;
 }
 
 wxString InstallationTest::ReadFile(const wxString& path) const
 {
-    wxFFile file(path, "rb");
-    wxString content;
-    EXPECT_TRUE(file.IsOpened() && file.ReadAll(&content, wxConvUTF8)) << path;
-    return content;
+    EXPECT_TRUE(wxFileName::IsFileReadable(path)) << path;
+    return testsupport::TempFolder::Read(path);
 }
 
 }  // namespace controllertest

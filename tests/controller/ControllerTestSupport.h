@@ -4,12 +4,14 @@
 // file of the test's own and an empty bin folder. Log records are collected,
 // verbose ones included.
 
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
-#include <wx/log.h>
 #include <wx/string.h>
 
 #include <ostream>
-#include <vector>
 
 // Shows texts readably in failed expectations.
 inline void PrintTo(const wxString& text, std::ostream* out)
@@ -19,38 +21,21 @@ inline void PrintTo(const wxString& text, std::ostream* out)
 
 namespace controllertest {
 
-class LogCapture : public wxLog {
-public:
-    LogCapture();
-    ~LogCapture() override;
-    bool Contains(const wxString& text) const;
-    void Clear() { m_records.clear(); }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
-
-private:
-    std::vector<wxString> m_records;
-    wxLog* m_previous;
-    bool m_wasVerbose;
-};
-
 class InstallationTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // A path below the installation folder.
-    wxString Path(const wxString& relative) const { return m_dir + "/" + relative; }
+    wxString Path(const wxString& relative) const { return m_folder.File(relative); }
     wxString WriteFile(const wxString& relative, const wxString& content) const;
     wxString ReadFile(const wxString& path) const;
 
-    wxString m_dir;
-    LogCapture m_log;
+    testsupport::LogCapture m_log;
 
 private:
-    wxString m_oldBenchmarkDir;
-    bool m_hadBenchmarkDir = false;
+    testsupport::TempFolder m_folder;
+    testsupport::ScopedEnv m_benchmarkDir{"BENCHMARK_DIR", m_folder.Path()};
 };
 
 }  // namespace controllertest

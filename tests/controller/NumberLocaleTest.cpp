@@ -1,48 +1,27 @@
 #include "controller/ControllerState.h"
 #include "controller/ResultsFile.h"
 #include "tests/controller/ControllerTestSupport.h"
+#include "tests/support/CommaLocale.h"
 
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 #include <clocale>
-#include <string>
 
 namespace {
 
 using controllertest::InstallationTest;
 
-// Switches the process to a locale whose decimal separator is a comma for
-// the test's lifetime; builds one in the test's folder when the machine
-// has none installed.
 class CommaLocaleTest : public InstallationTest {
 protected:
     void SetUp() override
     {
         InstallationTest::SetUp();
-        if (!std::setlocale(LC_ALL, kLocale)) {
-            const wxString folder = Path("locale");
-            wxFileName::Mkdir(folder);
-            const std::string target = (folder + "/" + kLocale).ToStdString();
-            const char* const argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
-            wxExecute(argv, wxEXEC_SYNC);
-            wxSetEnv("LOCPATH", folder);
-            if (!std::setlocale(LC_ALL, kLocale)) {
-                wxUnsetEnv("LOCPATH");
-                GTEST_SKIP() << "no locale with a decimal comma can be made here";
-            }
-        }
+        if (!m_locale.IsActive())
+            GTEST_SKIP() << "no locale with a decimal comma can be made here";
         ASSERT_EQ(',', *std::localeconv()->decimal_point);
     }
 
-    void TearDown() override
-    {
-        std::setlocale(LC_ALL, "C");
-        wxUnsetEnv("LOCPATH");
-        InstallationTest::TearDown();
-    }
-
-    static constexpr const char* kLocale = "de_DE.UTF-8";
+    testsupport::CommaLocale m_locale;
 };
 
 TEST_F(CommaLocaleTest, NumbersAreWrittenAndReadWithADecimalPoint)

@@ -1,5 +1,5 @@
 #include "controller/ResultsFile.h"
-#include "core/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "tests/controller/ControllerTestSupport.h"
 
 #include <wx/filename.h>
@@ -216,9 +216,9 @@ TEST_F(ResultsFileTest, AFailedSaveLeavesThePreviousFileWhole)
     const wxString before = ReadFile(path);
 
     results.SetProjectName("Changed");
-    AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    platform::AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
     const bool saved = results.Save(path);
-    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
     EXPECT_FALSE(saved);
     EXPECT_TRUE(m_log.Contains("ResultsFile::Save: failed to save results file"));
     EXPECT_EQ(before, ReadFile(path));

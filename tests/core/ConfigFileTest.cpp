@@ -1,8 +1,11 @@
-#include "core/AtomicFile.h"
 #include "core/ConfigFile.h"
 #include "core/KeyFile.h"
+#include "platform/AtomicFile.h"
 
-#include "CoreTestSupport.h"
+#include "tests/core/Fixtures.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -11,9 +14,9 @@
 #include <string>
 
 using coretest::FixturePath;
-using coretest::LogCapture;
-using coretest::ScopedEnv;
-using coretest::TempDir;
+using testsupport::LogCapture;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -156,31 +159,31 @@ TEST(ConfigFileTest, GoldenSignedFileKeepsVerifying)
     EXPECT_TRUE(file.CheckSig(keys.GetKey(4), ""));
 
     // Signing it again writes exactly the checked-in file.
-    TempDir dir;
+    TempFolder dir;
     ASSERT_TRUE(file.Sign(keys.GetKey(4), ""));
     ASSERT_TRUE(file.Save(dir.File("again.xml")));
-    EXPECT_EQ(coretest::ReadBytes(dir.File("again.xml")), coretest::ReadBytes(golden));
+    EXPECT_EQ(TempFolder::ReadBytes(dir.File("again.xml")), TempFolder::ReadBytes(golden));
 }
 
 TEST(ConfigFileTest, FailedSaveKeepsThePreviousFile)
 {
-    TempDir dir;
+    TempFolder dir;
     const wxString path = dir.File("state.xml");
     ConfigFile file;
     ASSERT_TRUE(file.Load(kState, "controllerstate"));
     ASSERT_TRUE(file.Sign(kKey, ""));
     ASSERT_TRUE(file.Save(path));
-    const std::string previous = coretest::ReadBytes(path);
+    const std::string previous = TempFolder::ReadBytes(path);
 
     file.GetDocument()->SetNodeContent("/controllerstate/configdata/debug", "true");
     ASSERT_TRUE(file.Sign(kKey, ""));
-    AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    platform::AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
     LogCapture log;
     const bool saved = file.Save(path);
-    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
     EXPECT_FALSE(saved);
     EXPECT_TRUE(log.Contains("ConfigFile::Save: failed to save config file " + path)) << log.All();
-    EXPECT_EQ(coretest::ReadBytes(path), previous);
+    EXPECT_EQ(TempFolder::ReadBytes(path), previous);
 
     ConfigFile reread;
     ASSERT_TRUE(reread.Read(path, "controllerstate"));
@@ -190,7 +193,7 @@ TEST(ConfigFileTest, FailedSaveKeepsThePreviousFile)
 
 TEST(ConfigFileTest, WrongRootLeavesNoDocument)
 {
-    TempDir dir;
+    TempFolder dir;
     const wxString path = dir.Write("state.xml", "<state><x/></state>");
     ConfigFile file;
     LogCapture log;
@@ -212,8 +215,8 @@ TEST(ConfigFileTest, WrongRootLeavesNoDocument)
 
 TEST(ConfigFileTest, SignedReadingAndWritingWithTheInstallationsKey)
 {
-    TempDir install;
-    install.Write("Config/keys", coretest::ReadText(FixturePath("keys")));
+    TempFolder install;
+    install.Write("Config/keys", TempFolder::Read(FixturePath("keys")));
     ScopedEnv dir("BENCHMARK_DIR", install.Path());
     const wxString path = install.File("Results/state.xml");
     wxFileName::Mkdir(install.File("Results"));
@@ -227,25 +230,52 @@ TEST(ConfigFileTest, SignedReadingAndWritingWithTheInstallationsKey)
     EXPECT_EQ(reader.ReadSigned(path, "results", "", true), ConfigFile::ReadStep::kRead);
     EXPECT_EQ(reader.ReadSigned(path + ".none", "controllerstate", "", true), ConfigFile::ReadStep::kMissing);
 
-    wxString tampered = coretest::ReadText(path);
+    wxString tampered = TempFolder::Read(path);
     tampered.Replace("Night run", "Day run");
-    coretest::WriteBytes(path, tampered.utf8_string());
+    TempFolder::WriteBytes(path, tampered.utf8_string());
     EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", true), ConfigFile::ReadStep::kSignature);
     EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", false), ConfigFile::ReadStep::kDone);
 
     // A file that fails is kept aside, never overwritten by a second failure.
-    const std::string bad = coretest::ReadBytes(path);
+    const std::string bad = TempFolder::ReadBytes(path);
     LogCapture log;
     EXPECT_EQ(ConfigFile::MoveAside(path), path + ".bad");
-    coretest::WriteBytes(path, bad);
+    TempFolder::WriteBytes(path, bad);
     EXPECT_EQ(ConfigFile::MoveAside(path), path + ".bad2");
-    EXPECT_EQ(coretest::ReadBytes(path + ".bad"), bad);
+    EXPECT_EQ(TempFolder::ReadBytes(path + ".bad"), bad);
     EXPECT_EQ(ConfigFile::MoveAside(path), "");
     EXPECT_TRUE(log.Contains("it was moved to " + path + ".bad2")) << log.All();
-    coretest::WriteBytes(path, bad);
+    TempFolder::WriteBytes(path, bad);
 
     // The installation signs its files in place.
     ASSERT_TRUE(SignXmlFile(path, GetKey(4), "", "controllerstate"));
+    EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", true), ConfigFile::ReadStep::kDone);
+}
+
+// A file type whose own Save runs the signed write, as the run's files do.
+class SelfSavingFile : public ConfigFile {
+public:
+    bool Save(const wxString& fileName) override
+    {
+        ++saves;
+        return WriteSigned(fileName, "") == WriteStep::kDone;
+    }
+
+    int saves = 0;
+};
+
+TEST(ConfigFileTest, ASaveOverrideThatWritesSignedSavesOnce)
+{
+    TempFolder install;
+    install.Write("Config/keys", TempFolder::Read(FixturePath("keys")));
+    ScopedEnv dir("BENCHMARK_DIR", install.Path());
+    const wxString path = install.File("state.xml");
+
+    SelfSavingFile file;
+    ASSERT_TRUE(file.Load(kState, "controllerstate"));
+    ASSERT_TRUE(file.Save(path));
+    EXPECT_EQ(file.saves, 1);
+    ConfigFile reader;
     EXPECT_EQ(reader.ReadSigned(path, "controllerstate", "", true), ConfigFile::ReadStep::kDone);
 }
 

@@ -1,7 +1,8 @@
 #include "core/Crypto.h"
 #include "core/KeyFile.h"
 
-#include "CoreTestSupport.h"
+#include "tests/core/Fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>
@@ -9,8 +10,7 @@
 #include <map>
 
 using coretest::FixturePath;
-using coretest::ReadBytes;
-using coretest::TempDir;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -19,7 +19,7 @@ class CryptoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        for (const wxString& line : wxSplit(coretest::ReadText(FixturePath("vectors.txt")), '\n', '\0')) {
+        for (const wxString& line : wxSplit(TempFolder::Read(FixturePath("vectors.txt")), '\n', '\0')) {
             const int equals = line.Find('=');
             if (equals != wxNOT_FOUND)
                 vectors[line.Left(equals)] = line.Mid(equals + 1);
@@ -85,31 +85,31 @@ TEST_F(CryptoTest, DerivedKeysMatchTheReference)
 
 TEST_F(CryptoTest, DecryptsAndEncryptsFilesLikeTheReference)
 {
-    TempDir dir;
+    TempFolder dir;
     for (const char* size : {"17", "100"}) {
         SCOPED_TRACE(size);
         const wxString plain = FixturePath(wxString("plain-") + size + ".bin");
         const wxString cipher = FixturePath(wxString("cipher-") + size + ".bin");
         ASSERT_TRUE(DecryptFile(cipher, dir.File("plain"), passPhrase, salt));
-        EXPECT_EQ(ReadBytes(dir.File("plain")), ReadBytes(plain));
+        EXPECT_EQ(TempFolder::ReadBytes(dir.File("plain")), TempFolder::ReadBytes(plain));
         ASSERT_TRUE(EncryptFile(plain, dir.File("cipher"), passPhrase, salt));
-        EXPECT_EQ(ReadBytes(dir.File("cipher")), ReadBytes(cipher));
+        EXPECT_EQ(TempFolder::ReadBytes(dir.File("cipher")), TempFolder::ReadBytes(cipher));
     }
     // In place, as the harness decrypts scenario files.
     const wxString inPlace = dir.File("scenario");
-    coretest::WriteBytes(inPlace, ReadBytes(FixturePath("cipher-100.bin")));
+    TempFolder::WriteBytes(inPlace, TempFolder::ReadBytes(FixturePath("cipher-100.bin")));
     ASSERT_TRUE(DecryptFile(inPlace, inPlace, passPhrase, salt));
-    EXPECT_EQ(ReadBytes(inPlace), ReadBytes(FixturePath("plain-100.bin")));
+    EXPECT_EQ(TempFolder::ReadBytes(inPlace), TempFolder::ReadBytes(FixturePath("plain-100.bin")));
 }
 
 TEST_F(CryptoTest, FailedDecryptionLeavesTheOutputAlone)
 {
-    TempDir dir;
+    TempFolder dir;
     const wxString output = dir.Write("out", "previous");
     EXPECT_FALSE(DecryptFile(FixturePath("cipher-17.bin"), output, passPhrase, ""));
     EXPECT_FALSE(DecryptFile(dir.File("missing"), output, passPhrase, salt));
     EXPECT_FALSE(DecryptFile(FixturePath("cipher-17.bin"), dir.File("no/such/folder"), passPhrase, salt));
-    EXPECT_EQ(ReadBytes(output), "previous");
+    EXPECT_EQ(TempFolder::ReadBytes(output), "previous");
 }
 
 TEST_F(CryptoTest, EncryptTextMatchesTheReference)
@@ -122,7 +122,7 @@ TEST_F(CryptoTest, EncryptTextMatchesTheReference)
 
 TEST_F(CryptoTest, FileSha1)
 {
-    TempDir dir;
+    TempFolder dir;
     wxString hex;
     EXPECT_TRUE(FileSha1(dir.Write("empty", ""), hex));
     EXPECT_EQ(hex, Vector("sha1.empty"));

@@ -1,12 +1,14 @@
 #include "core/KeyFile.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-using coretest::LogCapture;
-using coretest::ScopedEnv;
-using coretest::TempDir;
+using testsupport::LogCapture;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -16,7 +18,7 @@ const char* const kKey4 = "qwertyuiopasdfghjklzxcvbnmqwerty";
 
 TEST(KeyFileTest, GetKeyReadsTheInstallationsKeyFile)
 {
-    TempDir install;
+    TempFolder install;
     install.Write("Config/keys", wxString::Format("%s\n%s\n%s\n", kKey2, kKey3, kKey4));
     ScopedEnv dir("BENCHMARK_DIR", install.Path());
     EXPECT_EQ(GetKey(2), kKey2);
@@ -45,7 +47,7 @@ TEST(KeyFileTest, MalformedKeyFilesAreClearErrorsThatNeverShowAKey)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir install;
+        TempFolder install;
         install.Write("Config/keys", c.content);
         ScopedEnv dir("BENCHMARK_DIR", install.Path());
         LogCapture log;
@@ -59,7 +61,7 @@ TEST(KeyFileTest, MalformedKeyFilesAreClearErrorsThatNeverShowAKey)
 
 TEST(KeyFileTest, MissingKeyFileIsAnError)
 {
-    TempDir install;
+    TempFolder install;
     ScopedEnv dir("BENCHMARK_DIR", install.Path());
     LogCapture log;
     EXPECT_EQ(GetKey(4), "");

@@ -3,6 +3,7 @@
 #include "platform/FakeSystem.h"
 #include "platform/FileRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,14 @@
 
 namespace {
 
-// Sets variables for one test and unsets them afterwards.
+// Variables that references in the tests name, for one test.
 class ExpandEnvVarsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        wxSetEnv("TW_A", "/a");
-        wxSetEnv("TW_HOME", "/opt/tidewell");
-        wxSetEnv("TW_NEST", "%TW_A%/n");
-        wxSetEnv("TW_SELF", "x%TW_SELF%");
-        wxUnsetEnv("TW_UNSET");
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"TW_A", "TW_HOME", "TW_NEST", "TW_SELF"})
-            wxUnsetEnv(name);
-    }
+    testsupport::ScopedEnv a_{"TW_A", "/a"};
+    testsupport::ScopedEnv home_{"TW_HOME", "/opt/tidewell"};
+    testsupport::ScopedEnv nest_{"TW_NEST", "%TW_A%/n"};
+    testsupport::ScopedEnv self_{"TW_SELF", "x%TW_SELF%"};
+    testsupport::ScopedEnv unset_{"TW_UNSET"};
 };
 
 }  // namespace
@@ -64,7 +57,7 @@ TEST_F(ExpandEnvVarsTest, FileNamesAreExpanded)
 {
     testsupport::TempFolder folder;
     folder.Write("bin/applog.txt", "x");
-    wxSetEnv("TW_A", folder.Path());
+    a_.Set(folder.Path());
     EXPECT_EQ(folder.File("bin/applog.txt"), ExpandFileName("%TW_A%/bin/applog.txt").GetFullPath());
     EXPECT_TRUE(FileExists("%TW_A%/bin/applog.txt"));
     EXPECT_FALSE(FileExists("%TW_A%/bin"));  // a folder is not a file

@@ -1,14 +1,15 @@
-#include "core/AtomicFile.h"
 #include "core/Xml2Document.h"
 #include "core/XmlString.h"
+#include "platform/AtomicFile.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 
-using coretest::LogCapture;
-using coretest::TempDir;
+using testsupport::LogCapture;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(Xml2DocumentTest, CreateNodeNeverCreatesARoot)
 
 TEST_F(Xml2DocumentTest, FailedLoadMakesEveryLaterOperationANoOp)
 {
-    TempDir dir;
+    TempFolder dir;
     EXPECT_FALSE(doc.LoadFromString("<a><b></a>", false));
     EXPECT_FALSE(doc.IsOk());
     EXPECT_FALSE(doc.GetRoot().IsValid());
@@ -115,7 +116,7 @@ TEST_F(Xml2DocumentTest, ContentInterpretsEscapesAttributesKeepThem)
 
 TEST_F(Xml2DocumentTest, SavedFilesParseAgainWhateverTheText)
 {
-    TempDir dir;
+    TempFolder dir;
     doc.SetEncoding("UTF-8");
     Xml2Node root(doc, "r");
     doc.SetRoot(root);
@@ -132,17 +133,17 @@ TEST_F(Xml2DocumentTest, SavedFilesParseAgainWhateverTheText)
     const wxString path = dir.File("out.xml");
     ASSERT_GT(doc.Save(path), 0);
     Xml2Document reread;
-    ASSERT_TRUE(reread.Load(path, false)) << coretest::ReadText(path);
+    ASSERT_TRUE(reread.Load(path, false)) << TempFolder::Read(path);
     const wxString expected = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 ]]> end");
     EXPECT_EQ(reread.GetNodeContent("/r/content"), expected);
     EXPECT_EQ(reread.GetNodeContent("/r/cdata"), expected);
     EXPECT_EQ(reread.GetEncoding(), "UTF-8");
-    EXPECT_TRUE(coretest::ReadText(path).StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r"));
+    EXPECT_TRUE(TempFolder::Read(path).StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r"));
 }
 
 TEST_F(Xml2DocumentTest, ExternalEntitiesAreNeverLoaded)
 {
-    TempDir dir;
+    TempFolder dir;
     const wxString secret = dir.Write("secret.txt", "top-secret");
     const wxString text = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r>&x;</r>";
     ASSERT_TRUE(doc.LoadFromString(text, false));
@@ -152,19 +153,19 @@ TEST_F(Xml2DocumentTest, ExternalEntitiesAreNeverLoaded)
 
 TEST_F(Xml2DocumentTest, SaveThatFailsBeforeTheRenameKeepsThePreviousFile)
 {
-    TempDir dir;
+    TempFolder dir;
     const wxString path = dir.Write("state.xml", "<old/>");
     ASSERT_TRUE(doc.LoadFromString("<new/>", false));
 
-    AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    platform::AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
     EXPECT_EQ(doc.Save(path), -1);
-    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
-    EXPECT_EQ(coretest::ReadText(path), "<old/>");
+    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    EXPECT_EQ(TempFolder::Read(path), "<old/>");
     wxArrayString leftovers;
     EXPECT_EQ(wxDir::GetAllFiles(dir.Path(), &leftovers), 1u) << "temporary file left behind";
 
     EXPECT_GT(doc.Save(path), 0);
-    EXPECT_TRUE(coretest::ReadText(path).Contains("<new/>"));
+    EXPECT_TRUE(TempFolder::Read(path).Contains("<new/>"));
     EXPECT_EQ(doc.Save(dir.File("missing/state.xml")), -1);
 }
 

@@ -1,7 +1,9 @@
 #include "core/Xml2Document.h"
 #include "core/Xml2Schema.h"
 
-#include "CoreTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -13,9 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using coretest::LogCapture;
-using coretest::ScopedEnv;
-using coretest::TempDir;
+using testsupport::LogCapture;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -65,8 +67,8 @@ protected:
         return doc.LoadFromString(text, true);
     }
 
-    TempDir install;
-    TempDir work;
+    TempFolder install;
+    TempFolder work;
     ScopedEnv benchmarkDir{"BENCHMARK_DIR", install.Path()};
     wxString schemaDir;
     wxString oldCwd;
@@ -142,7 +144,7 @@ TEST_F(Xml2SchemaTest, FoldersAreSearchedInOrder)
 TEST_F(Xml2SchemaTest, FreeSearchPathTakesChangesOfTheInstallationFolder)
 {
     EXPECT_TRUE(Validates(Document("http://www.tidewell.example/2014 Test.xsd")));
-    TempDir other;
+    TempFolder other;
     ScopedEnv moved("BENCHMARK_DIR", other.Path());
     // The list built before the change still names the old folder.
     EXPECT_TRUE(Validates(Document("http://www.tidewell.example/2014 Test.xsd")));

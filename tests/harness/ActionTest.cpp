@@ -60,19 +60,19 @@ public:
 
 TEST_F(ActionTest, FactoryIgnoresTypesOutsideItsTableWithoutALogLine)
 {
-    RecordingLog log;
+    testsupport::LogCapture log;
     for (int type : {0, MessageType::RequestSetOptions, 0x1021, MessageType::InterruptHalt})
         EXPECT_EQ(ActionFactory(MessageData(type), &sink, kEventId, false), nullptr) << type;
-    EXPECT_EQ(log.CountAtOrAbove(wxLOG_Info), 0u);
+    EXPECT_EQ(CountAtOrAbove(log, wxLOG_Info), 0u);
 }
 
 TEST_F(ActionTest, FactoryRejectsAnActionWithoutTypeAndLogsIt)
 {
     ActionTable table;
     table.Add(0x1004, [](wxEvtHandler* handler, int id, bool) { return std::make_unique<OptionsProbe>(handler, id, 0); });
-    RecordingLog log;
+    testsupport::LogCapture log;
     EXPECT_EQ(ActionFactory(MessageData(0x1004), &sink, kEventId, false, table), nullptr);
-    EXPECT_TRUE(log.Contains("generated Action with invalid message type, message number: 4100", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "generated Action with invalid message type, message number: 4100", wxLOG_Error));
 }
 
 TEST_F(ActionTest, FactoryReadsOptionsAndHandsOnDebug)

@@ -1,4 +1,5 @@
 #include "harness/Harness.h"
+#include "core/Xml2Schema.h"
 #include "harness/ActionFactory.h"
 #include "harness/LocalMessage.h"
 #include "tests/harness/HarnessTestSupport.h"
@@ -117,7 +118,7 @@ TEST_F(HarnessTest, AnswersOptionsAndVersionRequests)
 
 TEST_F(HarnessTest, ASecondRequestWhileOneRunsIsRefusedWithoutAnswer)
 {
-    RecordingLog log;
+    testsupport::LogCapture log;
     // The version action is done inside its start, but the Harness stays busy
     // until its completion event has been answered.
     Send(MessageData(MessageType::RequestGetVersion), false);
@@ -125,8 +126,8 @@ TEST_F(HarnessTest, ASecondRequestWhileOneRunsIsRefusedWithoutAnswer)
     ASSERT_NE(Await(0x2016), nullptr);
     PumpFor(30);
     EXPECT_EQ(sink.CountOfType(0x2016), 1u);
-    EXPECT_TRUE(log.Contains("Harness::Start: Cannot run request while another is already in progress", wxLOG_Error));
-    EXPECT_TRUE(log.Contains("Harness::ProcessRequestMessage: could not start action", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "Harness::Start: Cannot run request while another is already in progress", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "Harness::ProcessRequestMessage: could not start action", wxLOG_Error));
 
     StartLongAction();
     Send(MessageData(MessageType::RequestGetVersion));
@@ -172,7 +173,7 @@ TEST_F(HarnessTest, OptionsAreAnsweredWhileAnActionRunsWithoutDisturbingIt)
 
 TEST_F(HarnessTest, InterruptsWithoutARunningActionAreNotAnswered)
 {
-    RecordingLog log;
+    testsupport::LogCapture log;
     Send(MessageData(MessageType::InterruptHalt));
     PumpFor(30);
     EXPECT_TRUE(sink.messages.empty());
@@ -185,19 +186,19 @@ TEST_F(HarnessTest, InterruptsWithoutARunningActionAreNotAnswered)
 
     Send(MessageData(0x4003));
     PumpFor(30);
-    EXPECT_TRUE(log.Contains("Called with invalid interrupt message type", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "Called with invalid interrupt message type", wxLOG_Error));
 }
 
 TEST_F(HarnessTest, MessagesThatAreNoRequestsAreDropped)
 {
-    RecordingLog log;
+    testsupport::LogCapture log;
     for (int type : {0, 0x2016, MessageType::StatusUpdate, 0x8001, 0x20002, 0x1021})
         Send(MessageData(type));
     PumpFor(50);
     EXPECT_TRUE(sink.messages.empty());
-    EXPECT_TRUE(log.Contains("Harness::ProcessMessage: Called with invalid message type", wxLOG_Error));
-    EXPECT_TRUE(log.Contains("Harness::ProcessBatteryMessage: Called with invalid battery message type", wxLOG_Error));
-    EXPECT_TRUE(log.Contains("ActionFactory failed to create action for id 4129", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "Harness::ProcessMessage: Called with invalid message type", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "Harness::ProcessBatteryMessage: Called with invalid battery message type", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "ActionFactory failed to create action for id 4129", wxLOG_Error));
 }
 
 TEST_F(HarnessTest, BatteryStatusAnswers)
@@ -376,14 +377,31 @@ TEST_F(HarnessTest, AnswersAgainAfterTheControllerClosedAndReconnected)
     EXPECT_NE(Await(0x2016), nullptr);
 }
 
+TEST_F(HarnessTest, DestructionForgetsTheSchemaFolders)
+{
+    wxString benchmarkDir;
+    const bool hadBenchmarkDir = wxGetEnv("BENCHMARK_DIR", &benchmarkDir);
+    wxSetEnv("BENCHMARK_DIR", "/first");
+    Xml2Schema::FreeSearchPath();
+    ASSERT_TRUE(Xml2Schema::GetSearchPath()[0].StartsWith("/first/"));
+    harness.reset();
+    wxSetEnv("BENCHMARK_DIR", "/second");
+    EXPECT_TRUE(Xml2Schema::GetSearchPath()[0].StartsWith("/second/")) << Xml2Schema::GetSearchPath()[0];
+    if (hadBenchmarkDir)
+        wxSetEnv("BENCHMARK_DIR", benchmarkDir);
+    else
+        wxUnsetEnv("BENCHMARK_DIR");
+    Xml2Schema::FreeSearchPath();
+}
+
 TEST_F(HarnessTest, AFailedSendIsLoggedAsAnError)
 {
     controller.Close(0);  // the Harness's end is closed until it handles the lost notice
-    RecordingLog log;
+    testsupport::LogCapture log;
     StatusEvent event;
     event.SetProgress(1);
     harness->ProcessEvent(event);
-    EXPECT_TRUE(log.Contains("Harness::OnStatus: unable to send message 65536 to the controller", wxLOG_Error));
+    EXPECT_TRUE(Logged(log, "Harness::OnStatus: unable to send message 65536 to the controller", wxLOG_Error));
     PumpFor(20);
 }
 

@@ -5,6 +5,7 @@
 #include "harness/ActionThread.h"
 #include "harness/Message.h"
 #include "platform/Platform.h"
+#include "tests/support/LogCapture.h"
 
 #include <wx/log.h>
 #include <wx/socket.h>
@@ -15,34 +16,23 @@
 
 namespace harnesstest {
 
-// Records every log record while it is the active target.
-class RecordingLog : public wxLog {
-public:
-    RecordingLog() : previous_(wxLog::SetActiveTarget(this)) {}
-    ~RecordingLog() override { wxLog::SetActiveTarget(previous_); }
+// True when a record of exactly this level contains `part`.
+inline bool Logged(const testsupport::LogCapture& log, const wxString& part, wxLogLevel level)
+{
+    for (const auto& record : log.Records())
+        if (record.level == level && record.text.Contains(part))
+            return true;
+    return false;
+}
 
-    bool Contains(const wxString& part, wxLogLevel level) const
-    {
-        for (const auto& record : records_)
-            if (record.first == level && record.second.Contains(part))
-                return true;
-        return false;
-    }
-    size_t CountAtOrAbove(wxLogLevel level) const
-    {
-        size_t count = 0;
-        for (const auto& record : records_)
-            count += record.first <= level ? 1 : 0;
-        return count;
-    }
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override { records_.emplace_back(level, text); }
-
-private:
-    wxLog* previous_;
-    std::vector<std::pair<wxLogLevel, wxString>> records_;
-};
+// The number of records of this level or a more severe one.
+inline size_t CountAtOrAbove(const testsupport::LogCapture& log, wxLogLevel level)
+{
+    size_t count = 0;
+    for (const auto& record : log.Records())
+        count += record.level <= level ? 1 : 0;
+    return count;
+}
 
 // The far end of a transport: records the kinds of the socket events it gets
 // and, with a transport to read from, every message that arrives.

@@ -2,10 +2,12 @@
 // library copied into a bin folder of each test's own.
 #include "harness/Logger.h"
 
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,21 +21,9 @@ class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wxUnsetEnv("TIDEWELL_MEASUREMENT_LOG");
-        char pattern[] = "/tmp/tw-logger-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        bin_ = root_ / "bin";
+        ASSERT_FALSE(folder_.Path().empty());
         fs::create_directories(bin_);
         fs::copy_file(fs::path(TW_PROGRAMS_DIR) / "libQuillbox.so", bin_ / "libQuillbox.so");
-    }
-
-    void TearDown() override
-    {
-        wxUnsetEnv("TIDEWELL_MEASUREMENT_LOG");
-        wxUnsetEnv("BENCHMARK_DIR");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     wxString Library() const { return (bin_ / "libQuillbox.so").string(); }
@@ -46,8 +36,11 @@ protected:
             out << line << "\n";
     }
 
-    fs::path root_;
-    fs::path bin_;
+    testsupport::TempFolder folder_;
+    const fs::path root_ = folder_.FsPath();
+    const fs::path bin_ = root_ / "bin";
+    testsupport::ScopedEnv logEnv_{"TIDEWELL_MEASUREMENT_LOG"};
+    testsupport::ScopedEnv benchmarkDir_{"BENCHMARK_DIR"};
 };
 
 struct ScoreCase {
@@ -137,7 +130,7 @@ TEST_F(LoggerTest, SeesRecordsWrittenAfterItWasLoaded)
 
 TEST_F(LoggerTest, ReadsWhatTheWriterWrites)
 {
-    wxSetEnv("TIDEWELL_MEASUREMENT_LOG", LogFile().string());
+    logEnv_.Set(LogFile().string());
     const wxString writer = wxString(TW_PROGRAMS_DIR) + "/quillbox-log";
     const std::vector<std::vector<const char*>> commands = {
         {"measure", "open document", "1", "250"},
@@ -162,7 +155,7 @@ TEST_F(LoggerTest, ReadsWhatTheWriterWrites)
 TEST_F(LoggerTest, LoadsTheInstalledLibraryFromBenchmarkDir)
 {
     WriteLog({Measure(1, "250")});
-    wxSetEnv("BENCHMARK_DIR", root_.string());
+    benchmarkDir_.Set(root_.string());
     EXPECT_EQ(Logger::InstalledLibraryPath(), Library());
     Logger logger;
     EXPECT_EQ(logger.GetLogArray("MEASURE").size(), 1u);

@@ -1,13 +1,12 @@
+#include "core/Xml2Document.h"
 #include "harness/MessageData.h"
 #include "harness/MessageTokenizer.h"
+#include "tests/support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <climits>
-#include <clocale>
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -169,34 +168,11 @@ TEST(MessageData, OnlyTrueAndFalseAreBooleans)
     EXPECT_FALSE(value);
 }
 
-// Switches the numeric locale to one with a comma as decimal point for the
-// life of the object, if this machine has one.
-class CommaLocale {
-public:
-    CommaLocale() : previous_(std::setlocale(LC_ALL, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
-                                 "it_IT.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8"}) {
-            if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
-                active_ = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, previous_.c_str());
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-    bool IsActive() const { return active_; }
-
-private:
-    std::string previous_;
-    bool active_ = false;
-};
-
 TEST(MessageData, NumbersAreWrittenAndReadInTheCLocaleUnderACommaLocale)
 {
-    CommaLocale locale;
+    testsupport::CommaLocale locale;
     if (!locale.IsActive())
-        GTEST_SKIP() << "no locale with a comma decimal point is installed (tried de_DE and others)";
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
     ASSERT_EQ(wxString::Format("%.1f", 0.5), "0,5") << "the locale is in effect";
     MessageData message;
     message.SetDouble("percent", 0.07);
@@ -208,6 +184,58 @@ TEST(MessageData, NumbersAreWrittenAndReadInTheCLocaleUnderACommaLocale)
     EXPECT_EQ(value, 0.07);
     message.SetString("german", "0,5");
     EXPECT_FALSE(message.GetDouble("german", value));
+}
+
+TEST(MessageData, XmlDocumentsTravelThroughTheTextForm)
+{
+    Xml2Document sent;
+    sent.SetRoot(Xml2Node(sent, "bitmap"));
+    sent.GetRoot().AddChild("width", "640");
+    sent.GetRoot().AddChild("data").AddCData("/9j/4AAQ", false);
+    MessageData message(0x200B);
+    ASSERT_TRUE(message.SetXml("image", sent));
+    wxString stored;
+    ASSERT_TRUE(message.GetString("image", stored));
+    EXPECT_TRUE(stored.StartsWith("<?xml version=\"1.0\"")) << stored;
+    EXPECT_TRUE(stored.Contains("\n  <width>640</width>")) << "indented: " << stored;
+
+    wxString text;
+    message.ToString(text);
+    MessageData received;
+    ASSERT_TRUE(received.Parse(text));
+    Xml2Document document;
+    ASSERT_TRUE(received.GetXml("image", document));
+    EXPECT_EQ(document.GetNodeContent("/bitmap/width"), "640");
+    EXPECT_EQ(document.GetNodeContent("/bitmap/data"), "/9j/4AAQ");
+    EXPECT_EQ(document.NodeToString(document.GetRoot()), sent.NodeToString(sent.GetRoot()));
+}
+
+TEST(MessageData, XmlThatDoesNotLoadOrValidateIsRefused)
+{
+    MessageData message;
+    message.SetString("text", "not XML at all");
+    message.SetString("empty", "");
+    message.SetString("unknownschema",
+                      "<a xmlns=\"urn:x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xsi:schemaLocation=\"urn:x NoSuchSchema.xsd\"/>");
+    for (const char* key : {"text", "empty", "unknownschema"}) {
+        Xml2Document document;
+        EXPECT_FALSE(message.GetXml(key, document)) << key;
+        EXPECT_FALSE(document.IsOk()) << key;
+    }
+    Xml2Document untouched;
+    EXPECT_FALSE(message.GetXml("missing", untouched));
+    EXPECT_TRUE(untouched.IsOk());
+}
+
+TEST(MessageData, ADocumentWithoutRootIsStoredAsTheEmptyText)
+{
+    const Xml2Document empty;
+    MessageData message;
+    EXPECT_TRUE(message.SetXml("doc", empty));
+    wxString stored = "x";
+    EXPECT_TRUE(message.GetString("doc", stored));
+    EXPECT_EQ(stored, "");
 }
 
 TEST(MessageData, TypeTests)

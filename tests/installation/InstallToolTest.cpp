@@ -2,6 +2,7 @@
 // decrypt them, and refuses bad input without touching any file.
 
 #include "InstallationFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "core/Crypto.h"
 #include "core/KeyFile.h"
@@ -11,6 +12,7 @@
 #include <random>
 
 using namespace installationtest;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -30,12 +32,12 @@ protected:
     // A copy of a sample in the scratch folder.
     wxString CopySample(const wxString& sample, const wxString& name)
     {
-        const wxString path = scratch_.Path(name);
+        const wxString path = scratch_.File(name);
         EXPECT_TRUE(wxCopyFile(kSamples + sample, path));
         return path;
     }
 
-    ScratchFolder scratch_;
+    TempFolder scratch_;
     KeyFile keys_;
 };
 
@@ -64,37 +66,37 @@ TEST_F(InstallToolTest, SigningAgainChangesNothing)
 {
     const wxString path = CopySample("Scenario/valid-office.xml", "office.xml");
     ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, path}));
-    const std::string once = ReadBytes(path);
+    const std::string once = TempFolder::ReadBytes(path);
     ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, path}));
-    EXPECT_EQ(once, ReadBytes(path));
+    EXPECT_EQ(once, TempFolder::ReadBytes(path));
 }
 
 TEST_F(InstallToolTest, EditedFileNoLongerVerifies)
 {
     const wxString path = CopySample("Scenario/valid-office.xml", "office.xml");
     ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, path}));
-    std::string bytes = ReadBytes(path);
+    std::string bytes = TempFolder::ReadBytes(path);
     const size_t at = bytes.find("<timeout>3600<");
     ASSERT_NE(std::string::npos, at);
     bytes.replace(at, 14, "<timeout>3601<");
-    ASSERT_TRUE(WriteBytes(path, bytes));
+    ASSERT_TRUE(TempFolder::WriteBytes(path, bytes));
     EXPECT_FALSE(VerifiesWith(path, keys_.GetKey(4)));
 }
 
 // Every refusal leaves the file to be signed exactly as it was.
 TEST_F(InstallToolTest, RefusesBadInputAndLeavesTheFile)
 {
-    const wxString badKeys = scratch_.Path("short-keys");
-    ASSERT_TRUE(WriteBytes(badKeys, "abcdefghijklmnopqrstuvwxyzabcdef\nabcdefghijklmnopqrstuvwxyzabcdef\n"));
+    const wxString badKeys = scratch_.File("short-keys");
+    ASSERT_TRUE(TempFolder::WriteBytes(badKeys, "abcdefghijklmnopqrstuvwxyzabcdef\nabcdefghijklmnopqrstuvwxyzabcdef\n"));
     const wxString valid = CopySample("Scenario/valid-office.xml", "valid.xml");
     const wxString unnamed = CopySample("Scenario/valid-minimal.xml", "no-schema.xml");
     // A file that names its schema and breaks it.
-    const wxString broken = scratch_.Path("broken.xml");
-    std::string text = ReadBytes(valid);
+    const wxString broken = scratch_.File("broken.xml");
+    std::string text = TempFolder::ReadBytes(valid);
     text.replace(text.find("<timeout>3600<"), 14, "<timeout>1.5<");
-    ASSERT_TRUE(WriteBytes(broken, text));
-    const wxString notXml = scratch_.Path("not-xml.xml");
-    ASSERT_TRUE(WriteBytes(notXml, "<scenario>"));
+    ASSERT_TRUE(TempFolder::WriteBytes(broken, text));
+    const wxString notXml = scratch_.File("not-xml.xml");
+    ASSERT_TRUE(TempFolder::WriteBytes(notXml, "<scenario>"));
 
     struct Case {
         const char* what;
@@ -107,7 +109,7 @@ TEST_F(InstallToolTest, RefusesBadInputAndLeavesTheFile)
         {"not well formed", {"sign", kKeyFile, notXml}, notXml, 1},
         {"names no schema", {"sign", kKeyFile, unnamed}, unnamed, 1},
         {"key file of two lines", {"sign", badKeys, valid}, valid, 1},
-        {"missing key file", {"sign", scratch_.Path("none"), valid}, valid, 1},
+        {"missing key file", {"sign", scratch_.File("none"), valid}, valid, 1},
         {"no arguments", {}, valid, 2},
         {"unknown command", {"verify", kKeyFile, valid}, valid, 2},
         {"extra argument", {"sign", kKeyFile, valid, valid}, valid, 2},
@@ -115,12 +117,12 @@ TEST_F(InstallToolTest, RefusesBadInputAndLeavesTheFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string before = ReadBytes(c.file);
+        const std::string before = TempFolder::ReadBytes(c.file);
         EXPECT_EQ(c.status, RunInstallTool(c.args));
-        EXPECT_EQ(before, ReadBytes(c.file));
+        EXPECT_EQ(before, TempFolder::ReadBytes(c.file));
     }
-    EXPECT_EQ(1, RunInstallTool({"sign", kKeyFile, scratch_.Path("missing.xml")}));
-    EXPECT_FALSE(wxFileExists(scratch_.Path("missing.xml")));
+    EXPECT_EQ(1, RunInstallTool({"sign", kKeyFile, scratch_.File("missing.xml")}));
+    EXPECT_FALSE(wxFileExists(scratch_.File("missing.xml")));
 }
 
 // Sizes around the cipher's 16-byte block, the empty file included.
@@ -132,26 +134,26 @@ TEST_F(InstallToolTest, EncryptedFilesDecryptWithKeysTwoAndThree)
         std::string plain(size, '\0');
         for (char& byte : plain)
             byte = static_cast<char>(random());
-        const wxString input = scratch_.Path("plain");
-        const wxString output = scratch_.Path("encrypted");
-        const wxString decrypted = scratch_.Path("decrypted");
-        ASSERT_TRUE(WriteBytes(input, plain));
+        const wxString input = scratch_.File("plain");
+        const wxString output = scratch_.File("encrypted");
+        const wxString decrypted = scratch_.File("decrypted");
+        ASSERT_TRUE(TempFolder::WriteBytes(input, plain));
 
         ASSERT_EQ(0, RunInstallTool({"encrypt", kKeyFile, input, output}));
-        const std::string cipher = ReadBytes(output);
+        const std::string cipher = TempFolder::ReadBytes(output);
         EXPECT_EQ(size, cipher.size());
         if (size > 0) {
             EXPECT_NE(plain, cipher);
         }
         ASSERT_TRUE(DecryptFile(output, decrypted, keys_.GetKey(2), keys_.GetKey(3)));
-        EXPECT_EQ(plain, ReadBytes(decrypted));
+        EXPECT_EQ(plain, TempFolder::ReadBytes(decrypted));
     }
 }
 
 TEST_F(InstallToolTest, EncryptingAMissingFileWritesNothing)
 {
-    const wxString output = scratch_.Path("encrypted");
-    EXPECT_EQ(1, RunInstallTool({"encrypt", kKeyFile, scratch_.Path("none"), output}));
+    const wxString output = scratch_.File("encrypted");
+    EXPECT_EQ(1, RunInstallTool({"encrypt", kKeyFile, scratch_.File("none"), output}));
     EXPECT_FALSE(wxFileExists(output));
 }
 

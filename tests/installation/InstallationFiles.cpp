@@ -1,42 +1,6 @@
 #include "InstallationFiles.h"
 
-#include <wx/ffile.h>
-
-#include <cstdlib>
-
 namespace installationtest {
-
-std::string ReadBytes(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    std::string bytes;
-    if (!file.IsOpened())
-        return bytes;
-    char buffer[4096];
-    size_t count;
-    while ((count = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, count);
-    return bytes;
-}
-
-bool WriteBytes(const wxString& path, const std::string& bytes)
-{
-    wxFFile file(path, "wb");
-    return file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Close();
-}
-
-ScratchFolder::ScratchFolder()
-{
-    char name[] = "/tmp/tw-installation-XXXXXX";
-    if (mkdtemp(name) != nullptr)
-        path_ = name;
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    if (!path_.empty())
-        wxFileName::Rmdir(path_, wxPATH_RMDIR_RECURSIVE);
-}
 
 void UseInstallation(const wxString& folder)
 {

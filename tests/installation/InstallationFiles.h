@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the installation tests: files as bytes, a scratch folder, the
+// Helpers of the installation tests: the installation in use, the
 // installation tool as a child process, and the signature check the programs
 // make.
 
@@ -14,23 +14,6 @@
 #include <vector>
 
 namespace installationtest {
-
-// The whole file, or the empty string when it cannot be read.
-std::string ReadBytes(const wxString& path);
-bool WriteBytes(const wxString& path, const std::string& bytes);
-
-// A fresh empty folder, removed with everything in it at destruction.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    wxString Path(const wxString& name) const { return path_ + "/" + name; }
-
-private:
-    wxString path_;
-};
 
 // Makes `folder` the installation whose schemas the programs (and this
 // process) find: BENCHMARK_DIR for this process and its children.

@@ -3,6 +3,7 @@
 // signed and the listed files encrypted with the installation's own keys.
 
 #include "InstallationFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include "core/Crypto.h"
 #include "core/KeyFile.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 using namespace installationtest;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -62,7 +64,7 @@ TEST_F(TestInstallationLayout, CopiesOtherFilesWithTheirModes)
 {
     for (const wxString name : {"Config/keys", "Help/en.html", "Scenarios/Demo/work"}) {
         SCOPED_TRACE(name.ToStdString());
-        EXPECT_EQ(ReadBytes(Source(name)), ReadBytes(Laid(name)));
+        EXPECT_EQ(TempFolder::ReadBytes(Source(name)), TempFolder::ReadBytes(Laid(name)));
     }
     EXPECT_TRUE(IsExecutable(Laid("Scenarios/Demo/work")));
     EXPECT_FALSE(IsExecutable(Laid("Help/en.html")));
@@ -70,17 +72,17 @@ TEST_F(TestInstallationLayout, CopiesOtherFilesWithTheirModes)
 
 TEST_F(TestInstallationLayout, ShipsListedFilesEncryptedOnly)
 {
-    const std::string plain = ReadBytes(Source("Scenarios/Demo/document.txt"));
-    const std::string shipped = ReadBytes(Laid("Scenarios/Demo/document.txt"));
+    const std::string plain = TempFolder::ReadBytes(Source("Scenarios/Demo/document.txt"));
+    const std::string shipped = TempFolder::ReadBytes(Laid("Scenarios/Demo/document.txt"));
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(plain.size(), shipped.size());
     EXPECT_NE(plain, shipped);
 
     // What the harness does before a run: decrypt the file in place.
-    const ScratchFolder scratch;
-    const wxString copy = scratch.Path("document.txt");
+    const TempFolder scratch;
+    const wxString copy = scratch.File("document.txt");
     ASSERT_TRUE(DecryptFile(Laid("Scenarios/Demo/document.txt"), copy, keys_.GetKey(2), keys_.GetKey(3)));
-    EXPECT_EQ(plain, ReadBytes(copy));
+    EXPECT_EQ(plain, TempFolder::ReadBytes(copy));
 }
 
 TEST_F(TestInstallationLayout, MakesProgramAndResultsFolders)
@@ -106,7 +108,7 @@ TEST_F(BenchmarkDirLayout, HoldsTheSchemasKeysAndFolders)
     for (const wxString& schema : schemas) {
         const wxString name = wxFileName(schema).GetFullName();
         SCOPED_TRACE(name.ToStdString());
-        EXPECT_EQ(ReadBytes(schema), ReadBytes(Laid("Config/Schema/" + name)));
+        EXPECT_EQ(TempFolder::ReadBytes(schema), TempFolder::ReadBytes(Laid("Config/Schema/" + name)));
     }
     KeyFile keys;
     EXPECT_TRUE(keys.Read(KeyFile::DefaultPath())) << keys.GetError();

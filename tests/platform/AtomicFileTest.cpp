@@ -7,7 +7,19 @@
 
 #include <sys/stat.h>
 
+using platform::AtomicFile;
 using platform::WriteFileAtomically;
+
+namespace {
+
+// The files below `folder`, hidden ones (a temporary left behind) included.
+size_t FilesBelow(const wxString& folder)
+{
+    wxArrayString files;
+    return wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+}
+
+}  // namespace
 
 TEST(AtomicFileTest, ReplacesTheFileWithTheGivenPermissions)
 {
@@ -18,8 +30,7 @@ TEST(AtomicFileTest, ReplacesTheFileWithTheGivenPermissions)
     struct stat info;
     ASSERT_EQ(0, stat(path.fn_str(), &info));
     EXPECT_EQ(0640u, info.st_mode & 0777);
-    wxArrayString files;
-    EXPECT_EQ(1u, wxDir::GetAllFiles(folder.Path(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN));
+    EXPECT_EQ(1u, FilesBelow(folder.Path()));
 }
 
 TEST(AtomicFileTest, FailureKeepsTheOldFileAndSaysWhy)
@@ -33,6 +44,56 @@ TEST(AtomicFileTest, FailureKeepsTheOldFileAndSaysWhy)
     folder.Write("taken/inner", "keep");
     EXPECT_FALSE(WriteFileAtomically(folder.File("taken"), "x", 0644, &error));
     EXPECT_EQ("keep", testsupport::TempFolder::Read(folder.File("taken/inner")));
-    wxArrayString files;
-    EXPECT_EQ(1u, wxDir::GetAllFiles(folder.Path(), &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN));
+    EXPECT_EQ(1u, FilesBelow(folder.Path()));
+}
+
+TEST(AtomicFileTest, StreamedPiecesReplaceTheFileOnlyOnCommit)
+{
+    testsupport::TempFolder folder;
+    const wxString path = folder.Write("cipher.bin", "old");
+    {
+        AtomicFile file(path);
+        ASSERT_TRUE(file.IsOpen()) << file.Error();
+        ASSERT_TRUE(file.Write("first ", 6));
+        ASSERT_TRUE(file.Write("second", 6));
+        EXPECT_EQ("old", testsupport::TempFolder::Read(path));
+        ASSERT_TRUE(file.Commit()) << file.Error();
+    }
+    EXPECT_EQ("first second", testsupport::TempFolder::Read(path));
+    EXPECT_EQ(1u, FilesBelow(folder.Path()));
+
+    // Abandoned without a commit: the file stays, the temporary goes.
+    {
+        AtomicFile file(path);
+        ASSERT_TRUE(file.Write("torn", 4));
+    }
+    EXPECT_EQ("first second", testsupport::TempFolder::Read(path));
+    EXPECT_EQ(1u, FilesBelow(folder.Path()));
+}
+
+TEST(AtomicFileTest, AFailureBetweenWritingAndRenamingKeepsThePreviousFile)
+{
+    testsupport::TempFolder folder;
+    const wxString path = folder.Write("state.xml", "previous");
+    wxString seen;
+    AtomicFile::SetBeforeRenameHookForTesting([&seen](const wxString& target) {
+        seen = target;
+        return false;
+    });
+    wxString error;
+    const bool written = WriteFileAtomically(path, "next", 0644, &error);
+    AtomicFile file(path);
+    const bool committed = file.Write("next", 4) && file.Commit();
+    AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(path, seen);
+    EXPECT_TRUE(error.Contains("rename") && error.Contains(path)) << error;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ("previous", testsupport::TempFolder::Read(path));
+    EXPECT_EQ(1u, FilesBelow(folder.Path()));
+
+    EXPECT_TRUE(WriteFileAtomically(path, "next"));
+    EXPECT_EQ("next", testsupport::TempFolder::Read(path));
 }

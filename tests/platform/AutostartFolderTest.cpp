@@ -1,5 +1,6 @@
 #include "platform/AutostartFolder.h"
 
+#include "tests/support/Args.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -7,18 +8,7 @@
 #include <wx/filename.h>
 
 using platform::AutostartFolder;
-
-namespace {
-
-wxArrayString Args(std::initializer_list<const char*> items)
-{
-    wxArrayString args;
-    for (const char* item : items)
-        args.Add(wxString::FromUTF8(item));
-    return args;
-}
-
-}  // namespace
+using testsupport::Args;
 
 TEST(AutostartFolderTest, ExecLineQuotesByTheDesktopEntryRules)
 {

@@ -1,20 +1,18 @@
 #include "platform/Defaults.h"
 
 #include "platform/AutostartFolder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 using namespace platform;
 
 TEST(DefaultsTest, SimulatedNotebookKeepsRegistryAutostartAndAdminInItsFolder)
 {
     testsupport::TempFolder machine;
-    wxString previous;
-    const bool hadPrevious = wxGetEnv("TIDEWELL_SIMULATED_MACHINE", &previous);
-    wxSetEnv("TIDEWELL_SIMULATED_MACHINE", machine.Path());
+    const testsupport::ScopedEnv simulated("TIDEWELL_SIMULATED_MACHINE", machine.Path());
 
     EXPECT_EQ(machine.Path(), SimulatedMachineFolder());
     std::unique_ptr<IRegistry> registry = MakeDefaultRegistry();
@@ -35,9 +33,4 @@ TEST(DefaultsTest, SimulatedNotebookKeepsRegistryAutostartAndAdminInItsFolder)
     blocker->Block(false);
 
     EXPECT_FALSE(MakeDefaultPower()->Query().HasBattery());
-
-    if (hadPrevious)
-        wxSetEnv("TIDEWELL_SIMULATED_MACHINE", previous);
-    else
-        wxUnsetEnv("TIDEWELL_SIMULATED_MACHINE");
 }

@@ -1,5 +1,6 @@
 #include "platform/ProcessRunner.h"
 
+#include "tests/support/Args.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -14,16 +15,9 @@ using platform::ChildProcess;
 using platform::ExitStatus;
 using platform::RunAndCapture;
 using platform::RunResult;
+using testsupport::Args;
 
 namespace {
-
-wxArrayString Args(std::initializer_list<const char*> items)
-{
-    wxArrayString args;
-    for (const char* item : items)
-        args.Add(wxString::FromUTF8(item));
-    return args;
-}
 
 // A child process with its reported end.
 struct Child {

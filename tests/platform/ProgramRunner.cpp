@@ -1,10 +1,11 @@
 #include "ProgramRunner.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -110,8 +111,8 @@ ProgramResult ProgramRunner::Wait(pid_t pid, int timeoutMs)
         result.exitCode = ended_[pid];
     }
     const std::string number = std::to_string(found->second);
-    result.out = ReadText(scratch_ / ("out-" + number));
-    result.err = ReadText(scratch_ / ("err-" + number));
+    result.out = TempFolder::ReadBytes((scratch_ / ("out-" + number)).string());
+    result.err = TempFolder::ReadBytes((scratch_ / ("err-" + number)).string());
     started_.erase(found);
     ended_.erase(pid);
     return result;
@@ -121,14 +122,6 @@ ProgramResult ProgramRunner::Run(const std::string& program, const std::vector<s
 {
     const pid_t pid = Start(program, args);
     return pid > 0 ? Wait(pid, timeoutMs) : ProgramResult();
-}
-
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file)

@@ -46,9 +46,7 @@ private:
     int counter_ = 0;
 };
 
-// The whole text of a file, empty when it cannot be read.
-std::string ReadText(const std::filesystem::path& file);
-// Its lines without the line breaks.
+// The lines of a file without the line breaks.
 std::vector<std::string> ReadLines(const std::filesystem::path& file);
 // The comma-separated fields of a record line.
 std::vector<std::string> Fields(const std::string& line);

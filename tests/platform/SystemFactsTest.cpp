@@ -1,47 +1,16 @@
 #include "platform/SystemFacts.h"
 
 #include "platform/Platform.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <wx/utils.h>
 
 #include <sys/utsname.h>
 
 using namespace platform;
 
 namespace {
-
-// Sets environment variables for one test and restores them afterwards.
-class Environment {
-public:
-    void Set(const char* name, const char* value)
-    {
-        wxString old;
-        saved_.push_back({name, wxGetEnv(name, &old), old});
-        if (value)
-            wxSetEnv(name, value);
-        else
-            wxUnsetEnv(name);
-    }
-    ~Environment()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had)
-                wxSetEnv(it->name, it->value);
-            else
-                wxUnsetEnv(it->name);
-        }
-    }
-
-private:
-    struct Saved {
-        wxString name;
-        bool had;
-        wxString value;
-    };
-    std::vector<Saved> saved_;
-};
 
 }  // namespace
 
@@ -63,23 +32,22 @@ TEST(SystemFactsTest, LanguageOfLocale)
 
 TEST(SystemFactsTest, LanguageFromEnvironmentInOrderOfPrecedence)
 {
-    Environment env;
-    env.Set("TIDEWELL_UI_LANGUAGE", nullptr);
-    env.Set("LC_ALL", "");
-    env.Set("LC_MESSAGES", "de_DE.UTF-8");
-    env.Set("LANG", "zh_CN.UTF-8");
+    testsupport::ScopedEnv choice("TIDEWELL_UI_LANGUAGE");
+    testsupport::ScopedEnv all("LC_ALL", "");
+    testsupport::ScopedEnv messages("LC_MESSAGES", "de_DE.UTF-8");
+    testsupport::ScopedEnv lang("LANG", "zh_CN.UTF-8");
     EXPECT_EQ(kLanguageGerman, UiLanguageFromEnvironment());  // an empty LC_ALL does not count
-    env.Set("LC_ALL", "zh_Hans");
+    all.Set("zh_Hans");
     EXPECT_EQ(kLanguageChinese, UiLanguageFromEnvironment());
-    env.Set("TIDEWELL_UI_LANGUAGE", "en");
+    choice.Set("en");
     EXPECT_EQ(kLanguageEnglish, UiLanguageFromEnvironment());
-    env.Set("TIDEWELL_UI_LANGUAGE", "de");
+    choice.Set("de");
     EXPECT_EQ(kLanguageGerman, UiLanguageFromEnvironment());
-    env.Set("TIDEWELL_UI_LANGUAGE", "klingon");  // not a choice: the locale decides
+    choice.Set("klingon");  // not a choice: the locale decides
     EXPECT_EQ(kLanguageChinese, UiLanguageFromEnvironment());
-    env.Set("LC_ALL", nullptr);
-    env.Set("LC_MESSAGES", nullptr);
-    env.Set("LANG", nullptr);
+    all.Unset();
+    messages.Unset();
+    lang.Unset();
     EXPECT_EQ(kLanguageEnglish, UiLanguageFromEnvironment());
 }
 

@@ -42,4 +42,18 @@ bool LogCapture::Contains(const wxString& part) const
     return false;
 }
 
+wxString LogCapture::All() const
+{
+    wxString all;
+    for (const Record& record : Records())
+        all << record.text << "\n";
+    return all;
+}
+
+void LogCapture::Clear()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    records_.clear();
+}
+
 }  // namespace testsupport

@@ -25,6 +25,10 @@ public:
     wxArrayString Texts() const;
     // True when some record's text contains `part`.
     bool Contains(const wxString& part) const;
+    // Every record's text, one a line (for failure messages).
+    wxString All() const;
+    // Forgets the records collected so far.
+    void Clear();
 
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;

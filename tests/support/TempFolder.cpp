@@ -1,12 +1,10 @@
 #include "tests/support/TempFolder.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <string>
 
 namespace testsupport {
 
@@ -32,17 +30,29 @@ wxString TempFolder::Write(const wxString& name, const wxString& text) const
 {
     const wxString path = File(name);
     wxFileName::Mkdir(wxFileName(path).GetPath(), 0755, wxPATH_MKDIR_FULL);
-    wxFFile file(path, "wb");
-    file.Write(text, wxConvUTF8);
+    WriteBytes(path, text.utf8_string());
     return path;
 }
 
 wxString TempFolder::Read(const wxString& path)
 {
+    return wxString::FromUTF8(ReadBytes(path));
+}
+
+std::string TempFolder::ReadBytes(const wxString& path)
+{
     std::ifstream file(path.fn_str(), std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    return wxString::FromUTF8(bytes.str());
+    return bytes.str();
+}
+
+bool TempFolder::WriteBytes(const wxString& path, const std::string& bytes)
+{
+    std::ofstream file(path.fn_str(), std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace testsupport
