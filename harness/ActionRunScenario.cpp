@@ -1,6 +1,7 @@
 #include "harness/ActionRunScenario.h"
 
 #include "core/ErrorCodeTexts.h"
+#include "core/NumberText.h"
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
 #include "harness/Dimming.h"
@@ -79,7 +80,7 @@ double ActionRunScenario::TimeoutMultiplier()
     if (!wxGetEnv("BENCHMARK_TIMEOUT_MULT", &text))
         return 1.0;
     double multiplier = 0.0;
-    if (text.ToCDouble(&multiplier) && std::isfinite(multiplier) && multiplier > 0.0)
+    if (numbertext::WholeDouble(text, multiplier) && multiplier > 0.0)
         return multiplier;
     wxLogWarning("%s: BENCHMARK_TIMEOUT_MULT \"%s\" is not a positive number; the time-out is not multiplied",
                  "ActionRunScenario::TimeoutMultiplier", text);

@@ -2,6 +2,7 @@
 
 #include "core/Crypto.h"
 #include "core/KeyFile.h"
+#include "core/NumberText.h"
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
 
@@ -10,8 +11,6 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include <climits>
-#include <cwchar>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -25,19 +24,6 @@ constexpr const char* kSignedElement = "";
 constexpr const char* kEncryptedSuffix = ".enc";
 
 const char* const kSections[] = {"initialize", "scripts", "verify"};
-
-// The leading decimal number of a text, as the numbers of a message are read:
-// 0 for a missing or empty text, the leading number of one with trailing
-// characters, the nearest limit beyond 32 bits.
-int LeadingInt(const wxString& text)
-{
-    const long value = std::wcstol(text.wc_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // The program a command line starts, named without folder and extension.
 wxString ProgramName(const wxString& command)
@@ -178,10 +164,10 @@ bool Scenario::Parse()
         return false;
     name_ = document->GetNodeContent("/scenario/name");
     version_ = document->GetNodeContent("/scenario/version");
-    timeout_ = LeadingInt(document->GetNodeContent("/scenario/timeout"));
-    minIters_ = LeadingInt(document->GetNodeContent("/scenario/miniters"));
-    opCount_ = LeadingInt(document->GetNodeContent("/scenario/opcount"));
-    calibration_ = LeadingInt(document->GetNodeContent("/scenario/calibration"));
+    timeout_ = numbertext::LeadingInt(document->GetNodeContent("/scenario/timeout"));
+    minIters_ = numbertext::LeadingInt(document->GetNodeContent("/scenario/miniters"));
+    opCount_ = numbertext::LeadingInt(document->GetNodeContent("/scenario/opcount"));
+    calibration_ = numbertext::LeadingInt(document->GetNodeContent("/scenario/calibration"));
 
     bool result = true;
     if (!ParseSecurity()) {
@@ -256,7 +242,7 @@ void Scenario::ParseSection(const wxString& path, ScriptList& list)
             list.Append(std::make_unique<Script>(child.GetContent(), child.GetAttribute("concurrent") == "true",
                                                  child.GetAttribute("background") == "true"));
         } else if (child.GetName() == "idle" && list.GetLast()) {
-            list.GetLast()->SetIdleUntil(LeadingInt(child.GetAttribute("time")));
+            list.GetLast()->SetIdleUntil(numbertext::LeadingInt(child.GetAttribute("time")));
         }
     }
 }

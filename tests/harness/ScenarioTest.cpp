@@ -5,6 +5,7 @@
 #include "core/Crypto.h"
 #include "tests/harness/ScenarioTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +253,7 @@ TEST_F(ScenarioTest, OnlyPathsBelowTheInstallationAreUsed)
     fs::remove(outside);
     fs::remove(outside.string() + ".enc");
 
-    wxUnsetEnv("BENCHMARK_DIR");
+    testsupport::ScopedEnv unset("BENCHMARK_DIR");
     wxString resolved;
     EXPECT_FALSE(Scenario::ResolveListedPath("/tmp/x", resolved));
 }

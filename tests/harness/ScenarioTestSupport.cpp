@@ -19,6 +19,7 @@ namespace scenariotest {
 
 namespace {
 
+// Set here in this order; the others are unset while the copy exists.
 const char* const kEnvironment[] = {"BENCHMARK_DIR", "TIDEWELL_MEASUREMENT_LOG", "XDG_RUNTIME_DIR",
                                     "TIDEWELL_SIMULATED_MACHINE", "BENCHMARK_TIMEOUT_MULT"};
 
@@ -34,15 +35,11 @@ TestInstallation::TestInstallation(double timeScale)
     fs::create_directory_symlink(source / "bin", target / "bin");
     fs::create_directories(target / "Scripts" / "Test");
 
-    for (const char* name : kEnvironment) {
-        wxString value;
-        if (wxGetEnv(name, &value))
-            savedEnvironment_[name] = value;
-        wxUnsetEnv(name);
-    }
-    wxSetEnv("BENCHMARK_DIR", root_);
-    wxSetEnv("TIDEWELL_MEASUREMENT_LOG", MeasurementLog());
-    wxSetEnv("XDG_RUNTIME_DIR", state_.Path());
+    for (const char* name : kEnvironment)
+        environment_.push_back(std::make_unique<testsupport::ScopedEnv>(name));
+    environment_[0]->Set(root_);
+    environment_[1]->Set(MeasurementLog());
+    environment_[2]->Set(state_.Path());
     SetTimeScale(timeScale);
     platform::InstallInputBlocker(std::make_unique<harnesstest::FakeInputBlocker>());
 }
@@ -51,13 +48,6 @@ TestInstallation::~TestInstallation()
 {
     platform::InstallInputBlocker(nullptr);
     SetTimeScale(1.0);
-    for (const char* name : kEnvironment) {
-        const auto saved = savedEnvironment_.find(name);
-        if (saved == savedEnvironment_.end())
-            wxUnsetEnv(name);
-        else
-            wxSetEnv(name, saved->second);
-    }
 }
 
 wxString TestInstallation::AddScript(const wxString& name, const wxString& body) const
@@ -135,15 +125,16 @@ MessageData HarnessRig::Await(int type, int timeoutMs)
     return MessageData();
 }
 
-bool HarnessRig::SawStatus(const wxString& text) const
+int HarnessRig::CountStatus(const wxString& text) const
 {
+    int count = 0;
     for (const MessageData& message : sink.messages) {
         wxString status;
         if (message.GetType() == MessageType::StatusUpdate && message.GetString("statusmessage", status) &&
             status.Contains(text))
-            return true;
+            ++count;
     }
-    return false;
+    return count;
 }
 
 bool HarnessRig::WaitForStatus(const wxString& text, int timeoutMs)

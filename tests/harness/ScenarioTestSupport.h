@@ -5,6 +5,7 @@
 #include "harness/Harness.h"
 #include "harness/LocalMessage.h"
 #include "tests/harness/HarnessTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <wx/arrstr.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace scenariotest {
 
@@ -51,7 +53,7 @@ private:
     // Run-time files of the helpers, kept out of the installation's tree.
     testsupport::TempFolder state_;
     wxString root_;
-    std::map<wxString, wxString> savedEnvironment_;
+    std::vector<std::unique_ptr<testsupport::ScopedEnv>> environment_;
 };
 
 // A Harness joined to a test controller end. Status messages and answers
@@ -65,8 +67,9 @@ public:
     // The first message of that type since the last Send; type 0 when none
     // came within the time limit.
     MessageData Await(int type, int timeoutMs = 20000);
-    // True once a status message containing the text has arrived.
-    bool SawStatus(const wxString& text) const;
+    // The status messages since the last Send that contain the text.
+    int CountStatus(const wxString& text) const;
+    bool SawStatus(const wxString& text) const { return CountStatus(text) > 0; }
     bool WaitForStatus(const wxString& text, int timeoutMs = 20000);
 
     harnesstest::SocketSink sink{kControllerId};

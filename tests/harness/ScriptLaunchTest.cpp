@@ -3,6 +3,8 @@
 #include "harness/CommandLine.h"
 #include "harness/ScriptExit.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
@@ -44,12 +46,11 @@ TEST(CommandLine, SplitsAtBlanksAndKeepsQuotedPartsTogether)
 
 TEST(CommandLine, ExpandsReferencesInsideEachArgument)
 {
-    wxSetEnv("TW_SPLIT_TEST", "x y");
+    testsupport::ScopedEnv variable("TW_SPLIT_TEST", "x y");
     wxArrayString args;
     wxString error;
     ASSERT_TRUE(ExpandCommandLine("%TW_SPLIT_TEST%/prog \"%TW_SPLIT_TEST%\" %UNSET_TW_VARIABLE%", args, error));
     EXPECT_EQ(wxJoin(args, '|', '\0'), "x y/prog|x y|%UNSET_TW_VARIABLE%");
-    wxUnsetEnv("TW_SPLIT_TEST");
 }
 
 TEST(CommandLine, OnlyAddressLiteralsAreIpLiterals)
