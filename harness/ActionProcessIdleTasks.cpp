@@ -1,0 +1,170 @@
+#include "harness/ActionProcessIdleTasks.h"
+
+#include "core/Utils.h"
+#include "harness/Dimming.h"
+#include "harness/TimeScale.h"
+#include "platform/Platform.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kLaunchFailed = 1007;
+constexpr int kTasksFailed = 1008;
+constexpr int kBusyFirstDelayMs = 2000;
+constexpr int kBusyChangeDelayMs = 500;
+
+wxString IdlingText(int seconds)
+{
+    switch (platform::System().GetUiLanguage()) {
+    case platform::kLanguageChinese:
+        return wxString::Format(wxString::FromUTF8("正在闲置，为期 %d 秒"), seconds);
+    case platform::kLanguageGerman:
+        return wxString::Format(wxString::FromUTF8("Leerlauf für %d Sekunden"), seconds);
+    default:
+        return wxString::Format("Idling for %d seconds", seconds);
+    }
+}
+
+wxString ProcessingText()
+{
+    switch (platform::System().GetUiLanguage()) {
+    case platform::kLanguageChinese:
+        return wxString::FromUTF8("正在处理空闲任务");
+    case platform::kLanguageGerman:
+        return "Verarbeitung der Leerlauf-Aufgaben";
+    default:
+        return "Processing Idle Tasks";
+    }
+}
+
+int ScaledSeconds(int seconds)
+{
+    return static_cast<int>(std::clamp<long long>(ScaledMilliseconds(seconds * 1000.0), 1, INT_MAX));
+}
+
+}  // namespace
+
+ActionProcessIdleTasks::ActionProcessIdleTasks(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestProcessIdleTasks),
+      preIdleTimer_(this, kPreIdleTimerId),
+      postIdleTimer_(this, kPostIdleTimerId)
+{
+    Bind(wxEVT_TIMER, &ActionProcessIdleTasks::OnPreIdleTimer, this, kPreIdleTimerId);
+    Bind(wxEVT_TIMER, &ActionProcessIdleTasks::OnPostIdleTimer, this, kPostIdleTimerId);
+}
+
+// A program still running is left alone here: the Harness halts an action
+// before it deletes it, and the halt stops the program.
+ActionProcessIdleTasks::~ActionProcessIdleTasks() = default;
+
+void ActionProcessIdleTasks::ReadOptions(const MessageData& request)
+{
+    request.GetInt("preidle", preIdle_);
+    request.GetInt("postidle", postIdle_);
+}
+
+void ActionProcessIdleTasks::WriteResponse(MessageData& response)
+{
+    Action::WriteResponse(response);
+    response.SetLong("preidle", preIdle_);
+    response.SetLong("postidle", postIdle_);
+}
+
+void ActionProcessIdleTasks::ShowIdling(int seconds)
+{
+    StartBusyText(IdlingText(seconds), idleTasks_ ? kBusyChangeDelayMs : kBusyFirstDelayMs);
+}
+
+void ActionProcessIdleTasks::DoWork()
+{
+    platform::InputBlocker().Block(true);
+    StartHoldBright(*this);
+    if (preIdle_ < 1) {
+        RunIdleTasks();
+        return;
+    }
+    ShowIdling(preIdle_);
+    preIdleTimer_.StartOnce(ScaledSeconds(preIdle_));
+}
+
+void ActionProcessIdleTasks::OnPreIdleTimer(wxTimerEvent&)
+{
+    if (!finished_)
+        RunIdleTasks();
+}
+
+void ActionProcessIdleTasks::RunIdleTasks()
+{
+    StartBusyText(ProcessingText(), preIdle_ < 1 ? kBusyFirstDelayMs : kBusyChangeDelayMs);
+    wxArrayString argv;
+    argv.push_back(ExpandEnvVars("%BENCHMARK_DIR%/bin/ProcessIdleTasks"));
+    idleTasks_ = std::make_unique<platform::ChildProcess>();
+    if (!idleTasks_->Start(argv, [this](const platform::ExitStatus& status) { OnProcessDone(status); })) {
+        // The display is let go here too, or it would stay held for good.
+        RunAllowFade(*this);
+        SetStatus(kLaunchFailed);
+        SetErrorMessage("Failed to launch process idle tasks");
+        Done();
+    }
+}
+
+void ActionProcessIdleTasks::OnProcessDone(const platform::ExitStatus& status)
+{
+    if (finished_)
+        return;
+    RunAllowFade(*this);
+    if (!status.Succeeded()) {
+        // A death by a signal reads as the negative signal number.
+        const int code = status.exited ? status.code : -status.signal;
+        SetStatus(kTasksFailed);
+        SetErrorMessage(wxString::Format("Process idle tasks failed with return code %d", code));
+        Done();
+    } else if (postIdle_ > 0) {
+        ShowIdling(postIdle_);
+        postIdleTimer_.StartOnce(ScaledSeconds(postIdle_));
+    } else {
+        SetStatus(0);
+        Done();
+    }
+}
+
+void ActionProcessIdleTasks::OnPostIdleTimer(wxTimerEvent&)
+{
+    if (finished_)
+        return;
+    SetStatus(0);
+    Done();
+}
+
+void ActionProcessIdleTasks::Halt()
+{
+    if (finished_)
+        return;
+    ActionNormal::Halt();
+    RunAllowFade(*this);
+    if (idleTasks_) {
+        const long pid = idleTasks_->GetPid();
+        if (idleTasks_->IsRunning() && !idleTasks_->Kill())
+            wxLogVerbose("%s: could not kill Process Idle Task [%ld]", "ActionProcessIdleTasks::Halt", pid);
+        else
+            wxLogVerbose("%s: killed Process Idle Task [%ld]", "ActionProcessIdleTasks::Halt", pid);
+        // Its end no longer reaches this action.
+        idleTasks_.reset();
+    }
+    Done();
+}
+
+// The one completion: later timer ticks and a late halt find the action finished.
+void ActionProcessIdleTasks::Done()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    preIdleTimer_.Stop();
+    postIdleTimer_.Stop();
+    Action::Done();
+}
