@@ -3,6 +3,7 @@
 #include "core/ErrorCodeTexts.h"
 #include "harness/ActionFactory.h"
 #include "harness/MessageType.h"
+#include "harness/PowerActions.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -87,8 +88,13 @@ void Harness::HaltCurrent()
 void Harness::Reboot()
 {
     wxLogMessage("%s: now rebooting system...", "Harness::Reboot");
-    if (!platform::Power().Reboot())
-        wxLogError("%s: unable to reboot the system", "Harness::Reboot");
+    ActionReboot reboot(nullptr, kActionEventId);
+    reboot.PostWork();
+}
+
+void Harness::WatchSuspend()
+{
+    suspendWatch_ = platform::Power().WatchSuspend([this] { OnSuspendAnnounced(); });
 }
 
 void Harness::FinishAction()
