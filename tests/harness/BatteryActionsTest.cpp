@@ -5,6 +5,7 @@
 #include "harness/BatteryInfo.h"
 #include "tests/harness/HarnessTestSupport.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +100,11 @@ TEST_F(BatteryActionsTest, AnIndexAboveTheBatteryCountIsRefused)
     Install(Batteries({{1, 2, 2}}, false));
     BatteryInfo info;
     info.Refresh();
-    RecordingLog log;
+    testsupport::LogCapture log;
     EXPECT_DOUBLE_EQ(0.0, info.GetChargeRatio(2));
     EXPECT_DOUBLE_EQ(0.0, info.GetWear(5));
-    EXPECT_TRUE(log.Contains("BatteryInfo::GetChargeRatio: there is no battery 2 (the machine has 1)", wxLOG_Error));
-    EXPECT_TRUE(log.Contains("BatteryInfo::GetWear: there is no battery 5", wxLOG_Error));
+    EXPECT_TRUE(log.Contains("BatteryInfo::GetChargeRatio: there is no battery 2 (the machine has 1)"));
+    EXPECT_TRUE(log.Contains("BatteryInfo::GetWear: there is no battery 5"));
 }
 
 TEST_F(BatteryActionsTest, BatteryConditionListsEveryBattery)

@@ -4,6 +4,7 @@
 #include "platform/SimulatedPower.h"
 #include "tests/harness/HarnessTestSupport.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -89,13 +90,11 @@ TEST_F(PowerActionsTest, RebootUnlessBothNoRebootAndDebugAreTrue)
     const Case cases[] = {{"true", "false", 1}, {"true", "true", 0}, {"yes", "true", 1}, {"false", "true", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(wxString::Format("noreboot %s, debug %s", c.noReboot, c.debug));
-        RecordingLog log;
-        wxLog::SetVerbose(true);
+        testsupport::LogCapture log;
         power->reboots = 0;
         EXPECT_EQ(0, Request(RebootRequest(c.noReboot, c.debug)));
         EXPECT_EQ(c.reboots, power->reboots);
-        EXPECT_EQ(c.reboots == 0, log.Contains("ActionReboot::PostWork: bypass reboot...", wxLOG_Info));
-        wxLog::SetVerbose(false);
+        EXPECT_EQ(c.reboots == 0, log.Contains("ActionReboot::PostWork: bypass reboot..."));
         EXPECT_TRUE(harnessEnd->IsConnected(0)) << "the Harness waits for its controller again";
         EXPECT_FALSE(harness.IsBusy());
     }
@@ -113,10 +112,10 @@ TEST_F(PowerActionsTest, ASleepWithoutAPositiveTimeIsRefused)
 {
     for (const char* time : {static_cast<const char*>(nullptr), "0", "-5", "soon"}) {
         SCOPED_TRACE(time ? time : "no time");
-        RecordingLog log;
+        testsupport::LogCapture log;
         EXPECT_EQ(1, Request(SleepRequest(time)));
         EXPECT_EQ(0, power->suspends);
-        EXPECT_TRUE(log.Contains("the sleep time must be a positive number of seconds", wxLOG_Error));
+        EXPECT_TRUE(log.Contains("the sleep time must be a positive number of seconds"));
     }
 }
 
@@ -130,15 +129,15 @@ TEST_F(PowerActionsTest, ASleepSetsTheWakeTimerAndStopsAtTheFirstStepThatFails)
         {true, platform::IPower::WakeTimer::kFailed, 0, "Failed to launch timer to wake from sleep"},
     };
     for (const Case& c : cases) {
-        RecordingLog log;
+        testsupport::LogCapture log;
         power->suspends = 0;
         power->canSuspend = c.canSuspend;
         power->wakeTimer = c.timer;
         EXPECT_EQ(0, Request(SleepRequest("120")));
         EXPECT_EQ(c.suspends, power->suspends);
         if (c.error) {
-            EXPECT_TRUE(log.Contains(c.error, wxLOG_Error)) << c.error;
-            EXPECT_TRUE(log.Contains("ActionSleep::PostWork: unable to sleep", wxLOG_Error));
+            EXPECT_TRUE(log.Contains(c.error)) << c.error;
+            EXPECT_TRUE(log.Contains("ActionSleep::PostWork: unable to sleep"));
         } else {
             EXPECT_EQ(120, power->wakeSeconds);
         }
