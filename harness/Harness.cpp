@@ -4,6 +4,7 @@
 #include "core/Xml2Schema.h"
 #include "harness/ActionFactory.h"
 #include "harness/MessageType.h"
+#include "harness/PowerActions.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -89,8 +90,13 @@ void Harness::HaltCurrent()
 void Harness::Reboot()
 {
     wxLogMessage("%s: now rebooting system...", "Harness::Reboot");
-    if (!platform::Power().Reboot())
-        wxLogError("%s: unable to reboot the system", "Harness::Reboot");
+    ActionReboot reboot(nullptr, kActionEventId);
+    reboot.PostWork();
+}
+
+void Harness::WatchSuspend()
+{
+    suspendWatch_ = platform::Power().WatchSuspend([this] { OnSuspendAnnounced(); });
 }
 
 void Harness::FinishAction()

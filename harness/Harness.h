@@ -10,6 +10,7 @@
 #include "core/StatusEvent.h"
 #include "harness/Action.h"
 #include "harness/Message.h"
+#include "platform/Platform.h"
 
 #include <wx/event.h>
 
@@ -47,6 +48,9 @@ public:
     void FinishAction();
     // The system announces that it is about to suspend.
     void OnSuspendAnnounced();
+    // From now on hears the system's suspend announcements, for as long as
+    // it lives (the programs that serve a controller call it once).
+    void WatchSuspend();
 
     bool IsBusy();
 
@@ -78,4 +82,5 @@ private:
     bool debug_ = false;
     bool verbose_ = false;
     bool shuttingDown_ = false;
+    std::unique_ptr<platform::SuspendWatch> suspendWatch_;
 };

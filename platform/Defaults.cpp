@@ -4,7 +4,9 @@
 
 #include "platform/FileRegistry.h"
 #include "platform/LinuxInputBlocker.h"
+#include "platform/LinuxPower.h"
 #include "platform/LinuxSystem.h"
+#include "platform/SimulatedPower.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -12,15 +14,6 @@
 namespace platform {
 
 namespace {
-
-// Until the battery facility exists: no battery, and every power request refused.
-class NoPower : public IPower {
-public:
-    PowerReport Query() override { return PowerReport(); }
-    bool PowerOff() override { return false; }
-    bool Reboot() override { return false; }
-    bool Suspend() override { return false; }
-};
 
 wxString InSimulatedMachine(const wxString& name)
 {
@@ -63,7 +56,9 @@ std::unique_ptr<IInputBlocker> MakeDefaultInputBlocker()
 
 std::unique_ptr<IPower> MakeDefaultPower()
 {
-    return std::make_unique<NoPower>();
+    if (!SimulatedMachineFolder().empty())
+        return std::make_unique<SimulatedPower>(SimulatedMachineFolder());
+    return std::make_unique<LinuxPower>();
 }
 
 }  // namespace platform

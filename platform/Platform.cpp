@@ -10,12 +10,13 @@ namespace platform {
 
 double PowerReport::Level() const
 {
-    if (batteries.empty())
-        return 0.0;
-    double sum = 0.0;
-    for (const BatteryState& b : batteries)
-        sum += b.charge;
-    return sum / batteries.size();
+    double remaining = 0.0;
+    double full = 0.0;
+    for (const BatteryState& battery : batteries) {
+        remaining += battery.remaining;
+        full += battery.fullCharged;
+    }
+    return full > 0.0 ? remaining / full : 0.0;
 }
 
 namespace {

@@ -6,8 +6,10 @@
 // Tests replace single facilities with fakes through platform::Install*; the
 // installed object is used by every caller until it is replaced again.
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,33 +62,66 @@ public:
     virtual bool IsBlocked() const = 0;
 };
 
-// One battery as the battery devices report it.
+// One battery as its device reports it. The capacities are in the unit the
+// device uses (energy, charge or percent of a full battery); only their
+// ratios leave the platform layer, so the unit never matters.
 struct BatteryState {
-    double charge = 0.0;  // 0 to 1
-    double wear = 0.0;    // 0 to 1: lost share of the design capacity
+    double remaining = 0.0;    // what the battery holds now
+    double fullCharged = 0.0;  // what it holds when full; 0 when unknown
+    double designed = 0.0;     // what it held when new; 0 when unknown
+
+    // remaining / full charged, 0 when that is unknown.
+    double Charge() const { return fullCharged > 0.0 ? remaining / fullCharged : 0.0; }
 };
 
 // What the battery devices and the power supply report at one moment.
 struct PowerReport {
     bool deviceListObtained = false;  // the list of battery devices could be read
-    bool onAc = false;                // the batteries report external power
+    bool onAc = false;                // the batteries report external power (false without a battery)
     int acLineStatus = 255;           // 0 offline, 1 online, 255 unknown
     std::vector<BatteryState> batteries;
 
     bool HasBattery() const { return !batteries.empty(); }
-    // Charge over all batteries, 0 to 1; 0 without a battery.
+    // Charge over all batteries, 0 to 1: what they hold over what they hold
+    // when full; 0 without a battery.
     double Level() const;
 };
 
-// Battery state and the machine's power transitions.
+// Watching for the system's announcement that it is about to suspend; the
+// announcements stop when the watch is destroyed.
+class SuspendWatch {
+public:
+    virtual ~SuspendWatch() = default;
+};
+
+// Battery state, the machine's power transitions and its clock.
 class IPower {
 public:
+    enum class WakeTimer { kSet, kFailed, kNotSupported };
+
     virtual ~IPower() = default;
     virtual PowerReport Query() = 0;
-    // Each returns false when the request could not be made.
+    // Each returns false when the request could not be made. A request that
+    // was accepted may end this program, as a machine going down does.
     virtual bool PowerOff() = 0;
     virtual bool Reboot() = 0;
+
+    // Suspend to RAM with a wake timer, in the steps a sleep goes through:
+    // whether the machine can suspend at all, arming the timer `seconds` from
+    // now, suspending, and waiting until the machine is awake again and the
+    // timer's time has come (false when the wait ended otherwise).
+    virtual bool CanSuspend() = 0;
+    virtual WakeTimer SetWakeTimer(long seconds) = 0;
     virtual bool Suspend() = 0;
+    virtual bool WaitForWakeTimer() = 0;
+
+    // Sets the system clock (UTC); false when refused.
+    virtual bool SetClock(const wxDateTime& utc) = 0;
+
+    // Calls `onSuspend` on the GUI thread each time the system announces a
+    // suspend, for as long as the returned watch lives; null when the
+    // announcements cannot be watched (logged).
+    virtual std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) = 0;
 };
 
 ISystem& System();

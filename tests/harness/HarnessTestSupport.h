@@ -76,10 +76,19 @@ public:
     platform::PowerReport Query() override { return report_; }
     bool PowerOff() override { ++powerOffs; return powerOffSucceeds_; }
     bool Reboot() override { ++reboots; return true; }
-    bool Suspend() override { return false; }
+    bool CanSuspend() override { return canSuspend; }
+    WakeTimer SetWakeTimer(long seconds) override { wakeSeconds = seconds; return wakeTimer; }
+    bool Suspend() override { ++suspends; return true; }
+    bool WaitForWakeTimer() override { return true; }
+    bool SetClock(const wxDateTime&) override { return false; }
+    std::unique_ptr<platform::SuspendWatch> WatchSuspend(std::function<void()>) override { return nullptr; }
 
     std::atomic<int> powerOffs{0};
     std::atomic<int> reboots{0};
+    std::atomic<int> suspends{0};
+    bool canSuspend = true;
+    WakeTimer wakeTimer = WakeTimer::kSet;
+    long wakeSeconds = 0;
 
 private:
     platform::PowerReport report_;
@@ -91,7 +100,7 @@ inline platform::PowerReport BatteryReport(double charge, int acLineStatus = 0)
     platform::PowerReport report;
     report.deviceListObtained = true;
     report.acLineStatus = acLineStatus;
-    report.batteries.push_back({charge, 0.0});
+    report.batteries.push_back({charge * 100.0, 100.0, 100.0});
     return report;
 }
 

@@ -1,0 +1,88 @@
+#include "harness/ActionGetPowerState.h"
+
+#include "harness/BatteryInfo.h"
+
+#include <wx/log.h>
+
+ActionGetPowerState::ActionGetPowerState(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestGetPowerState)
+{
+    Bind(wxEVT_TIMER, &ActionGetPowerState::OnTimerDone, this, kPollTimerId);
+}
+
+ActionGetPowerState::~ActionGetPowerState()
+{
+    if (pollTimer_)
+        pollTimer_->Stop();
+}
+
+void ActionGetPowerState::ReadOptions(const MessageData& request)
+{
+    request.GetBool("waitforunplug", waitForUnplug_);
+}
+
+void ActionGetPowerState::WriteResponse(MessageData& response)
+{
+    ActionNormal::WriteResponse(response);
+    response.SetDouble("percent", percent_);
+    response.SetBool("plugged", plugged_);
+    response.SetBool("battery", battery_);
+}
+
+void ActionGetPowerState::DoWork()
+{
+    BatteryInfo batteries;
+    batteries.Refresh();
+    battery_ = batteries.HasBattery();
+    plugged_ = batteries.IsOnAC();
+    percent_ = batteries.GetChargeRatio(0);
+    SetStatus(0);
+}
+
+void ActionGetPowerState::Start()
+{
+    DoWork();
+    if (!waitForUnplug_) {
+        Done();
+        return;
+    }
+    PostStatusMessage("Waiting for unplug.");
+    StartPollTimer();
+}
+
+void ActionGetPowerState::StartPollTimer()
+{
+    if (pollTimer_)
+        pollTimer_->Stop();
+    pollTimer_ = std::make_unique<wxTimer>(this, kPollTimerId);
+    pollTimer_->StartOnce(kPollIntervalMs);
+}
+
+void ActionGetPowerState::OnTimerDone(wxTimerEvent&)
+{
+    PostBattery(percent_, plugged_);
+    if (plugged_) {
+        DoWork();
+        StartPollTimer();
+        return;
+    }
+    wxLogVerbose("%s: unplugged occurred.", "ActionGetPowerState::OnTimerDone");
+    EndWait();
+}
+
+void ActionGetPowerState::Halt()
+{
+    ActionNormal::Halt();
+    // Without this a cancelled unplug request would keep the harness busy
+    // until the machine is unplugged, refusing every other request.
+    if (pollTimer_)
+        EndWait();
+}
+
+void ActionGetPowerState::EndWait()
+{
+    pollTimer_->Stop();
+    pollTimer_.reset();
+    Done();
+    PostStatusMessage("");
+}

@@ -1,0 +1,114 @@
+#include "harness/PowerActions.h"
+
+#include "platform/Platform.h"
+
+#include <wx/log.h>
+
+void ActionAnswerOnly::DoWork()
+{
+    SetStatus(0);
+}
+
+ActionReboot::ActionReboot(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestReboot)
+{
+}
+
+void ActionReboot::ReadOptions(const MessageData& request)
+{
+    request.GetBool("noreboot", noReboot_);
+    request.GetBool("debug", requestDebug_);
+}
+
+void ActionReboot::DoWork()
+{
+    PostStatusMessage("Rebooting");
+    SetStatus(0);
+}
+
+void ActionReboot::PostWork()
+{
+    if (noReboot_ && requestDebug_) {
+        wxLogVerbose("%s: bypass reboot...", "ActionReboot::PostWork");
+        return;
+    }
+    wxLogVerbose("%s: now rebooting machine...", "ActionReboot::PostWork");
+    if (!platform::Power().Reboot())
+        wxLogError("ActionReboot::PostWork: Unable to reboot");
+}
+
+ActionOff::ActionOff(wxEvtHandler* handler, int eventId)
+    : ActionAnswerOnly(handler, eventId, MessageType::RequestOff)
+{
+}
+
+void ActionOff::PostWork()
+{
+    wxLogVerbose("%s: now turn off the machine...", "ActionOff::PostWork");
+    if (!platform::Power().PowerOff())
+        wxLogError("ActionOff::PostWork: Unable to turn off machine");
+}
+
+ActionSleep::ActionSleep(wxEvtHandler* handler, int eventId)
+    : ActionAnswerOnly(handler, eventId, MessageType::RequestSleep)
+{
+}
+
+void ActionSleep::ReadOptions(const MessageData& request)
+{
+    request.GetLong("time", time_);
+}
+
+void ActionSleep::DoWork()
+{
+    if (time_ > 0) {
+        ActionAnswerOnly::DoWork();
+        return;
+    }
+    // Without a wake time the machine would sleep until someone wakes it.
+    SetStatus(1);
+    SetErrorMessage(wxString::Format("the sleep time must be a positive number of seconds, not %ld", time_));
+    wxLogError("%s: %s", "ActionSleep::DoWork", GetErrorMessage());
+}
+
+void ActionSleep::PostWork()
+{
+    if (GetStatus() != 0)
+        return;
+    wxLogVerbose("%s: now sleeping machine...", "ActionSleep::PostWork");
+    if (!Sleep())
+        wxLogError("%s: unable to sleep", "ActionSleep::PostWork");
+}
+
+bool ActionSleep::Sleep()
+{
+    platform::IPower& power = platform::Power();
+    if (!power.CanSuspend()) {
+        wxLogError("%s: sleep (S3) is not supported on this machine", "ActionSleep::Sleep");
+        return false;
+    }
+    switch (power.SetWakeTimer(time_)) {
+    case platform::IPower::WakeTimer::kSet:
+        break;
+    case platform::IPower::WakeTimer::kFailed:
+        wxLogError("Failed to launch timer to wake from sleep");
+        return false;
+    case platform::IPower::WakeTimer::kNotSupported:
+        wxLogError("Wake from sleep using a timer not is not supported");
+        return false;
+    }
+    if (!power.Suspend()) {
+        wxLogError("Failed to put the machine to sleep");
+        return false;
+    }
+    if (!power.WaitForWakeTimer()) {
+        wxLogError("Error while waiting for return from sleep");
+        return false;
+    }
+    return true;
+}
+
+ActionCheckpoint::ActionCheckpoint(wxEvtHandler* handler, int eventId)
+    : ActionAnswerOnly(handler, eventId, MessageType::RequestCheckpoint)
+{
+}

@@ -1,0 +1,179 @@
+#include "platform/SimulatedPower.h"
+
+#include "platform/SimulatedBattery.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The battery as it stands in the folder. A machine without the file has no
+// battery; one that cannot be read is logged by the load.
+enum class BatteryFile { kMissing, kUnreadable, kRead };
+
+BatteryFile LoadBattery(const wxString& folder, SimulatedBattery& battery)
+{
+    const wxString file = SimulatedBattery::FileIn(folder);
+    if (!wxFileName::FileExists(file))
+        return BatteryFile::kMissing;
+    return battery.Load(file) ? BatteryFile::kRead : BatteryFile::kUnreadable;
+}
+
+wxString UtcText(const wxDateTime& time)
+{
+    return time.Format("%Y-%m-%dT%H:%M:%SZ", wxDateTime::UTC);
+}
+
+// Announces a suspend when the unplugged battery reaches its critical level.
+class SimulatedSuspendWatch : public SuspendWatch, public wxEvtHandler {
+public:
+    SimulatedSuspendWatch(const wxString& folder, SimulatedPower::Clock clock, std::function<void()> onSuspend)
+        : folder_(folder), clock_(std::move(clock)), onSuspend_(std::move(onSuspend)), timer_(this)
+    {
+        Bind(wxEVT_TIMER, &SimulatedSuspendWatch::OnTimer, this);
+        timer_.Start(SimulatedPower::kSuspendCheckMs);
+    }
+    ~SimulatedSuspendWatch() override { timer_.Stop(); }
+
+private:
+    void OnTimer(wxTimerEvent&)
+    {
+        SimulatedBattery battery;
+        const bool critical = LoadBattery(folder_, battery) == BatteryFile::kRead && battery.present &&
+                              !battery.plugged && battery.ChargeAt(clock_.now()) <= battery.suspendAt;
+        if (critical && !announced_) {
+            announced_ = true;
+            onSuspend_();
+        } else if (!critical) {
+            announced_ = false;
+        }
+    }
+
+    wxString folder_;
+    SimulatedPower::Clock clock_;
+    std::function<void()> onSuspend_;
+    wxTimer timer_;
+    bool announced_ = false;
+};
+
+}  // namespace
+
+SimulatedPower::Clock SimulatedPower::Clock::Real()
+{
+    return {&SimulatedBattery::Now, [](double seconds) { wxMilliSleep(static_cast<unsigned long>(seconds * 1000)); }};
+}
+
+void SimulatedPower::EndProgramAtOnce()
+{
+    ::_exit(0);
+}
+
+SimulatedPower::SimulatedPower(const wxString& folder, Clock clock, GoDown goDown)
+    : folder_(folder), clock_(std::move(clock)), goDown_(std::move(goDown))
+{
+}
+
+PowerReport SimulatedPower::Query()
+{
+    PowerReport report;
+    SimulatedBattery battery;
+    switch (LoadBattery(folder_, battery)) {
+    case BatteryFile::kUnreadable:
+        return report;
+    case BatteryFile::kMissing:
+        battery.present = false;
+        break;
+    case BatteryFile::kRead:
+        break;
+    }
+    report.deviceListObtained = true;
+    report.acLineStatus = battery.plugged ? 1 : 0;
+    if (battery.present) {
+        // Capacities in percent of the designed capacity.
+        BatteryState state;
+        state.designed = 100.0;
+        state.fullCharged = 100.0 * std::clamp(1.0 - battery.wear, 0.0, 1.0);
+        state.remaining = state.fullCharged * battery.ChargeAt(clock_.now());
+        report.batteries.push_back(state);
+        report.onAc = battery.plugged;
+    }
+    return report;
+}
+
+bool SimulatedPower::Record(const wxString& line)
+{
+    const wxString file = wxFileName(folder_, "power.log").GetFullPath();
+    wxFFile log(file, "a");
+    const wxDateTime now(static_cast<time_t>(clock_.now()));
+    const wxString text = UtcText(now) + " " + line + "\n";
+    if (!log.IsOpened() || !log.Write(text, wxConvUTF8) || !log.Flush()) {
+        wxLogError("%s: cannot record \"%s\" in %s", "SimulatedPower::Record", line, file);
+        return false;
+    }
+    return true;
+}
+
+bool SimulatedPower::GoingDown(const wxString& transition)
+{
+    const wxString pending = wxFileName(folder_, "pending").GetFullPath();
+    wxFFile file(pending, "w");
+    if (!file.IsOpened() || !file.Write(transition + "\n") || !file.Close() || !Record(transition))
+        return false;
+    goDown_();
+    return true;
+}
+
+bool SimulatedPower::PowerOff()
+{
+    return GoingDown("poweroff");
+}
+
+bool SimulatedPower::Reboot()
+{
+    return GoingDown("reboot");
+}
+
+IPower::WakeTimer SimulatedPower::SetWakeTimer(long seconds)
+{
+    if (seconds <= 0)
+        return WakeTimer::kFailed;
+    wakeAt_ = clock_.now() + seconds;
+    return WakeTimer::kSet;
+}
+
+bool SimulatedPower::Suspend()
+{
+    if (wakeAt_ < 0.0)
+        return false;
+    return Record(wxString::Format("sleep %.0f", wakeAt_ - clock_.now()));
+}
+
+bool SimulatedPower::WaitForWakeTimer()
+{
+    if (wakeAt_ < 0.0)
+        return false;
+    for (double left = wakeAt_ - clock_.now(); left > 0.0; left = wakeAt_ - clock_.now())
+        clock_.wait(std::min(left, 1.0));
+    wakeAt_ = -1.0;
+    return Record("wake");
+}
+
+bool SimulatedPower::SetClock(const wxDateTime& utc)
+{
+    return utc.IsValid() && Record("setclock " + UtcText(utc));
+}
+
+std::unique_ptr<SuspendWatch> SimulatedPower::WatchSuspend(std::function<void()> onSuspend)
+{
+    return std::make_unique<SimulatedSuspendWatch>(folder_, clock_, std::move(onSuspend));
+}
+
+}  // namespace platform

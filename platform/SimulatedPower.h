@@ -1,0 +1,60 @@
+#pragma once
+// Power on the simulated notebook (TIDEWELL_SIMULATED_MACHINE=<folder>).
+//
+// The battery is the folder's battery.ini (SimulatedBattery). Power
+// transitions are recorded in the folder, one line each in "power.log"
+// ("<UTC time> reboot", "poweroff", "sleep <seconds>", "wake",
+// "setclock <UTC time>"); a reboot or power off also leaves the file
+// "pending" naming it ("reboot" or "poweroff") for the machine's driver, and
+// then ends the program at once, without clean-up, as a machine going down
+// would. A sleep is recorded and returns once the wake time has come; setting
+// the clock is only recorded.
+//
+// The system announces a suspend while the machine is unplugged and its
+// charge has fallen to the battery's "suspendat" level: once, until the
+// charge is above that level again.
+
+#include "platform/Platform.h"
+
+#include <functional>
+
+namespace platform {
+
+class SimulatedPower : public IPower {
+public:
+    // The machine's time, in seconds since 1970 (UTC), and a wait on it.
+    struct Clock {
+        std::function<double()> now;
+        std::function<void(double seconds)> wait;
+        static Clock Real();
+    };
+    // What happens to the program when the machine goes down.
+    using GoDown = std::function<void()>;
+    static void EndProgramAtOnce();
+
+    explicit SimulatedPower(const wxString& folder, Clock clock = Clock::Real(), GoDown goDown = &EndProgramAtOnce);
+
+    PowerReport Query() override;
+    bool PowerOff() override;
+    bool Reboot() override;
+    bool CanSuspend() override { return true; }
+    WakeTimer SetWakeTimer(long seconds) override;
+    bool Suspend() override;
+    bool WaitForWakeTimer() override;
+    bool SetClock(const wxDateTime& utc) override;
+    std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) override;
+
+    // The interval at which the machine checks for a suspend to announce.
+    static constexpr int kSuspendCheckMs = 1000;
+
+private:
+    bool Record(const wxString& line);
+    bool GoingDown(const wxString& transition);
+
+    wxString folder_;
+    Clock clock_;
+    GoDown goDown_;
+    double wakeAt_ = -1.0;
+};
+
+}  // namespace platform
