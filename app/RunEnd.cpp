@@ -1,0 +1,152 @@
+#include "app/RunEnd.h"
+
+#include "controller/Aggregation.h"
+#include "controller/ControllerState.h"
+#include "controller/Hooks.h"
+#include "core/BufferLog.h"
+#include "core/Utils.h"
+#include "harness/CommandLine.h"
+#include "harness/HarnessState.h"
+#include "harness/Scenario.h"
+#include "platform/Platform.h"
+#include "platform/ProcessRunner.h"
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+namespace runend {
+
+const char* const kRunKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char* const kRunValue = "StartTidewell";
+
+namespace {
+
+const char* const kBrowserProgram = "Tidewell 2014 Result Browser";
+const char* const kBrowserLabel = "Results Browser";
+
+wxString LogFolder()
+{
+    return ExpandEnvVars("%BENCHMARK_DIR%/bin/");
+}
+
+bool RemoveStateFile(const wxString& path, const char* what)
+{
+    if (!wxFileName::FileExists(path) || wxRemoveFile(path))
+        return true;
+    wxLogVerbose("%s: could not delete %s", "StandAloneApp::Cleanup", what);
+    return false;
+}
+
+}  // namespace
+
+wxString GetAppPath()
+{
+    const wxString path = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    if (path.empty())
+        wxLogVerbose("%s: application path not found.", "StandAloneApp::GetAppPath");
+    return path;
+}
+
+wxString RestartCommand(const wxString& appFolder)
+{
+    return "\"" + appFolder + "/" + GetProductName() + "\"";
+}
+
+bool WriteRestartValue(const wxString& appFolder)
+{
+    return platform::Registry().WriteString(kRunKey, kRunValue, RestartCommand(appFolder));
+}
+
+bool CleanHarnessState()
+{
+    return HarnessState::CleanUpAtStart(HarnessState::kFileName, &Scenario::RestoreFiles);
+}
+
+void Cleanup()
+{
+    if (platform::Registry().HasValue(kRunKey, kRunValue))
+        platform::Registry().DeleteValue(kRunKey, kRunValue);
+    if (!RemoveStateFile(ControllerState::GetStateFileName(), "controller state file"))
+        return;
+    if (!RemoveStateFile(ControllerState::GetBackupStateFileName(), "backup controller state file"))
+        return;
+    CleanHarnessState();
+}
+
+void RunResultsHook()
+{
+    int exitCode = 0;
+    if (RunAutomationHook("ProcessResults", exitCode))
+        wxLogVerbose("%s: ProcessResults.bat exited with %d exit code", "StandAloneApp::OnControllerDone", exitCode);
+}
+
+wxString BrowserMissingMessage(const wxString& resultsFile)
+{
+    const wxString text = "Unable to launch Result Browser, not installed";
+    return resultsFile.empty() ? text : "Test completed.\n" + text;
+}
+
+Launch LaunchResultsViewer(const wxString& resultsFile)
+{
+    const char* where = "StandAloneApp::LaunchResultsViewer";
+    wxLogVerbose("%s: Launching %s", where, kBrowserLabel);
+    const wxString program = GetAppPath() + "/" + kBrowserProgram;
+    if (!wxFileName::FileExists(program))
+        return Launch::Missing;
+    wxArrayString argv;
+    argv.Add(program);
+    if (!resultsFile.empty())
+        argv.Add(ExpandFileName(resultsFile).GetFullPath());
+    if (StartDetached(argv))
+        return Launch::Started;
+    wxLogError("%s: Failed to launch %s", where, kBrowserLabel);
+    return Launch::Failed;
+}
+
+void MoveApplicationLogToResult(const ControllerState& state, BufferLog* log)
+{
+    const wxString source = LogFolder() + "applog.txt";
+    const wxString destination = state.GetProjectDir() + "applog.txt";
+    if (log)
+        log->FlushToFile();
+    if (wxFileName::DirExists(state.GetProjectDir()) && wxCopyFile(source, destination, true)) {
+        wxRemoveFile(source);
+        return;
+    }
+    wxLogWarning("%s: unable to copy logfile from %s to %s", "StandAloneApp::MoveApplicationLogToResult", source,
+                 destination);
+}
+
+void DoAutomation(const Aggregation& aggregation)
+{
+    const char* where = "StandAloneApp::DoAutomation";
+    const wxString command = aggregation.GetAutomation();
+    if (command.Strip(wxString::both).empty())
+        return;
+    wxLogVerbose("Launching automation proecess: %s", command);
+    wxArrayString argv;
+    wxString error;
+    if (!ExpandCommandLine(command, argv, error)) {
+        wxLogWarning("%s: the automation command cannot be run: %s", where, error);
+        return;
+    }
+    if (!StartDetached(argv))
+        wxLogWarning("%s: failed to start %s", where, argv[0]);
+}
+
+bool StartDetached(const wxArrayString& argv)
+{
+    // The child reports its end to the object that started it, which then
+    // goes; the program may end before, and the child runs on.
+    auto* child = new platform::ChildProcess();
+    if (!child->Start(argv, [child](const platform::ExitStatus&) { wxTheApp->CallAfter([child] { delete child; }); })) {
+        delete child;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace runend

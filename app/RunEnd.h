@@ -1,0 +1,58 @@
+#pragma once
+// What starts and ends a run outside the controller: the automatic restart
+// at logon, the clean-up of the files a restart resumes from, and the
+// programs run at the end (the result hook, the result browser and the
+// automation command of the run definition). Programs start from argument
+// arrays, never through a shell.
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class Aggregation;
+class BufferLog;
+class ControllerState;
+
+namespace runend {
+
+// The registry key and value of the automatic restart.
+extern const char* const kRunKey;
+extern const char* const kRunValue;
+
+// The folder of this program's executable (from /proc/self/exe).
+wxString GetAppPath();
+// The program's path as a Run value holds a command: in double quotes, as
+// the path contains a blank.
+wxString RestartCommand(const wxString& appFolder);
+// Writes the Run value that restarts the program at logon; false when the
+// registry cannot be written.
+bool WriteRestartValue(const wxString& appFolder);
+
+// Restores scenario files that a harness left decrypted and removes the
+// harness state file; false when one cannot be read (it is moved aside).
+bool CleanHarnessState();
+// Removes the Run value, both controller state files and the harness state.
+// A state file that cannot be deleted stops the clean-up there.
+void Cleanup();
+
+// Runs Automation/ProcessResults when it exists and waits for it.
+void RunResultsHook();
+
+enum class Launch { Started, Missing, Failed };
+// Starts the result browser of bin/ (with the result file when one is
+// given) without waiting for it.
+Launch LaunchResultsViewer(const wxString& resultsFile);
+// The message for a missing browser.
+wxString BrowserMissingMessage(const wxString& resultsFile);
+
+// Appends the buffered log to bin/applog.txt and moves that file into the
+// project folder.
+void MoveApplicationLogToResult(const ControllerState& state, BufferLog* log);
+
+// Starts the automation command of the run definition (environment
+// references expanded, split into arguments) without waiting for it.
+void DoAutomation(const Aggregation& aggregation);
+
+// Starts a program without waiting; false when it does not start.
+bool StartDetached(const wxArrayString& argv);
+
+}  // namespace runend

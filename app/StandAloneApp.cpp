@@ -1,0 +1,652 @@
+#include "app/StandAloneApp.h"
+
+#include "app/AppIds.h"
+#include "app/HUD.h"
+#include "app/MsgTimerDialog.h"
+#include "app/ProjectName.h"
+#include "app/RunEnd.h"
+#include "app/StandAloneFrame.h"
+#include "app/Startup.h"
+#include "controller/Aggregation.h"
+#include "controller/Controller.h"
+#include "controller/ControllerIds.h"
+#include "controller/ControllerState.h"
+#include "controller/ResultsFile.h"
+#include "controller/ui/WxPrompts.h"
+#include "core/BufferLog.h"
+#include "core/NumberText.h"
+#include "core/StatusEvent.h"
+#include "core/Utils.h"
+#include "harness/Harness.h"
+#include "harness/HarnessState.h"
+#include "harness/LocalMessage.h"
+#include "platform/Platform.h"
+
+#include <wx/config.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/snglinst.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kOnInit = "StandAloneApp::OnInit";
+// How long a box of an unattended run waits before it goes on by itself.
+constexpr int kUnattendedBoxSeconds = 30;
+constexpr int kStartDelayMs = 3000;
+
+wxString ErrorCaption()
+{
+    return wxString::Format("%s Error", GetProductName());
+}
+
+// Whether the arguments name a project (the run starts unattended); read
+// before the command line is parsed, for the boxes of the first steps.
+bool NamesProject(const wxArrayString& args)
+{
+    for (size_t i = 1; i < args.size(); ++i) {
+        const wxString& arg = args[i];
+        if (arg.length() >= 2 && (arg[0] == '-' || arg[0] == '/') && (arg[1] == 'p' || arg.Mid(1) == "-project"))
+            return arg.length() == 2 || arg[1] == '-' || !wxIsalpha(arg[2]);
+    }
+    return false;
+}
+
+wxString StateText(int state)
+{
+    switch (state) {
+    case StateId::Ready: return "Ready";
+    case StateId::Connected: return "Connected";
+    case StateId::VerifyConfig: return "Verify Configuration";
+    case StateId::Reconnect: return "Reconnecting";
+    case StateId::Running: return "Running";
+    case StateId::Battery: return "Battery";
+    case StateId::Error: return "Error";
+    case StateId::Cancel: return "Cancel";
+    case StateId::Done: return "Done";
+    default: return wxString();
+    }
+}
+
+}  // namespace
+
+StandAloneApp::StandAloneApp()
+{
+    Bind(wxEVT_MENU, &StandAloneApp::OnQuit, this, AppId::QuitMenu);
+    Bind(wxEVT_BUTTON, &StandAloneApp::OnQuit, this, AppId::Quit);
+    Bind(wxEVT_BUTTON, &StandAloneApp::OnStart, this, AppId::Start);
+    Bind(wxEVT_MENU, &StandAloneApp::OnStop, this, AppId::StopMenu);
+    Bind(wxEVT_MENU, &StandAloneApp::OnStart, this, AppId::StartMenu);
+    Bind(wxEVT_BUTTON, &StandAloneApp::OnShowResults, this, AppId::ShowResults);
+    Bind(wxEVT_BUTTON, &StandAloneApp::OnSystemConfig, this, AppId::SystemConfig);
+    Bind(wxEVT_MENU, &StandAloneApp::OnStop, this, AppId::TrayStop);
+    Bind(StatusEventType, &StandAloneApp::OnStatusEvent, this);
+    Bind(ControllerDoneEventType, &StandAloneApp::OnControllerDone, this);
+    Bind(wxEVT_TIMER, &StandAloneApp::OnControllerStart, this, AppId::StartTimer);
+    Bind(StateChangedEventType, &StandAloneApp::OnStateChanged, this, 0);
+}
+
+StandAloneApp::~StandAloneApp() = default;
+
+bool StandAloneApp::OnInit()
+{
+    // Log records go to the terminal and the application log, never into
+    // boxes that wait for a click.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    SetVendorName("Vantreo");
+    SetAppName(GetProductName());
+    wxInitAllImageHandlers();
+    title_ = wxString::Format("%s %s %s", "Vantreo", GetProductName(), GetVersionString());
+    unattended_ = NamesProject(argv.GetArguments());
+
+    if (!CheckSingleInstance())
+        return false;
+    if (!platform::System().IsAdministrator()) {
+        Notify(Notice::Error, "Administrator rights required to run", ErrorCaption());
+        return false;
+    }
+    if (!wxGetEnv("BENCHMARK_DIR", nullptr)) {
+        Notify(Notice::Error,
+               wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"),
+               ErrorCaption());
+        return false;
+    }
+    // A start with a state file was made by the automatic restart at logon.
+    unattended_ = unattended_ || startup::AnyStateFileExists();
+
+    log_ = new BufferLog();
+    log_->SetFile(ExpandEnvVars("%BENCHMARK_DIR%/bin/"), "applog.txt");
+    wxLog::SetTimestamp("[%Y-%m-%d %H:%M:%S] ");
+    wxLogMessage("%s %s started", GetProductName(), GetVersionString());
+
+    const wxString appPath = runend::GetAppPath();
+    if (!appPath.empty() && wxSetWorkingDirectory(appPath))
+        wxLogVerbose("%s: application path set to %s", kOnInit, appPath);
+    wxString multiplier;
+    if (wxGetEnv("BENCHMARK_TIMEOUT_MULT", &multiplier)) {
+        const double value = numbertext::LeadingDouble(multiplier);
+        if (value != 1.0)
+            wxLogVerbose("%s: timeout multiplier set to %.2f", kOnInit, value);
+    }
+
+    controller_ = std::make_unique<Controller>(this);
+    controller_->SetRetryPrompt(std::make_unique<WxRetryPrompt>());
+    startup::SetStateDefaults(*controller_->GetControllerState());
+
+    bool resumed = false;
+    if (!Resume(resumed))
+        return false;
+    if (!resumed && !PrepareFreshRun())
+        return false;
+    if (!OpenRun(resumed))
+        return false;
+    CreateWindows();
+    Continue(resumed);
+    return true;
+}
+
+bool StandAloneApp::CheckSingleInstance()
+{
+    wxString folder = platform::SimulatedMachineFolder();
+    if (folder.empty() && wxGetEnv("BENCHMARK_DIR", &folder))
+        folder = ExpandEnvVars("%BENCHMARK_DIR%/bin");
+    checker_ = std::make_unique<wxSingleInstanceChecker>();
+    if (!checker_->Create(GetProductName() + ".exe", folder))
+        wxLogWarning("%s: the single-instance check cannot be made in %s", kOnInit, folder);
+    else if (checker_->IsAnotherRunning()) {
+        platform::System().ActivateWindow(title_);
+        return false;
+    }
+    return true;
+}
+
+bool StandAloneApp::Resume(bool& resumed)
+{
+    ControllerState& state = *controller_->GetControllerState();
+    const startup::ResumeDecision decision = startup::DecideResume(state);
+    switch (decision.outcome) {
+    case startup::Resume::Fresh:
+        break;
+    case startup::Resume::Resumed:
+        resumed = true;
+        unattended_ = state.GetExitApplication();
+        break;
+    case startup::Resume::Corrupted:
+        // Reported and cleaned up; the start goes on as a fresh one.
+        ReportError("StandAloneApp::SelectRecentStateFile", decision.message);
+        unattended_ = NamesProject(argv.GetArguments());
+        break;
+    default:
+        ReportError(kOnInit, decision.message);
+        return false;
+    }
+    if (!state.GetBattery())
+        state.SetContinuous(false);
+    if (!runend::CleanHarnessState()) {
+        ReportError(kOnInit, wxString::Format("Invalid harness state file %s", ExpandEnvVars(HarnessState::kFileName)));
+        return false;
+    }
+    return true;
+}
+
+bool StandAloneApp::PrepareFreshRun()
+{
+    ControllerState& state = *controller_->GetControllerState();
+    if (!commandLine_.Parse(&state, argv.GetArguments())) {
+        ShowUsage(commandLine_.GetError());
+        return false;
+    }
+    unattended_ = commandLine_.IsAutoStart();
+    return true;
+}
+
+bool StandAloneApp::OpenRun(bool resumed)
+{
+    ControllerState& state = *controller_->GetControllerState();
+    Aggregation& aggregation = *controller_->GetAggregation();
+    startup::ApplyModeRules(state);
+    wxLog::SetVerbose(state.GetVerbose());
+
+    wxLogVerbose("%s: reading the aggregation file", kOnInit);
+    const wxString definition = ExpandEnvVars("%BENCHMARK_DIR%/Config/Tidewell2014.agt");
+    if (!aggregation.Read(definition, !state.GetDebug())) {
+        ReportError(kOnInit, wxString::Format("Failed to read the aggregation file %s", definition));
+        return false;
+    }
+    if (aggregation.GetSelectedGroupCount() >= 2) {
+        const wxString text = "More than one group/scenario selected in AGT.";
+        wxLogError("%s", text);
+        Notify(Notice::Error, text, GetProductName());
+        return false;
+    }
+
+    if (resumed) {
+        wxString error;
+        switch (startup::CompleteResultsFile(*controller_->GetResultsFile(), state, aggregation, wxDateTime::Now(),
+                                             error)) {
+        case startup::Completion::Done:
+            break;
+        case startup::Completion::ReadFailed:
+            ReportError(kOnInit, error);
+            return false;
+        case startup::Completion::SaveFailed:
+            // The state files stay, marked for a resume, so that the next
+            // start completes the result again; nothing of the run is lost.
+            state.SetResume(true);
+            if (!state.Save(ControllerState::GetStateFileName()))
+                wxLogError("%s: failed to save the state file %s", kOnInit, ControllerState::GetStateFileName());
+            wxLogError("%s: %s", kOnInit, error);
+            if (log_)
+                log_->FlushToFile();
+            Notify(Notice::Error, error, ErrorCaption());
+            return false;
+        }
+    } else {
+        if (!commandLine_.SelectGroups(aggregation, state.GetDebug())) {
+            Notify(Notice::Error, commandLine_.GetError(), GetProductName());
+            ShowUsage(wxString());
+            return false;
+        }
+        state.SetSelectedGroups(aggregation.GetGroups());
+    }
+    aggregation.SetCurrentIteration(state.GetCurrentIteration());
+    aggregation.SetContinuous(state.GetContinuous());
+    aggregation.SetIterationCount(state.GetIteration());
+    aggregation.SeekMeasureItem(state.GetMeasureItemIndex());
+    return true;
+}
+
+void StandAloneApp::CreateWindows()
+{
+    Aggregation& aggregation = *controller_->GetAggregation();
+    frame_ = new StandAloneFrame(aggregation, nullptr);
+    SetTopWindow(frame_);
+    hud_ = new HUD(frame_);
+    frame_->SetTitle(title_);
+    frame_->InitFromState(*controller_->GetControllerState(), aggregation);
+}
+
+void StandAloneApp::Continue(bool resumed)
+{
+    ControllerState& state = *controller_->GetControllerState();
+    if (resumed && state.GetCompletedRun()) {
+        QueueEvent(new ControllerDoneEvent(RunOutcome::Completed));
+    } else if (resumed) {
+        if (!StartController())
+            ReportError(kOnInit, "Unable to start controller");
+    } else if (commandLine_.IsAutoStart()) {
+        state.SetExitApplication(true);
+        QueueEvent(new wxCommandEvent(wxEVT_BUTTON, AppId::Start));
+    } else {
+        frame_->Show();
+    }
+}
+
+int StandAloneApp::OnExit()
+{
+    if (startTimer_)
+        startTimer_->Stop();
+    startTimer_.reset();
+    controller_.reset();
+    harness_.reset();
+    checker_.reset();
+    if (log_ && !logMoved_)
+        log_->FlushToFile();
+    delete wxConfigBase::Set(nullptr);
+    return wxApp::OnExit();
+}
+
+void StandAloneApp::Notify(Notice kind, const wxString& message, const wxString& caption)
+{
+    if (!unattended_) {
+        const long icon = kind == Notice::Error ? wxICON_ERROR : kind == Notice::Warning ? wxICON_WARNING
+                                                                                          : wxICON_INFORMATION;
+        wxMessageBox(message, caption, wxOK | icon);
+        return;
+    }
+    if (kind == Notice::Info) {
+        wxLogMessage("%s", message);
+        return;
+    }
+    wxLogWarning("%s: %s", caption, message);
+    if (kind == Notice::Error) {
+        MsgTimerDialog box(nullptr, caption, message, kUnattendedBoxSeconds, "Ok", wxString());
+        box.ShowModal();
+    }
+}
+
+void StandAloneApp::ShowUsage(const wxString& error)
+{
+    wxString text = commandLine_.GetUsage();
+    if (!error.empty())
+        text = error + "\n\n" + text;
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    Notify(Notice::Info, text, GetProductName());
+}
+
+void StandAloneApp::ReportError(const char* caller, const wxString& message)
+{
+    Cleanup();
+    wxLogError("%s: %s", caller, message);
+    if (log_)
+        log_->FlushToFile(ExpandEnvVars("%BENCHMARK_DIR%/bin/"), "applog.txt");
+    Notify(Notice::Error, message, ErrorCaption());
+}
+
+void StandAloneApp::Cleanup()
+{
+    runend::Cleanup();
+}
+
+void StandAloneApp::OnStart(wxCommandEvent&)
+{
+    const char* where = "StandAloneApp::OnStart";
+    if (!controller_) {
+        ReportError(where, "Invalid controller object");
+        return;
+    }
+    controller_->DeleteStates();
+    controller_->NewResultsFile();
+    ControllerState& state = *controller_->GetControllerState();
+    const int iterations = state.GetIteration();
+    const bool conditioning = state.GetConditioningRun();
+    state.Reset();
+    state.SetIteration(iterations);
+    state.SetConditioningRun(conditioning);
+    Aggregation& aggregation = *controller_->GetAggregation();
+    ResultsFile& results = *controller_->GetResultsFile();
+    state.SetTimestamp(wxDateTime::Now().GetTicks());
+    frame_->SetTrayText("Collecting input...");
+    if (!state.GetExitApplication())
+        frame_->ApplyToState(state, aggregation);
+    state.ApplySelectedGroups(aggregation.GetGroups());
+
+    // The one gate of every project name, however it was entered.
+    const wxString problem = CheckProjectName(state.GetProjectName());
+    if (!problem.empty()) {
+        ReportError(where, problem);
+        return;
+    }
+    // State files of an earlier run must never be taken for this one's.
+    Cleanup();
+    if (startup::AnyStateFileExists()) {
+        ReportError(where, "The state files of an earlier run cannot be removed");
+        return;
+    }
+
+    wxString scenarios;
+    for (const GroupItem* group : aggregation.GetGroups()) {
+        if (group && group->IsSelected())
+            scenarios << group->GetDisplayName();
+    }
+    results.SetScenarioSelected(scenarios);
+    results.SetBenchmark(GetProductName());
+    results.SetVersion(GetVersionString());
+    results.SetBitness(GetBitness());
+    results.SetCommandLine(commandLine_.GetCommandLine());
+    state.SetResultsFileName(startup::ResultsFileName(state));
+
+    aggregation.SetContinuous(state.GetContinuous());
+    aggregation.SetIterationCount(state.GetIteration());
+    const int first = state.GetConditioningRun() ? 0 : 1;
+    aggregation.SetCurrentIteration(first);
+    state.SetCurrentIteration(first);
+    aggregation.Rewind();
+    int total = aggregation.GetTotalScripts(!state.GetDebug(), state.GetConditioningRun());
+    if (total <= 0) {
+        wxLogWarning("%s: unable to get total number of scripts from aggregation file", where);
+        total = 1;
+    }
+    state.SetTotalScripts(total);
+    state.SetScriptCount(0);
+    state.SetFirstRun(true);
+
+    if (!runend::WriteRestartValue(runend::GetAppPath()))
+        wxLogWarning("%s: the automatic restart at logon cannot be set up", where);
+    if (StartController())
+        wxLogVerbose("%s: controller started successfully", where);
+    else
+        ReportError(where, "Unable to start controller");
+}
+
+bool StandAloneApp::StartController()
+{
+    const char* where = "StandAloneApp::StartController";
+    if (!controller_->GetControllerState()) {
+        wxLogError("%s: invalid state file object", where);
+        return false;
+    }
+    if (!controller_->GetAggregation()) {
+        wxLogError("%s: invalid aggregation object", where);
+        return false;
+    }
+    if (!CreateBenchmark())
+        return false;
+    InitHUD();
+    if (controller_->GetControllerState()->GetLocal()) {
+        frame_->Hide();
+        frame_->ShowRunningTrayIcon();
+    }
+    hud_->Show(true);
+    startTimer_ = std::make_unique<wxTimer>(this, AppId::StartTimer);
+    startTimer_->StartOnce(kStartDelayMs);
+    return true;
+}
+
+bool StandAloneApp::CreateBenchmark()
+{
+    const char* where = "StandAloneApp::CreateBenchmark";
+    ControllerState& state = *controller_->GetControllerState();
+    harness_.reset();
+    if (!state.GetLocal()) {
+        wxLogError("%s: a remote harness (%s) is not available: this build runs the harness on this machine only",
+                   where, state.GetIpAddress());
+        return false;
+    }
+    harness_ = std::make_unique<Harness>();
+    auto* controllerEnd = new LocalMessage(controller_.get(), ControllerEventId::Socket);
+    auto harnessEnd = std::make_unique<LocalMessage>(harness_.get(), Harness::kTransportEventId, controllerEnd);
+    controller_->SetMessage(controllerEnd);
+    LocalMessage* harnessSide = harnessEnd.get();
+    harness_->SetMessage(std::move(harnessEnd));
+    if (!harnessSide->Connect()) {
+        wxLogError("%s: local message subsystem failed to initialize", where);
+        controller_->SetMessage(nullptr);
+        harness_.reset();
+        return false;
+    }
+    if (!controller_->Start()) {
+        wxLogError("%s: failed to initialized the controller", where);
+        return false;
+    }
+    return true;
+}
+
+void StandAloneApp::InitHUD()
+{
+    const ControllerState& state = *controller_->GetControllerState();
+    hud_->SetProject(state.GetProjectName());
+    hud_->SetScenario(" ");
+    hud_->SetStatus("Starting test...");
+    hud_->SetEstimatedBattery(-1);
+    hud_->SetEstimatedPerformance(-1);
+    RefreshIteration();
+    hud_->Update();
+}
+
+void StandAloneApp::RefreshIteration()
+{
+    const ControllerState& state = *controller_->GetControllerState();
+    hud_->SetIteration(state.GetCurrentIteration(), state.GetIteration(), state.GetDebug(), state.GetContinuous());
+}
+
+void StandAloneApp::OnControllerStart(wxTimerEvent&)
+{
+    const char* where = "StandAloneApp::OnControllerStart";
+    if (controller_->Run()) {
+        wxLogMessage("%s: controller started successfully", where);
+    } else {
+        wxLogError("%s: failed to start the controller", where);
+        hud_->SlideOut();
+        frame_->ShowIdleTrayIcon();
+        frame_->Show();
+        frame_->Raise();
+        ReportError(where, "Unable to start controller");
+    }
+    startTimer_.reset();
+}
+
+void StandAloneApp::OnStateChanged(StateChangedEvent& event)
+{
+    const wxString text = StateText(event.GetState());
+    if (text.empty()) {
+        if (hud_)
+            hud_->SlideOut();
+        if (frame_)
+            frame_->SetTrayText("Invalid");
+        return;
+    }
+    if (hud_)
+        hud_->Update();
+    if (frame_)
+        frame_->SetTrayText(text);
+}
+
+void StandAloneApp::OnStatusEvent(StatusEvent& event)
+{
+    if (!hud_)
+        return;
+    hud_->Raise();
+    if (!hud_->IsShown())
+        hud_->ShowWithoutActivating();
+    if (event.IsStatusMessageValid())
+        hud_->SetStatus(event.GetStatusMessage());
+    if (event.IsProjectValid())
+        hud_->SetProject(event.GetProject());
+    if (event.IsScenarioValid()) {
+        wxString scenario = event.GetScenario();
+        const int retries = controller_->GetControllerState()->GetRetryCount();
+        if (retries > 0)
+            scenario << wxString::Format(" (%d %s)", retries, retries == 1 ? "retry" : "retries");
+        hud_->SetScenario(scenario);
+    }
+    if (event.IsBatteryPercentValid())
+        hud_->SetBattery(event.GetBatteryPercent(), event.IsPlugged());
+    if (event.IsEstimatedBatteryValid())
+        hud_->SetEstimatedBattery(event.GetEstimatedBattery());
+    if (event.IsEstimatedPerformanceValid())
+        hud_->SetEstimatedPerformance(event.GetEstimatedPerformance());
+    RefreshIteration();
+}
+
+void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
+{
+    runend::RunResultsHook();
+    ControllerState& state = *controller_->GetControllerState();
+    const bool completed = event.GetId() != RunOutcome::Cancelled;
+    if (state.GetExitApplication())
+        CloseWindows();
+    else
+        ReturnToMainWindow();
+    if (!completed) {
+        Cleanup();
+        if (state.GetExitApplication())
+            ExitMainLoop();
+        return;
+    }
+    LaunchResultsViewer(state.GetResultsFileName());
+    if (EnsureResultsSaved())
+        Cleanup();
+    runend::MoveApplicationLogToResult(state, log_);
+    logMoved_ = true;
+    if (state.GetExitApplication())
+        ExitMainLoop();
+    runend::DoAutomation(*controller_->GetAggregation());
+}
+
+bool StandAloneApp::EnsureResultsSaved()
+{
+    const char* where = "StandAloneApp::OnControllerDone";
+    const wxString path = controller_->GetControllerState()->GetResultsFileName();
+    ResultsFile check;
+    if (check.Read(path, true))
+        return true;
+    wxLogWarning("%s: the results file %s is not whole; saving it again", where, path);
+    if (controller_->GetResultsFile()->Save(path) && check.Read(path, true))
+        return true;
+    // The state files stay: the next start completes the run again.
+    wxLogError("%s: Failed to save the results file %s", where, path);
+    Notify(Notice::Error, wxString::Format("Failed to save the results file %s", path), ErrorCaption());
+    return false;
+}
+
+void StandAloneApp::LaunchResultsViewer(const wxString& resultsFile)
+{
+    if (runend::LaunchResultsViewer(resultsFile) != runend::Launch::Missing)
+        return;
+    const wxString text = runend::BrowserMissingMessage(resultsFile);
+    wxLogWarning("%s: %s", "StandAloneApp::LaunchResultsViewer", text);
+    if (!unattended_)
+        wxMessageBox(text, wxString::Format("%s Warning", GetProductName()), wxOK | wxICON_ERROR);
+}
+
+void StandAloneApp::ReturnToMainWindow()
+{
+    hud_->SlideOut();
+    frame_->InitFromState(*controller_->GetControllerState(), *controller_->GetAggregation());
+    frame_->ShowIdleTrayIcon();
+    frame_->Show();
+    frame_->Raise();
+}
+
+void StandAloneApp::CloseWindows()
+{
+    if (hud_)
+        hud_->Destroy();
+    hud_ = nullptr;
+    if (frame_) {
+        frame_->RemoveTrayIcon();
+        frame_->Destroy();
+    }
+    frame_ = nullptr;
+}
+
+void StandAloneApp::OnStop(wxCommandEvent&)
+{
+    if (controller_)
+        controller_->Abort();
+    hud_->SlideOut();
+    frame_->ShowIdleTrayIcon();
+    frame_->Show();
+    frame_->Raise();
+}
+
+void StandAloneApp::OnQuit(wxCommandEvent&)
+{
+    harness_.reset();
+    Cleanup();
+    CloseWindows();
+}
+
+void StandAloneApp::OnShowResults(wxCommandEvent&)
+{
+    LaunchResultsViewer(wxString());
+}
+
+void StandAloneApp::OnSystemConfig(wxCommandEvent&)
+{
+    const wxString program = runend::GetAppPath() + "/Preflight";
+    if (!wxFileName::FileExists(program)) {
+        Notify(Notice::Error, "Unable to launch System Config, not installed", ErrorCaption());
+        return;
+    }
+    wxLogVerbose("%s: Launching %s", "StandAloneApp::LaunchSystemConfig", "Preflight");
+    wxArrayString args;
+    args.Add(program);
+    if (!runend::StartDetached(args))
+        wxLogError("%s: Failed to launch %s", "StandAloneApp::LaunchSystemConfig", "Preflight");
+}

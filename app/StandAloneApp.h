@@ -1,0 +1,87 @@
+#pragma once
+// The application object of "Tidewell 2014". Start-up decides in one pass
+// whether the program may run (single instance, administrator rights, the
+// installation folder), opens the application log, builds the controller,
+// finds out whether this start continues a run interrupted by a planned
+// reboot, and then continues that run, finishes its result file, starts a
+// new run unattended (a project on the command line) or shows the main
+// window. The run itself is started and ended by the handlers below.
+
+#include "app/CommandLine.h"
+
+#include <wx/app.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+class BufferLog;
+class Controller;
+class ControllerDoneEvent;
+class HUD;
+class Harness;
+class StandAloneFrame;
+class StateChangedEvent;
+class StatusEvent;
+class wxSingleInstanceChecker;
+
+class StandAloneApp : public wxApp {
+public:
+    StandAloneApp();
+    ~StandAloneApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The fatal-error path: clean-up, the error line, the log written out and
+    // the error box (a timed one in an unattended run).
+    void ReportError(const char* caller, const wxString& message);
+
+private:
+    enum class Notice { Error, Warning, Info };
+
+    bool CheckSingleInstance();
+    bool Resume(bool& resumed);
+    bool PrepareFreshRun();
+    bool OpenRun(bool resumed);
+    void CreateWindows();
+    void Continue(bool resumed);
+
+    // A box for the user; in an unattended run a log line and, for an
+    // error, a box that goes on by itself.
+    void Notify(Notice kind, const wxString& message, const wxString& caption);
+    void ShowUsage(const wxString& error);
+
+    void OnStart(wxCommandEvent& event);
+    bool StartController();
+    bool CreateBenchmark();
+    void InitHUD();
+    void OnControllerStart(wxTimerEvent& event);
+    void OnStateChanged(StateChangedEvent& event);
+    void OnStatusEvent(StatusEvent& event);
+    void OnControllerDone(ControllerDoneEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnShowResults(wxCommandEvent& event);
+    void OnSystemConfig(wxCommandEvent& event);
+
+    void Cleanup();
+    // Reads the result file back and saves it again from the model when the
+    // file on disk is not whole; false when it cannot be made whole.
+    bool EnsureResultsSaved();
+    void LaunchResultsViewer(const wxString& resultsFile);
+    void ReturnToMainWindow();
+    void CloseWindows();
+    void RefreshIteration();
+
+    std::unique_ptr<wxSingleInstanceChecker> checker_;
+    CommandLine commandLine_;
+    std::unique_ptr<Controller> controller_;
+    std::unique_ptr<Harness> harness_;
+    StandAloneFrame* frame_ = nullptr;
+    HUD* hud_ = nullptr;
+    std::unique_ptr<wxTimer> startTimer_;
+    BufferLog* log_ = nullptr;  // the active log target
+    wxString title_;
+    bool unattended_ = false;
+    bool logMoved_ = false;
+};
