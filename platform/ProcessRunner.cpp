@@ -1,7 +1,7 @@
 #include "platform/ProcessRunner.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
-#include <wx/process.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
@@ -9,10 +9,13 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -81,32 +84,118 @@ wxString DecodeLine(std::string bytes)
     return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
 }
 
+std::string Bytes(const wxString& text)
+{
+    return std::string(text.fn_str());
+}
+
+// Our environment, with `extra` added or replacing what it names.
+std::vector<std::string> Environment(const std::map<wxString, wxString>& extra)
+{
+    std::map<std::string, std::string> replacing;
+    for (const auto& variable : extra)
+        replacing[Bytes(variable.first)] = Bytes(variable.second);
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (replacing.count(text.substr(0, text.find('='))) == 0)
+            entries.push_back(text);
+    }
+    for (const auto& variable : replacing)
+        entries.push_back(variable.first + "=" + variable.second);
+    return entries;
+}
+
+// The null-terminated array exec expects; `strings` must outlive it.
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// How a child starts besides its arguments.
+struct SpawnSetup {
+    std::string workingFolder;             // empty: ours
+    std::vector<std::string> environment;  // complete, see Environment()
+    int output = -1;                       // becomes its standard output (with empty input); -1: both ours
+    // In a session of its own it has no controlling terminal, so job control
+    // never stops it for reading or writing a terminal it shares with us.
+    bool ownSession = false;
+};
+
+// Starts argv (argv[0] looked up in our PATH) as the leader of a new process
+// group (and session, when asked), with default signal handling and no descriptor of ours but 0-2. It is
+// spawned, not forked: a fork would copy our threads' locks into the child.
+// Returns 0 with `pid` set, or the errno value of the failure (also of a
+// working folder that cannot be entered or a program that cannot be run).
+int Spawn(const wxArrayString& argv, SpawnSetup setup, pid_t& pid)
+{
+    std::vector<std::string> args;
+    for (const wxString& arg : argv)
+        args.push_back(Bytes(arg));
+    std::vector<char*> argPointers = Pointers(args);
+    std::vector<char*> environmentPointers = Pointers(setup.environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (setup.output >= 0) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, setup.output, 1);
+    }
+    if (!setup.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, (setup.ownSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP) |
+                                              POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const int error = posix_spawnp(&pid, argPointers[0], &actions, &attributes, argPointers.data(),
+                                   environmentPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+ExitStatus FromWaitStatus(int raw)
+{
+    return WIFEXITED(raw) ? ExitStatus::Exited(WEXITSTATUS(raw))
+                          : ExitStatus::Killed(WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+}
+
 }  // namespace
 
-// Receives the child's end from wxWidgets and hands it to its owner, if the
-// owner still exists.
-class ChildProcess::Watcher : public wxProcess {
-public:
-    explicit Watcher(ChildProcess* owner) : owner_(owner) {}
-    void Disown() { owner_ = nullptr; }
+// What the thread awaiting a child's end shares with the ChildProcess that
+// started it. The thread holds it too, so an owner destroyed before the end
+// leaves the thread nothing freed to touch; the thread still reaps the child.
+struct ChildProcess::Watch {
+    Watch(ChildProcess* owner_, pid_t pid_) : pid(pid_), owner(owner_) {}
 
-    void OnTerminate(int, int status) override
-    {
-        if (owner_)
-            owner_->Ended(status);
-        delete this;
-    }
-
-private:
-    ChildProcess* owner_;
+    const pid_t pid;
+    std::mutex mutex;
+    ChildProcess* owner;  // null once the owner is destroyed
+    bool reaped = false;  // the pid may belong to somebody else now
 };
 
 ChildProcess::ChildProcess() = default;
 
 ChildProcess::~ChildProcess()
 {
-    if (watcher_)
-        watcher_->Disown();
+    if (watch_) {
+        std::lock_guard<std::mutex> lock(watch_->mutex);
+        watch_->owner = nullptr;
+    }
 }
 
 bool ChildProcess::Start(const wxArrayString& argv, EndHandler onEnd)
@@ -118,37 +207,63 @@ bool ChildProcess::Start(const wxArrayString& argv, EndHandler onEnd)
     if (!Runnable(argv, "ChildProcess::Start"))
         return false;
 
-    std::vector<const wchar_t*> args;
-    for (const wxString& arg : argv)
-        args.push_back(arg.wc_str());
-    args.push_back(nullptr);
-
-    wxExecuteEnv environment;
-    environment.cwd = workingFolder_;
-    if (!extraEnvironment_.empty()) {
-        wxGetEnvMap(&environment.env);
-        for (const auto& variable : extraEnvironment_)
-            environment.env[variable.first] = variable.second;
-    }
-
-    Watcher* watcher = new Watcher(this);
-    const long pid = wxExecute(args.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, watcher, &environment);
-    if (pid <= 0) {
-        delete watcher;
-        wxLogError("ChildProcess::Start: cannot start '%s'", argv[0]);
+    SpawnSetup setup;
+    setup.workingFolder = Bytes(workingFolder_);
+    setup.environment = Environment(extraEnvironment_);
+    setup.ownSession = true;
+    pid_t pid = 0;
+    if (const int error = Spawn(argv, std::move(setup), pid)) {
+        wxLogError("ChildProcess::Start: cannot start '%s': %s", argv[0], strerror(error));
         return false;
     }
-    watcher_ = watcher;
+    auto watch = std::make_shared<Watch>(this, pid);
+    try {
+        // Detached: a child left running must not hold up our own exit.
+        std::thread(&ChildProcess::AwaitEnd, watch).detach();
+    } catch (const std::system_error& error) {
+        // Nobody would reap it or report its end: it must not run on.
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        wxLogError("ChildProcess::Start: cannot watch '%s': %s", argv[0], error.what());
+        return false;
+    }
+    watch_ = std::move(watch);
     pid_ = pid;
     onEnd_ = std::move(onEnd);
     return true;
 }
 
-void ChildProcess::Ended(int wxStatus)
+// On a thread of its own: waits for this child only (the children of other
+// code are theirs to reap), then hands the end to the GUI thread.
+void ChildProcess::AwaitEnd(std::shared_ptr<Watch> watch)
 {
-    watcher_ = nullptr;
-    // wxWidgets reports an exit code as it is and a death by signal N as -N.
-    const ExitStatus status = wxStatus >= 0 ? ExitStatus::Exited(wxStatus) : ExitStatus::Killed(-wxStatus);
+    // Waiting without reaping keeps the pid, and the group it leads, ours
+    // until `reaped` is set under the lock that Signal() holds while it sends.
+    siginfo_t info;
+    int result;
+    do
+        result = ::waitid(P_PID, static_cast<id_t>(watch->pid), &info, WEXITED | WNOWAIT);
+    while (result != 0 && errno == EINTR);
+
+    std::lock_guard<std::mutex> lock(watch->mutex);
+    ExitStatus status;  // how it ended stays unknown when something else reaped it
+    int raw = 0;
+    if (result == 0 && ::waitpid(watch->pid, &raw, WNOHANG) == watch->pid)
+        status = FromWaitStatus(raw);
+    watch->reaped = true;
+    wxAppConsole* const app = wxAppConsole::GetInstance();
+    if (watch->owner && app) {
+        // The owner may be destroyed before this runs: it then finds no owner.
+        app->CallAfter([watch, status] {
+            if (watch->owner)
+                watch->owner->Ended(status);
+        });
+    }
+}
+
+void ChildProcess::Ended(const ExitStatus& status)
+{
+    watch_.reset();
     EndHandler onEnd = std::move(onEnd_);
     onEnd_ = nullptr;
     if (onEnd)
@@ -157,15 +272,10 @@ void ChildProcess::Ended(int wxStatus)
 
 bool ChildProcess::Signal(int signal)
 {
-    // Until its end has been reported the child is not reaped, so its pid
-    // (and the group it leads) cannot belong to anybody else.
-    if (!IsRunning() || pid_ <= 1)
+    if (!watch_)
         return false;
-    if (::kill(static_cast<pid_t>(-pid_), signal) == 0)
-        return true;
-    // Right after the start the child may not lead its group yet: then it
-    // has started nothing either, and the signal goes to the child alone.
-    return errno == ESRCH && ::kill(static_cast<pid_t>(pid_), signal) == 0;
+    std::lock_guard<std::mutex> lock(watch_->mutex);
+    return !watch_->reaped && ::kill(-watch_->pid, signal) == 0;
 }
 
 bool ChildProcess::Terminate()
@@ -195,40 +305,13 @@ public:
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return false;
         readEnd_ = fds[0];
-
-        std::vector<std::string> storage;
-        for (const wxString& arg : argv)
-            storage.emplace_back(arg.fn_str());
-        std::vector<char*> args;
-        for (std::string& arg : storage)
-            args.push_back(&arg[0]);
-        args.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawnattr_t attributes;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawnattr_init(&attributes);
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        pid_t pid = 0;
-        const int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+        SpawnSetup setup;
+        setup.environment = Environment({});
+        setup.output = fds[1];
+        const int error = platform::Spawn(argv, std::move(setup), pid_);
         ::close(fds[1]);
-        if (error != 0) {
-            errno = error;
-            return false;
-        }
-        pid_ = pid;
-        return true;
+        errno = error;
+        return error == 0;
     }
 
     // Reads what is there, waiting at most `waitMs`; false at the end of the output.
@@ -258,8 +341,7 @@ public:
         if (result != pid_)
             return false;
         reaped_ = true;
-        status = WIFEXITED(raw) ? ExitStatus::Exited(WEXITSTATUS(raw))
-                                : ExitStatus::Killed(WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+        status = FromWaitStatus(raw);
         return true;
     }
 

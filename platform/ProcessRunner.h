@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace platform {
 
@@ -25,9 +26,11 @@ struct ExitStatus {
     wxString Describe() const;
 };
 
-// One program started asynchronously; its end is reported on the GUI thread.
-// Use it from the GUI thread only. Destroying it while the child runs leaves
-// the child running and unobserved: stop it first when it must not outlive us.
+// One program started asynchronously; its end is reported on the GUI thread,
+// always through the event loop (never from inside Start). Use it from the GUI
+// thread only. Destroying it while the child runs leaves the child running and
+// unobserved (it is still reaped when it ends): stop it first when it must not
+// outlive us.
 class ChildProcess {
 public:
     using EndHandler = std::function<void(const ExitStatus&)>;
@@ -42,12 +45,15 @@ public:
     // Added to (or replacing in) this program's environment for the child.
     void SetEnvironment(const wxString& name, const wxString& value) { extraEnvironment_[name] = value; }
 
-    // Starts argv[0] (a path, or a name looked up in PATH) with the arguments
+    // Starts argv[0] (a path, or a name looked up in our PATH) with the arguments
     // argv[1...]. `onEnd` is called once, when the child has ended. False with
-    // a log line when it cannot be started or a child is still running.
+    // a log line when it cannot be started (also when the working folder cannot
+    // be entered) or a child is still running. The child inherits standard
+    // input, output and error, and no other descriptor.
     bool Start(const wxArrayString& argv, EndHandler onEnd);
 
-    bool IsRunning() const { return watcher_ != nullptr; }
+    // True from the start until the end has been reported.
+    bool IsRunning() const { return watch_ != nullptr; }
     // The child's process id; it stays readable after the end.
     long GetPid() const { return pid_; }
 
@@ -57,14 +63,15 @@ public:
     bool Kill();
 
 private:
-    class Watcher;
+    struct Watch;
 
+    static void AwaitEnd(std::shared_ptr<Watch> watch);
     bool Signal(int signal);
-    void Ended(int wxStatus);
+    void Ended(const ExitStatus& status);
 
     wxString workingFolder_;
     std::map<wxString, wxString> extraEnvironment_;
-    Watcher* watcher_ = nullptr;  // deletes itself when the child ends
+    std::shared_ptr<Watch> watch_;  // shared with the thread awaiting the end
     long pid_ = 0;
     EndHandler onEnd_;
 };

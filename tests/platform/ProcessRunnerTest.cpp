@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using platform::ChildProcess;
 using platform::ExitStatus;
@@ -42,6 +47,14 @@ bool Gone(const wxString& pid)
     return stat.empty() || stat.AfterLast(')').Trim(false).StartsWith("Z");
 }
 
+// The process group and session of a running process: "<group> <session>".
+wxString GroupAndSession(long pid)
+{
+    const wxString stat = testsupport::TempFolder::Read(wxString::Format("/proc/%ld/stat", pid));
+    const wxArrayString fields = wxSplit(stat.AfterLast(')').Trim(false), ' ', '\0');
+    return fields.size() > 3 ? fields[2] + " " + fields[3] : wxString();
+}
+
 }  // namespace
 
 TEST(ChildProcessTest, ReportsTheExitCode)
@@ -54,6 +67,33 @@ TEST(ChildProcessTest, ReportsTheExitCode)
     EXPECT_EQ(3, child.status.code);
     EXPECT_FALSE(child.process.IsRunning());
     EXPECT_EQ("exit code 3", child.status.Describe());
+}
+
+// Children ending at once, most before their start has returned: every end
+// is reported once, later, to its own owner.
+TEST(ChildProcessTest, ReportsEveryEndOfManyConcurrentChildrenOnce)
+{
+    constexpr int count = 50;
+    std::vector<std::unique_ptr<ChildProcess>> processes;
+    std::vector<int> reports(count, 0);
+    std::vector<ExitStatus> statuses(count);
+    for (int i = 0; i < count; ++i) {
+        processes.push_back(std::make_unique<ChildProcess>());
+        const std::string code = std::to_string(i);
+        ASSERT_TRUE(processes.back()->Start(Args({"/bin/sh", "-c", "exit $1", "sh", code.c_str()}),
+                                            [&reports, &statuses, i](const ExitStatus& status) {
+                                                ++reports[i];
+                                                statuses[i] = status;
+                                            }));
+        EXPECT_EQ(0, reports[i]);  // never from inside Start
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return std::count(reports.begin(), reports.end(), 0) == 0; }, 30000));
+    testsupport::PumpFor(200);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(1, reports[i]) << "child " << i;
+        EXPECT_EQ(ExitStatus::Exited(i).Describe(), statuses[i].Describe());
+        EXPECT_FALSE(processes[i]->IsRunning());
+    }
 }
 
 TEST(ChildProcessTest, ReportsADeathBySignal)
@@ -75,6 +115,9 @@ TEST(ChildProcessTest, TerminateStopsTheChildAndWhatItStarted)
     ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "sleep 30 & echo $! > sleeper; wait"})));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !testsupport::TempFolder::Read(folder.File("sleeper")).empty(); }));
     EXPECT_TRUE(child.process.IsRunning());
+    // It leads a group, and a session without our terminal, of its own.
+    EXPECT_EQ(wxString::Format("%ld %ld", child.process.GetPid(), child.process.GetPid()),
+              GroupAndSession(child.process.GetPid()));
     ASSERT_TRUE(child.process.Terminate());
     ASSERT_TRUE(child.WaitForEnd());
     EXPECT_FALSE(child.status.exited);
@@ -124,6 +167,19 @@ TEST(ChildProcessTest, ArgumentsReachTheProgramUnchanged)
     EXPECT_FALSE(wxFileName::FileExists(folder.File("x")));
 }
 
+TEST(ChildProcessTest, ChildInheritsNoDescriptorButTheStandardOnes)
+{
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));  // inheritable, as descriptors of other code may be
+    const std::string inherited = std::to_string(fds[0]);
+    Child child;
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "test -e /dev/fd/0 && ! test -e /dev/fd/$1", "sh", inherited.c_str()})));
+    ASSERT_TRUE(child.WaitForEnd());
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_TRUE(child.status.Succeeded()) << child.status.Describe();
+}
+
 TEST(ChildProcessTest, RefusesWhatCannotStart)
 {
     testsupport::LogCapture log;
@@ -134,6 +190,10 @@ TEST(ChildProcessTest, RefusesWhatCannotStart)
     EXPECT_FALSE(child.process.IsRunning());
     EXPECT_FALSE(child.process.Terminate());
     EXPECT_TRUE(log.Contains("/nonexistent/program"));
+    child.process.SetWorkingFolder("/nonexistent/folder");
+    EXPECT_FALSE(child.Start(Args({"/bin/true"})));
+    EXPECT_FALSE(child.process.IsRunning());
+    child.process.SetWorkingFolder("");
 
     ASSERT_TRUE(child.Start(Args({"sleep", "5"})));
     EXPECT_FALSE(child.Start(Args({"/bin/true"})));  // one child at a time
