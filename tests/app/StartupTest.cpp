@@ -1,0 +1,305 @@
+#include "app/RunEnd.h"
+#include "app/Startup.h"
+#include "controller/Aggregation.h"
+#include "controller/ControllerState.h"
+#include "controller/ResultsFile.h"
+#include "platform/AutostartFolder.h"
+#include "platform/FileRegistry.h"
+#include "platform/Platform.h"
+#include "tests/controller/ControllerTestSupport.h"
+
+#include <wx/filename.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using controllertest::InstallationTest;
+using startup::Resume;
+
+const wxDateTime kStart(1, wxDateTime::Mar, 2014, 8, 0, 0);
+
+// A controller state file of a run in progress below the installation.
+class StartupTest : public InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        ASSERT_TRUE(wxFileName::Mkdir(Path("Results")));
+        platform::InstallRegistry(std::make_unique<platform::FileRegistry>(Path("registry.ini"), Path("autostart")));
+    }
+
+    void TearDown() override
+    {
+        platform::InstallRegistry(nullptr);
+        InstallationTest::TearDown();
+    }
+
+    static void FillRunState(ControllerState& state, bool resume, const wxDateTime& end = wxDateTime())
+    {
+        state.SetProjectName("Lab1");
+        state.SetTimestamp(kStart.GetTicks());
+        state.SetResultsFileName(startup::ResultsFileName(state));
+        state.SetResume(resume);
+        state.SetStartTimestamp(kStart);
+        state.SetEndTimestamp(end);
+    }
+
+    // Saves a run's state, changed by `change` first.
+    static void Save(bool resume, const wxDateTime& end, const wxString& path,
+                     const std::function<void(ControllerState&)>& change = nullptr)
+    {
+        ControllerState state;
+        FillRunState(state, resume, end);
+        if (change)
+            change(state);
+        ASSERT_TRUE(state.Save(path));
+    }
+
+    wxString First() const { return ControllerState::GetStateFileName(); }
+    wxString Second() const { return ControllerState::GetBackupStateFileName(); }
+};
+
+TEST_F(StartupTest, StateFileBranchesDecideBetweenFreshStartResumeAndError)
+{
+    const wxDateTime early = kStart + wxTimeSpan::Hours(1);
+    const wxDateTime late = kStart + wxTimeSpan::Hours(2);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        Resume outcome;
+        bool secondChosen;
+    } cases[] = {
+        {"none", [] {}, Resume::Fresh, false},
+        {"first only", [&] { Save(true, wxDateTime(), First()); }, Resume::Resumed, false},
+        {"second only", [&] { Save(true, wxDateTime(), Second()); }, Resume::Resumed, true},
+        {"both, second later",
+         [&] {
+             Save(true, early, First());
+             Save(true, late, Second());
+         },
+         Resume::Resumed, true},
+        {"both, first later",
+         [&] {
+             Save(true, late, First());
+             Save(true, early, Second());
+         },
+         Resume::Resumed, false},
+        {"first unreadable",
+         [&] {
+             WriteFile("bin/ctrstate.xml", "<config>torn");
+             Save(true, wxDateTime(), Second());
+         },
+         Resume::Resumed, true},
+        {"both unreadable",
+         [&] {
+             WriteFile("bin/ctrstate.xml", "<config>torn");
+             WriteFile("bin/ctrstate2.xml", "");
+         },
+         Resume::Corrupted, false},
+        {"resume flag false", [&] { Save(false, wxDateTime(), First()); }, Resume::UnexpectedReboot, false},
+        {"project outside the results",
+         [&] { Save(true, wxDateTime(), First(), [](ControllerState& s) { s.SetProjectName("../../elsewhere"); }); },
+         Resume::BadProject, false},
+        {"result file outside the results",
+         [&] {
+             Save(true, wxDateTime(), First(), [](ControllerState& s) { s.SetResultsFileName("/tmp/elsewhere.fdr"); });
+         },
+         Resume::BadProject, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(First());
+        wxRemoveFile(Second());
+        c.prepare();
+        ControllerState state;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        EXPECT_EQ(static_cast<int>(c.outcome), static_cast<int>(decision.outcome)) << decision.message;
+        if (c.outcome == Resume::Resumed) {
+            EXPECT_EQ(c.secondChosen ? Second() : First(), decision.path);
+            EXPECT_EQ("Lab1", state.GetProjectName());
+            // The flag is cleared in the file at once: a further restart
+            // that nobody asked for is recognised.
+            ControllerState reread;
+            ASSERT_TRUE(reread.Read(decision.path, true));
+            EXPECT_FALSE(reread.GetResume());
+        }
+    }
+}
+
+TEST_F(StartupTest, EqualEndTimesResumeFromTheFileSavedLast)
+{
+    const wxDateTime end = kStart + wxTimeSpan::Hours(1);
+    Save(true, end, First());
+    Save(true, end, Second(), [](ControllerState& s) { s.SetCurrentIteration(7); });
+    wxFileName(First()).SetTimes(nullptr, &kStart, nullptr);
+    ControllerState state;
+    const startup::ResumeDecision decision = startup::DecideResume(state);
+    EXPECT_EQ(static_cast<int>(Resume::Resumed), static_cast<int>(decision.outcome));
+    EXPECT_EQ(Second(), decision.path);
+    EXPECT_EQ(7, state.GetCurrentIteration());
+}
+
+TEST_F(StartupTest, BatteryLifeIsTheBatteryRunInWholeSecondsAsMinutes)
+{
+    ControllerState state;
+    FillRunState(state, true, kStart + wxTimeSpan::Milliseconds(90061999));
+    EXPECT_NEAR(90061.0 / 60.0, startup::BatteryLifeMinutes(state), 1e-9);
+    state.SetEndTimestamp(wxDateTime());
+    EXPECT_EQ(-1.0, startup::BatteryLifeMinutes(state));
+}
+
+// A finished run's result file, completed at the start after the run.
+class CompletionTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        const wxString path = WriteFile("Config/Run.agt", controllertest::AggregationXml({"<idle waittime=\"5\"/>"}));
+        ASSERT_TRUE(m_aggregation.Read(path, false));
+        FillRunState(m_state, true, kStart + wxTimeSpan::Milliseconds(90061000));
+        m_state.SetCompletedRun(true);
+        m_state.SetMinIters(2);
+        m_state.SetBatteryInterval(60);
+        m_state.SetBatteryPoints("0,1.000000,1,0.500000");
+        m_state.SetSelectedGroups(m_aggregation.GetGroups());
+        ASSERT_TRUE(m_state.CreateProjectDir());
+    }
+
+    void WriteResults(int iterations, int errorCode)
+    {
+        ResultsFile results;
+        results.SetProjectName("Lab1");
+        results.SetErrorCode(errorCode);
+        for (int iteration = 1; iteration <= iterations; ++iteration) {
+            auto item = std::make_unique<ResultItem>();
+            item->SetKeyword("scenario");
+            item->SetName("Office");
+            item->SetGroup("on");
+            item->SetIteration(iteration);
+            item->SetScore(100.0 * iteration);
+            results.AddResultItem(std::move(item));
+        }
+        ASSERT_TRUE(results.Save(m_state.GetResultsFileName()));
+    }
+
+    // Completes the result and reads back what was saved into `saved`.
+    void Complete(startup::Completion expected, ResultsFile* saved = nullptr)
+    {
+        ResultsFile results;
+        wxString error;
+        EXPECT_EQ(static_cast<int>(expected),
+                  static_cast<int>(startup::CompleteResultsFile(results, m_state, m_aggregation, kStart, error)))
+            << error;
+        if (saved) {
+            EXPECT_TRUE(saved->Read(m_state.GetResultsFileName(), true));
+        }
+    }
+
+    Aggregation m_aggregation;
+    ControllerState m_state;
+};
+
+TEST_F(CompletionTest, EnoughIterationsGiveBatteryLifeAndScores)
+{
+    WriteResults(2, 0);
+    ResultsFile results;
+    Complete(startup::Completion::Done, &results);
+    EXPECT_TRUE(results.GetValid());
+    EXPECT_EQ(0, results.GetErrorCode());
+    // 90 061 s are 1501.0166 minutes; the file keeps whole minutes.
+    EXPECT_EQ(1501.0, results.GetBatteryLife());
+    EXPECT_EQ("0,1.000000,1,0.500000", results.GetBatteryPoints());
+    EXPECT_EQ(60, results.GetBatteryInterval());
+    EXPECT_DOUBLE_EQ(150.0, results.GetScenarioScore("Office", 0));
+    EXPECT_GT(results.GetOverallPerformance(), 0.0);
+}
+
+TEST_F(CompletionTest, TooFewIterationsRecordError2015UnlessAnErrorIsThere)
+{
+    WriteResults(1, 0);
+    ResultsFile results;
+    Complete(startup::Completion::Done, &results);
+    EXPECT_TRUE(results.GetValid());
+    EXPECT_EQ(2015, results.GetErrorCode());
+    EXPECT_EQ("Did not complete required iterations.", results.GetErrorMessage());
+    EXPECT_EQ(-1.0, results.GetBatteryLife());
+
+    WriteResults(1, 3001);
+    ResultsFile failed;
+    Complete(startup::Completion::Done, &failed);
+    EXPECT_EQ(3001, failed.GetErrorCode());
+}
+
+TEST_F(CompletionTest, ARestartInTheMiddleOfARunOnlyReadsTheResult)
+{
+    WriteResults(1, 0);
+    m_state.SetCompletedRun(false);
+    ResultsFile results;
+    Complete(startup::Completion::Done, &results);
+    EXPECT_FALSE(results.GetValid());
+    EXPECT_EQ(0, results.GetErrorCode());
+}
+
+TEST_F(CompletionTest, AMissingOrUnwritableResultIsReported)
+{
+    Complete(startup::Completion::ReadFailed);
+
+    WriteResults(2, 0);
+    // The project folder cannot take the new file.
+    const wxString folder = m_state.GetProjectDir();
+    ASSERT_EQ(0, chmod(folder.utf8_str(), 0500));
+    if (access(folder.utf8_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights that ignore the folder's mode";
+    Complete(startup::Completion::SaveFailed);
+    chmod(folder.utf8_str(), 0700);
+}
+
+TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)
+{
+    ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin"));
+    wxString command;
+    ASSERT_TRUE(platform::Registry().ReadString(runend::kRunKey, runend::kRunValue, command));
+    EXPECT_EQ("\"/opt/tidewell/bin/Tidewell 2014\"", command);
+    // The autostart entry starts the program path as one argument.
+    wxArrayString argv;
+    ASSERT_TRUE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
+    ASSERT_EQ(1u, argv.size());
+    EXPECT_EQ("/opt/tidewell/bin/Tidewell 2014", argv[0]);
+
+    Save(true, wxDateTime(), First());
+    Save(true, wxDateTime(), Second());
+    runend::Cleanup();
+    EXPECT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
+    EXPECT_FALSE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
+    EXPECT_FALSE(startup::AnyStateFileExists());
+}
+
+TEST_F(StartupTest, ModeRulesResetTestOptionsOutsideDebugMode)
+{
+    ControllerState state;
+    startup::SetStateDefaults(state);
+    EXPECT_EQ("Tidewell 2014", state.GetBenchmark());
+    EXPECT_EQ(120, state.GetRetryWait());
+    EXPECT_DOUBLE_EQ(0.07, state.GetBatteryThreshold());
+    state.SetNoReboot(true);
+    state.SetBattery(false);
+    state.SetIdleMult(3.0);
+    startup::ApplyModeRules(state);
+    EXPECT_FALSE(state.GetNoReboot());
+    EXPECT_TRUE(state.GetBattery());
+    EXPECT_DOUBLE_EQ(1.0, state.GetIdleMult());
+
+    state.SetDebug(true);
+    state.SetNoReboot(true);
+    state.SetRetryMax(3);
+    startup::ApplyModeRules(state);
+    EXPECT_TRUE(state.GetNoReboot());
+    EXPECT_EQ(0, state.GetRetryMax());
+    EXPECT_EQ(0, state.GetRetryWait());
+}
+
+}  // namespace
