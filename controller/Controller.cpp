@@ -1,11 +1,13 @@
 #include "controller/Controller.h"
 
 #include "controller/Aggregation.h"
+#include "controller/BatteryState.h"
 #include "controller/ConnectionStates.h"
 #include "controller/ControllerEvents.h"
 #include "controller/ControllerState.h"
 #include "controller/EndStates.h"
 #include "controller/HeadlessRetryPrompt.h"
+#include "controller/HeadlessWaitPrompt.h"
 #include "controller/PendingStates.h"
 #include "controller/ResultsFile.h"
 #include "controller/RunningState.h"
@@ -34,6 +36,7 @@ Controller::Controller(wxEvtHandler* owner)
       clock_(std::make_unique<SystemClock>()),
       timers_(std::make_unique<WxTimerSource>()),
       retryPrompt_(std::make_unique<HeadlessRetryPrompt>([this]() -> ITimerSource& { return *timers_; })),
+      waitPrompt_(std::make_unique<HeadlessWaitPrompt>()),
       stateFilePath_(ControllerState::GetStateFileName())
 {
     Bind(wxEVT_SOCKET, &Controller::OnResponseData, this, ControllerEventId::Socket);

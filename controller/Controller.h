@@ -53,6 +53,7 @@ public:
     const IClock& GetClock() const override { return *clock_; }
     ITimerSource& GetTimerSource() override { return *timers_; }
     IRetryPrompt& GetRetryPrompt() override { return *retryPrompt_; }
+    IWaitPrompt& GetWaitPrompt() override { return *waitPrompt_; }
     IScenarioSource* GetScenarioSource() override { return scenarioSource_.get(); }
 
     void DeleteStates();
@@ -65,12 +66,13 @@ public:
     // Where a battery reading at the threshold saves the controller state.
     const wxString& GetStateFilePath() const { return stateFilePath_; }
 
-    // Replace the time, the retry prompt and the scenario reader; each takes
-    // ownership (the defaults: the system clock, the toolkit's timers, a
-    // prompt without a window, no scenario reader).
+    // Replace the time, the prompts and the scenario reader; each takes
+    // ownership (the defaults: the system clock, the toolkit's timers,
+    // prompts without a window, no scenario reader).
     void SetClock(std::unique_ptr<IClock> clock) { clock_ = std::move(clock); }
     void SetTimerSource(std::unique_ptr<ITimerSource> timers);
     void SetRetryPrompt(std::unique_ptr<IRetryPrompt> prompt) { retryPrompt_ = std::move(prompt); }
+    void SetWaitPrompt(std::unique_ptr<IWaitPrompt> prompt) { waitPrompt_ = std::move(prompt); }
     void SetScenarioSource(std::shared_ptr<IScenarioSource> source) { scenarioSource_ = std::move(source); }
 
 private:
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<IClock> clock_;
     std::unique_ptr<ITimerSource> timers_;
     std::unique_ptr<IRetryPrompt> retryPrompt_;
+    std::unique_ptr<IWaitPrompt> waitPrompt_;
     std::shared_ptr<IScenarioSource> scenarioSource_;
     std::unique_ptr<ITimer> batteryTimer_;
     int batteryInterval_ = 0;
