@@ -60,8 +60,8 @@ public:
     virtual const IClock& GetClock() const = 0;
     virtual ITimerSource& GetTimerSource() = 0;
     virtual IRetryPrompt& GetRetryPrompt() = 0;
-    // Null while none is installed.
-    virtual IScenarioSource* GetScenarioSource() = 0;
+    // Where scenario files are read (by default from disk).
+    virtual IScenarioSource& GetScenarioSource() = 0;
 
 private:
     wxEvtHandler* owner_;
