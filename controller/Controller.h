@@ -54,7 +54,7 @@ public:
     ITimerSource& GetTimerSource() override { return *timers_; }
     IRetryPrompt& GetRetryPrompt() override { return *retryPrompt_; }
     IWaitPrompt& GetWaitPrompt() override { return *waitPrompt_; }
-    IScenarioSource* GetScenarioSource() override { return scenarioSource_.get(); }
+    IScenarioSource& GetScenarioSource() override { return *scenarioSource_; }
 
     void DeleteStates();
     // The current state's id; 0 before Start.
@@ -68,12 +68,13 @@ public:
 
     // Replace the time, the prompts and the scenario reader; each takes
     // ownership (the defaults: the system clock, the toolkit's timers,
-    // prompts without a window, no scenario reader).
+    // prompts without a window, the scenario files on disk). The scenario
+    // reader serves the aggregation too, this one and every one set later.
     void SetClock(std::unique_ptr<IClock> clock) { clock_ = std::move(clock); }
     void SetTimerSource(std::unique_ptr<ITimerSource> timers);
     void SetRetryPrompt(std::unique_ptr<IRetryPrompt> prompt) { retryPrompt_ = std::move(prompt); }
     void SetWaitPrompt(std::unique_ptr<IWaitPrompt> prompt) { waitPrompt_ = std::move(prompt); }
-    void SetScenarioSource(std::shared_ptr<IScenarioSource> source) { scenarioSource_ = std::move(source); }
+    void SetScenarioSource(std::shared_ptr<IScenarioSource> source);
 
 private:
     void OnResponseData(wxSocketEvent& event);

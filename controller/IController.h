@@ -62,8 +62,8 @@ public:
     virtual ITimerSource& GetTimerSource() = 0;
     virtual IRetryPrompt& GetRetryPrompt() = 0;
     virtual IWaitPrompt& GetWaitPrompt() = 0;
-    // Null while none is installed.
-    virtual IScenarioSource* GetScenarioSource() = 0;
+    // Where scenario files are read (by default from disk).
+    virtual IScenarioSource& GetScenarioSource() = 0;
 
 private:
     wxEvtHandler* owner_;
