@@ -6,8 +6,6 @@
 
 #include <wx/log.h>
 
-#include <algorithm>
-
 namespace {
 
 constexpr const char* kRootName = "aggregation";
@@ -252,13 +250,12 @@ int Aggregation::GetTotalScripts(bool verify, bool extraPass) const
     for (const auto& step : m_steps) {
         if (step->GetKeyword() != StepKeyword::Scenario || !step->IsSelectable())
             continue;
-        int count = 0;
-        if (!m_scenarioInfo || !m_scenarioInfo->GetScriptCount(step->GetValue(), step->GetSection(), verify, count)) {
+        ScenarioFacts facts;
+        if (!m_scenarioSource->Read(step->GetValue(), step->GetSection(), verify, facts)) {
             wxLogVerbose("%s: failed to read scenario file %s", "Aggregation::GetTotalScripts", step->GetValue());
             return -1;
         }
-        // A section the scenario does not have holds no scripts.
-        count = std::max(count, 0);
+        int count = facts.scriptCount;
         if (step->IsInIteration())
             count *= m_iterationCount + (extraPass ? 1 : 0);
         total += count;

@@ -3,19 +3,10 @@
 // walks the steps over the iterations of a run.
 
 #include "controller/AggregationItems.h"
+#include "controller/ScenarioSource.h"
 #include "core/ConfigFile.h"
 
 #include <memory>
-
-// What the run definition needs to know of a scenario file.
-class IScenarioInfo {
-public:
-    virtual ~IScenarioInfo() = default;
-    // Reads the scenario file (checking its signature when asked) and gives
-    // the number of scripts of one of its sections (-1 for a section the
-    // scenario does not know). False when the file cannot be read.
-    virtual bool GetScriptCount(const wxString& fileName, const wxString& section, bool verify, int& count) = 0;
-};
 
 class Aggregation : public ConfigFile {
 public:
@@ -63,8 +54,9 @@ public:
     int GetSelectedGroupCount() const;
     bool IsGroupRunnable(const GroupItem* group) const;
 
-    // Where scenario files are read for script counts.
-    void SetScenarioInfo(std::shared_ptr<IScenarioInfo> scenarioInfo) { m_scenarioInfo = std::move(scenarioInfo); }
+    // Where scenario files are read for script counts (by default from
+    // disk); shared with the controller that runs this aggregation.
+    void SetScenarioSource(std::shared_ptr<IScenarioSource> source) { m_scenarioSource = std::move(source); }
 
     static int LookupMessageType(const wxString& keyword);
 
@@ -89,5 +81,5 @@ private:
     wxString m_name;
     wxString m_version;
     wxString m_automation;
-    std::shared_ptr<IScenarioInfo> m_scenarioInfo;
+    std::shared_ptr<IScenarioSource> m_scenarioSource = std::make_shared<ScenarioFileSource>();
 };

@@ -1,11 +1,13 @@
 #include "controller/Controller.h"
 
 #include "controller/Aggregation.h"
+#include "controller/BatteryState.h"
 #include "controller/ConnectionStates.h"
 #include "controller/ControllerEvents.h"
 #include "controller/ControllerState.h"
 #include "controller/EndStates.h"
 #include "controller/HeadlessRetryPrompt.h"
+#include "controller/HeadlessWaitPrompt.h"
 #include "controller/PendingStates.h"
 #include "controller/ResultsFile.h"
 #include "controller/RunningState.h"
@@ -34,8 +36,11 @@ Controller::Controller(wxEvtHandler* owner)
       clock_(std::make_unique<SystemClock>()),
       timers_(std::make_unique<WxTimerSource>()),
       retryPrompt_(std::make_unique<HeadlessRetryPrompt>([this]() -> ITimerSource& { return *timers_; })),
+      waitPrompt_(std::make_unique<HeadlessWaitPrompt>()),
+      scenarioSource_(std::make_shared<ScenarioFileSource>()),
       stateFilePath_(ControllerState::GetStateFileName())
 {
+    aggregation_->SetScenarioSource(scenarioSource_);
     Bind(wxEVT_SOCKET, &Controller::OnResponseData, this, ControllerEventId::Socket);
     Bind(DialogExitEventType, &Controller::OnDialogExit, this, ControllerEventId::DialogExit);
 }
@@ -177,6 +182,13 @@ void Controller::SetControllerState(ControllerState* state)
 void Controller::SetAggregation(Aggregation* aggregation)
 {
     aggregation_.reset(aggregation ? aggregation : new Aggregation());
+    aggregation_->SetScenarioSource(scenarioSource_);
+}
+
+void Controller::SetScenarioSource(std::shared_ptr<IScenarioSource> source)
+{
+    scenarioSource_ = std::move(source);
+    aggregation_->SetScenarioSource(scenarioSource_);
 }
 
 void Controller::NewResultsFile()

@@ -53,7 +53,8 @@ public:
     const IClock& GetClock() const override { return *clock_; }
     ITimerSource& GetTimerSource() override { return *timers_; }
     IRetryPrompt& GetRetryPrompt() override { return *retryPrompt_; }
-    IScenarioSource* GetScenarioSource() override { return scenarioSource_.get(); }
+    IWaitPrompt& GetWaitPrompt() override { return *waitPrompt_; }
+    IScenarioSource& GetScenarioSource() override { return *scenarioSource_; }
 
     void DeleteStates();
     // The current state's id; 0 before Start.
@@ -65,13 +66,15 @@ public:
     // Where a battery reading at the threshold saves the controller state.
     const wxString& GetStateFilePath() const { return stateFilePath_; }
 
-    // Replace the time, the retry prompt and the scenario reader; each takes
-    // ownership (the defaults: the system clock, the toolkit's timers, a
-    // prompt without a window, no scenario reader).
+    // Replace the time, the prompts and the scenario reader; each takes
+    // ownership (the defaults: the system clock, the toolkit's timers,
+    // prompts without a window, the scenario files on disk). The scenario
+    // reader serves the aggregation too, this one and every one set later.
     void SetClock(std::unique_ptr<IClock> clock) { clock_ = std::move(clock); }
     void SetTimerSource(std::unique_ptr<ITimerSource> timers);
     void SetRetryPrompt(std::unique_ptr<IRetryPrompt> prompt) { retryPrompt_ = std::move(prompt); }
-    void SetScenarioSource(std::shared_ptr<IScenarioSource> source) { scenarioSource_ = std::move(source); }
+    void SetWaitPrompt(std::unique_ptr<IWaitPrompt> prompt) { waitPrompt_ = std::move(prompt); }
+    void SetScenarioSource(std::shared_ptr<IScenarioSource> source);
 
 private:
     void OnResponseData(wxSocketEvent& event);
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<IClock> clock_;
     std::unique_ptr<ITimerSource> timers_;
     std::unique_ptr<IRetryPrompt> retryPrompt_;
+    std::unique_ptr<IWaitPrompt> waitPrompt_;
     std::shared_ptr<IScenarioSource> scenarioSource_;
     std::unique_ptr<ITimer> batteryTimer_;
     int batteryInterval_ = 0;

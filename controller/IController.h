@@ -7,6 +7,7 @@
 class Aggregation;
 class ControllerState;
 class IRetryPrompt;
+class IWaitPrompt;
 class IScenarioSource;
 class IState;
 class IClock;
@@ -60,8 +61,9 @@ public:
     virtual const IClock& GetClock() const = 0;
     virtual ITimerSource& GetTimerSource() = 0;
     virtual IRetryPrompt& GetRetryPrompt() = 0;
-    // Null while none is installed.
-    virtual IScenarioSource* GetScenarioSource() = 0;
+    virtual IWaitPrompt& GetWaitPrompt() = 0;
+    // Where scenario files are read (by default from disk).
+    virtual IScenarioSource& GetScenarioSource() = 0;
 
 private:
     wxEvtHandler* owner_;

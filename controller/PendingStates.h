@@ -1,7 +1,7 @@
 #pragma once
-// The battery phase and the configuration check are not part of this build
-// of the controller yet. Their keys lead here so that a run that reaches
-// them ends with a clear error (2011) instead of going astray.
+// The configuration check is not part of this build of the controller yet.
+// Its key leads here so that a run that reaches it ends with a clear error
+// (2011) instead of going astray.
 
 #include "controller/IState.h"
 
@@ -16,14 +16,6 @@ public:
 
 private:
     wxString what_;
-};
-
-class BatteryState : public UnavailableState {
-public:
-    BatteryState(IController* controller, const wxString& name)
-        : UnavailableState(controller, name, StateId::Battery, "the battery phase")
-    {
-    }
 };
 
 class VerifyConfigState : public UnavailableState {

@@ -131,24 +131,20 @@ void RunningState::PrepareRestart()
 
 bool RunningState::SetScenario(const MeasureItem& step, MessageData& request, const char* label, int* scriptCount)
 {
-    ScenarioRequestInfo info;
-    IScenarioSource* source = Controller().GetScenarioSource();
-    const bool read = source && source->ReadForRequest(step.GetValue(), step.GetSection(), !State().GetDebug(), info);
-    if (!read) {
+    ScenarioFacts facts;
+    if (!Controller().GetScenarioSource().Read(step.GetValue(), step.GetSection(), !State().GetDebug(), facts)) {
         if (label)
             wxLogVerbose("%s: failed to read scenario file %s during %s", kCreate, step.GetValue(), label);
         else
             wxLogVerbose("%s: failed to read scenario file %s for run scenario", kCreate, step.GetValue());
-        if (!source)
-            wxLogError("%s: no scenario reader is installed", kCreate);
         Fail(2001);
         return false;
     }
-    request.SetString("scenario", info.document);
+    request.SetString("scenario", facts.document);
     if (scriptCount) {
-        State().SetMinIters(info.minIterations);
-        wxLogVerbose("Setting statefile miniters to %d", info.minIterations);
-        *scriptCount = info.scriptCount;
+        State().SetMinIters(facts.minIterations);
+        wxLogVerbose("Setting statefile miniters to %d", facts.minIterations);
+        *scriptCount = facts.scriptCount;
     }
     return true;
 }

@@ -199,15 +199,15 @@ TEST_F(AggregationTest, RefusesFilesThatCannotBeReadOrVerified)
     }
 }
 
-class FakeScenarios : public IScenarioInfo {
+class FakeScenarios : public IScenarioSource {
 public:
-    bool GetScriptCount(const wxString& fileName, const wxString& section, bool verify, int& count) override
+    bool Read(const wxString& fileName, const wxString& section, bool verify, ScenarioFacts& facts) override
     {
         lastVerify = verify;
         const auto found = counts.find(fileName + "#" + section);
         if (found == counts.end())
             return false;
-        count = found->second;
+        facts.scriptCount = found->second;
         return true;
     }
     std::map<wxString, int> counts;
@@ -221,7 +221,7 @@ TEST_F(AggregationTest, CountsTheScriptsOfTheRun)
     Load({"<scenario section=\"initialize\" group=\"on\">A.xml</scenario>", "[",
           "<scenario section=\"scripts\" group=\"on\">A.xml</scenario>",
           "<scenario section=\"scripts\" group=\"off\">B.xml</scenario>", "]"});
-    m_aggregation.SetScenarioInfo(scenarios);
+    m_aggregation.SetScenarioSource(scenarios);
     m_aggregation.SetIterationCount(3);
     EXPECT_EQ(2 + 5 * 3, m_aggregation.GetTotalScripts(true, false));
     EXPECT_TRUE(scenarios->lastVerify);

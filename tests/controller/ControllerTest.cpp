@@ -1,10 +1,14 @@
 #include "controller/Aggregation.h"
 #include "controller/Controller.h"
 #include "controller/ControllerState.h"
+#include "controller/HeadlessWaitPrompt.h"
 #include "controller/ResultsFile.h"
 #include "controller/StateFileChoice.h"
+#include "core/BufferLog.h"
 #include "core/ConfigFile.h"
 #include "core/KeyFile.h"
+#include "core/Utils.h"
+#include "platform/FakeSystem.h"
 #include "tests/controller/ControllerTestSupport.h"
 #include "tests/controller/ScriptedRun.h"
 #include "tests/support/EventLoop.h"
@@ -14,6 +18,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -570,6 +575,302 @@ TEST_F(ControllerTest, ChoosesTheStateFileSavedLast)
     wxRemoveFile(paths[0]);
     wxRemoveFile(paths[1]);
     EXPECT_EQ(paths[0], SelectRecentStateFile(true).path);
+}
+
+}  // namespace
+
+namespace {
+
+const wxString kBattery = "<battery pollinterval=\"60\"/>";
+
+// The harness's answer to a power-state request.
+ScriptedHarness::Answer PowerState(bool battery, bool plugged, double percent = 0.9)
+{
+    return [=](MessageData& response) {
+        response.SetBool("battery", battery);
+        response.SetBool("plugged", plugged);
+        response.SetDouble("percent", percent);
+        return true;
+    };
+}
+
+// The harness keeps the request and the test answers it later.
+bool NoAnswerYet(MessageData&)
+{
+    return false;
+}
+
+MessageData Answer(int requestType, long status)
+{
+    MessageData response(MessageData::ResponseType(requestType));
+    response.SetLong("status", status);
+    return response;
+}
+
+MessageData BatteryReading(double percent, long status = 0)
+{
+    MessageData reading(MessageType::BatteryStatus);
+    reading.SetLong("status", status);
+    reading.SetDouble("percent", percent);
+    reading.SetBool("plugged", status == 1017);
+    reading.SetBool("battery", true);
+    return reading;
+}
+
+bool WaitsForUnplug(const MessageData* request)
+{
+    bool wait = false;
+    return request && request->GetBool("waitforunplug", wait) && wait;
+}
+
+// A user who can press the prompt's Cancel button.
+class UserWaitPrompt : public HeadlessWaitPrompt {
+public:
+    void Cancel() { End(DialogResult::Cancelled); }
+};
+
+TEST_F(ControllerTest, BatteryPhaseStartsOnceUnpluggedAndPollsDownToTheThreshold)
+{
+    BufferLog appLog;
+    appLog.SetFile(Path("bin") + "/", "applog.txt");
+    const wxString hook = WriteFile("Automation/Unplug", "#!/bin/sh\necho done > \"$BENCHMARK_DIR/bin/unplug.txt\"\nexit 3\n");
+    std::filesystem::permissions(hook.utf8_string(), std::filesystem::perms::owner_all);
+    Load({"[", kBattery, kCheckpoint, kScenario, "]", kIdle}, 2);
+    State().SetBattery(true);
+    State().SetBatteryThreshold(0.07);
+    harness_->Script(MessageType::RequestGetPowerState, PowerState(true, true));
+    harness_->Script(MessageType::RequestGetPowerState, NoAnswerYet);  // waits for the unplugging
+    harness_->Script(MessageType::RequestGetPowerState, PowerState(true, false, 0.6));
+    harness_->Script(MessageType::RequestRunScenario, [](MessageData&) { return true; });
+    harness_->Script(MessageType::RequestRunScenario, NoAnswerYet);
+    StartRun();
+
+    // On AC power: the hook runs, the user is asked to unplug and the harness
+    // waits for it; nothing is polled yet.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return controller_->GetWaitPrompt().IsShown(); }));
+    EXPECT_EQ(StateId::Battery, controller_->GetStateId());
+    EXPECT_EQ(2, harness_->Count(MessageType::RequestGetPowerState));
+    EXPECT_TRUE(WaitsForUnplug(harness_->Last(MessageType::RequestGetPowerState)));
+    EXPECT_TRUE(wxFileExists(Path("bin/unplug.txt")));
+    EXPECT_TRUE(m_log.Contains("BatteryState::ProcessBatteryMessage: unplugn.bat exited with 3 exit code"));
+    EXPECT_TRUE(m_log.Contains("Vantreo " + GetProductName() + " " + GetVersionString() +
+                               ": Please unplug the power supply to start the test"));
+    EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
+
+    // Unplugged: the battery run starts; the second iteration finds the
+    // machine on battery and goes straight on.
+    clock_->Advance(wxTimeSpan::Minutes(2));
+    const wxDateTime unplugged = clock_->Now();
+    MessageData answer = Answer(MessageType::RequestGetPowerState, 0);
+    PowerState(true, false)(answer);
+    harness_->Send(answer);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::RequestRunScenario) == 2; }));
+    EXPECT_FALSE(controller_->GetWaitPrompt().IsShown());
+    EXPECT_EQ(3, harness_->Count(MessageType::RequestGetPowerState));
+    EXPECT_FALSE(WaitsForUnplug(harness_->Last(MessageType::RequestGetPowerState)));
+    EXPECT_EQ(unplugged, State().GetStartTimestamp());
+    EXPECT_EQ(60000, timers_->Interval(ControllerEventId::BatteryTimer));
+    EXPECT_EQ(60, State().GetBatteryInterval());
+    const std::vector<int> states = {StateId::Ready,   StateId::Connected, StateId::Running,
+                                     StateId::Battery, StateId::Running,   StateId::Battery,
+                                     StateId::Running};
+    EXPECT_EQ(states, owner_->states);
+
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    testsupport::PumpFor(20);
+    bool batteryRun = false;
+    const MessageData* poll = harness_->Last(MessageType::BatteryStatus);
+    ASSERT_TRUE(poll && poll->GetBool("batteryrun", batteryRun));
+    EXPECT_TRUE(batteryRun);
+    EXPECT_EQ(60000, timers_->Interval(ControllerEventId::BatteryTimer));
+
+    wxLogMessage("before the threshold");
+    EXPECT_TRUE(appLog.Buffered().Contains("before the threshold"));
+    for (double percent : {0.5, 0.07, 0.05}) {
+        clock_->Advance(wxTimeSpan::Minutes(10));
+        harness_->Send(BatteryReading(percent));
+        testsupport::PumpFor(20);
+    }
+    // From the threshold on every log line reaches the file at once.
+    wxLogMessage("after the threshold");
+    EXPECT_TRUE(appLog.Buffered().empty());
+    EXPECT_TRUE(ReadFile(Path("bin/applog.txt")).Contains("after the threshold"));
+    EXPECT_EQ("0,i,10,0.50,20,0.07,30,0.05", State().GetBatteryPoints());
+    EXPECT_TRUE(State().GetCompletedRun());
+    ControllerState first, second;
+    ASSERT_TRUE(first.Read(ControllerState::GetStateFileName(), true));
+    ASSERT_TRUE(second.Read(ControllerState::GetBackupStateFileName(), true));
+    EXPECT_TRUE(second.GetEndTimestamp().IsLaterThan(first.GetEndTimestamp()));
+
+    // The scenario fails as the machine goes down: held back for the
+    // shutdown, which never comes.
+    MessageData failure = Answer(MessageType::RequestRunScenario, 0x40000001);
+    failure.SetString("name", "Office");
+    harness_->Send(failure);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return timers_->IsRunning(ControllerEventId::ShutdownTimer); }));
+    EXPECT_EQ(StateId::Running, controller_->GetStateId());
+    EXPECT_EQ(120000, timers_->Interval(ControllerEventId::ShutdownTimer));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::ShutdownTimer));
+    ASSERT_TRUE(RunToEnd());
+    const auto results = ReadResults();
+    EXPECT_EQ(3002, results->GetErrorCode());
+    EXPECT_EQ("0,i,10,0.50,20,0.07,30,0.05", results->GetBatteryPoints());
+    EXPECT_EQ(60, results->GetBatteryInterval());
+    EXPECT_FALSE(timers_->IsRunning(0));
+}
+
+// The user ends the unplug prompt: either way the harness's wait for the
+// unplugging is halted, so that it is free again.
+struct PromptEndCase {
+    const char* name;
+    bool cancel;  // the prompt's Cancel button
+    bool stop;    // the user stops the run
+    int lastState;
+    int outcome;
+};
+
+TEST_F(ControllerTest, EndingTheUnplugPromptHaltsTheHarnessWait)
+{
+    const PromptEndCase cases[] = {
+        {"cancel", true, false, StateId::Cancel, RunOutcome::Cancelled},
+        {"stop", false, true, StateId::Done, RunOutcome::Completed},
+        {"stop while the cancel is on its way", true, true, StateId::Done, RunOutcome::Completed},
+    };
+    for (const PromptEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto prompt = std::make_unique<UserWaitPrompt>();
+        UserWaitPrompt* user = prompt.get();
+        controller_->SetWaitPrompt(std::move(prompt));
+        Load({kBattery, kIdle});
+        State().SetBattery(true);
+        harness_->Script(MessageType::RequestGetPowerState, [&](MessageData& response) {
+            harness_->Hold(MessageType::RequestGetPowerState);  // the waiting request
+            return PowerState(true, true)(response);
+        });
+        StartRun();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return user->IsShown(); }));
+        controller_->StartBatteryTimer(30);
+        if (c.cancel)
+            user->Cancel();
+        if (c.stop) {
+            EXPECT_TRUE(controller_->Abort());
+        }
+        ASSERT_TRUE(RunToEnd());
+        testsupport::PumpFor(20);
+
+        EXPECT_EQ(1, harness_->Count(MessageType::InterruptHalt));
+        EXPECT_FALSE(user->IsShown());
+        EXPECT_FALSE(timers_->IsRunning(0));
+        EXPECT_EQ(c.lastState, owner_->states.back());
+        EXPECT_EQ(std::vector<int>{c.outcome}, owner_->done);
+        EXPECT_EQ(0, harness_->Count(MessageType::RequestIdle));
+        if (c.stop) {
+            EXPECT_EQ(2012, ReadResults()->GetErrorCode());
+        }
+    }
+}
+
+TEST_F(ControllerTest, AcPowerDuringTheBatteryRunEndsItAtTheNextIteration)
+{
+    Load({"[", kBattery, kScenario, "]"}, 2);
+    State().SetBattery(true);
+    harness_->Script(MessageType::RequestGetPowerState, PowerState(true, false, 0.8));
+    harness_->Script(MessageType::RequestGetPowerState, PowerState(true, true, 0.8));
+    harness_->Script(MessageType::RequestRunScenario, NoAnswerYet);
+    StartRun();
+    // Already on battery: no prompt, no wait, the polling starts at once.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::RequestRunScenario) == 1; }));
+    EXPECT_EQ(1, harness_->Count(MessageType::RequestGetPowerState));
+    EXPECT_FALSE(controller_->GetWaitPrompt().IsShown());
+    EXPECT_TRUE(timers_->IsRunning(ControllerEventId::BatteryTimer));
+    EXPECT_TRUE(State().GetStartTimestamp().IsValid());
+
+    // The harness sees AC power: the polling stops and the run goes on.
+    harness_->Send(BatteryReading(0.8, 1017));
+    testsupport::PumpFor(20);
+    EXPECT_EQ(1017, State().GetErrorCode());
+    EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
+    EXPECT_EQ(StateId::Running, controller_->GetStateId());
+
+    MessageData scenario = Answer(MessageType::RequestRunScenario, 0);
+    scenario.SetString("name", "Office");
+    harness_->Send(scenario);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(2, harness_->Count(MessageType::RequestGetPowerState));
+    EXPECT_FALSE(WaitsForUnplug(harness_->Last(MessageType::RequestGetPowerState)));
+    EXPECT_EQ(1, harness_->Count(MessageType::RequestRunScenario));
+    EXPECT_EQ(2016, ReadResults()->GetErrorCode());
+}
+
+// A machine without a battery, or a run that does not ask for the battery.
+struct NoBatteryCase {
+    const char* name;
+    bool batteryRun;
+    bool hasBattery;
+    int errorCode;  // 0: the run goes on past the battery step
+    bool polled;
+};
+
+TEST_F(ControllerTest, BatteryStepWithoutABatteryOrABatteryRun)
+{
+    const NoBatteryCase cases[] = {
+        {"battery run without a battery", true, false, 2013, false},
+        {"no battery run, no battery", false, false, 0, false},
+        {"no battery run on a notebook on AC", false, true, 0, true},
+    };
+    for (const NoBatteryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load({kBattery, kIdle});
+        State().SetBattery(c.batteryRun);
+        harness_->Script(MessageType::RequestGetPowerState, PowerState(c.hasBattery, true, c.hasBattery ? 0.9 : 0));
+        StartRun();
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&] { return harness_->Count(MessageType::RequestIdle) == 1 || !owner_->done.empty(); }));
+        testsupport::PumpFor(20);
+        EXPECT_EQ(1, harness_->Count(MessageType::RequestGetPowerState));
+        EXPECT_FALSE(controller_->GetWaitPrompt().IsShown());
+        EXPECT_EQ(c.polled, timers_->IsRunning(ControllerEventId::BatteryTimer));
+        if (c.errorCode) {
+            EXPECT_EQ(StateId::Done, controller_->GetStateId());
+            EXPECT_EQ(c.errorCode, ReadResults()->GetErrorCode());
+            EXPECT_TRUE(m_log.Contains("Cannot run battery tests without a battery"));
+        } else {
+            EXPECT_EQ(StateId::Running, controller_->GetStateId());
+        }
+    }
+}
+
+TEST_F(ControllerTest, UnplugPromptSpeaksTheSystemLanguage)
+{
+    const struct {
+        int language;
+        const char* message;
+    } cases[] = {
+        {platform::kLanguageGerman, "Bitte ziehen Sie das Netzteil, um den Test zu starten"},
+        {platform::kLanguageChinese, "请拔出电源线以便启动测试"},
+        {platform::kLanguageEnglish, "Please unplug the power supply to start the test"},
+        {1036, "Please unplug the power supply to start the test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TearDown();
+        SetUp();
+        auto system = std::make_unique<platform::FakeSystem>();
+        system->language = c.language;
+        platform::InstallSystem(std::move(system));
+        Load({kBattery, kIdle});
+        State().SetBattery(true);
+        harness_->Script(MessageType::RequestGetPowerState, PowerState(true, true));
+        harness_->Script(MessageType::RequestGetPowerState, NoAnswerYet);
+        StartRun();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return controller_->GetWaitPrompt().IsShown(); }));
+        EXPECT_TRUE(m_log.Contains(wxString::FromUTF8(c.message)));
+        platform::InstallSystem(nullptr);
+    }
 }
 
 }  // namespace

@@ -70,14 +70,13 @@ int ManualTimerSource::Interval(int id) const
     return entry ? entry->ms : -1;
 }
 
-bool FakeScenarios::ReadForRequest(const wxString& fileName, const wxString& section, bool,
-                                   ScenarioRequestInfo& info)
+bool FakeScenarios::Read(const wxString& fileName, const wxString& section, bool, ScenarioFacts& facts)
 {
     if (unreadable.count(fileName))
         return false;
-    info.document = "<scenario><name>" + fileName + "</name></scenario>";
-    info.minIterations = 2;
-    info.scriptCount = section == "scripts" ? 2 : 0;
+    facts.document = "<scenario><name>" + fileName + "</name></scenario>";
+    facts.minIterations = 2;
+    facts.scriptCount = section == "scripts" ? 2 : 0;
     return true;
 }
 

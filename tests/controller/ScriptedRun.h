@@ -56,8 +56,7 @@ private:
 // Every scenario file reads as a small document with two scripts.
 class FakeScenarios : public IScenarioSource {
 public:
-    bool ReadForRequest(const wxString& fileName, const wxString& section, bool verify,
-                        ScenarioRequestInfo& info) override;
+    bool Read(const wxString& fileName, const wxString& section, bool verify, ScenarioFacts& facts) override;
     std::set<wxString> unreadable;
 };
 

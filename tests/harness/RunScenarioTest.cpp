@@ -107,6 +107,32 @@ TEST_F(RunScenarioTest, TheSampleScenarioRunsItsSectionsAndScoresItsRecords)
     EXPECT_EQ(installation.Digests(), before);
 }
 
+TEST_F(RunScenarioTest, TheMediaScenarioPassesItsChecksAndScoresItsTwoOperations)
+{
+    Scenario media;
+    ASSERT_TRUE(media.Read("%BENCHMARK_DIR%/Scenarios/MediaCreation/MediaCreation.xml", true));
+    EXPECT_TRUE(media.CheckIntegrity()) << "the listed digests are those of the installed scripts";
+    EXPECT_TRUE(media.GetEncryptList().empty());
+    const wxString text = installation.Read("Scenarios/MediaCreation/MediaCreation.xml");
+
+    for (const char* section : {"initialize", "scripts", "verify"}) {
+        SCOPED_TRACE(section);
+        const MessageData answer = Run(text, section);
+        ASSERT_EQ(answer.GetType(), kRunAnswer);
+        EXPECT_EQ(StatusOf(answer), 0) << TextOf(answer, "errormessage");
+        EXPECT_EQ(TextOf(answer, "name"), "MediaCreation");
+        if (wxString(section) == "scripts") {
+            int records = 0;
+            const double expected = ExpectedScore(installation.MeasurementLog(), 1500, records);
+            EXPECT_EQ(records, 2);
+            EXPECT_GT(expected, 0.0);
+            EXPECT_NEAR(ScoreOf(answer), expected, 1e-6);
+        } else {
+            EXPECT_EQ(ScoreOf(answer), 0.0);
+        }
+    }
+}
+
 TEST_F(RunScenarioTest, TheTimeOutStopsEveryScriptAndItsChildren)
 {
     testsupport::ScopedEnv multiplier("BENCHMARK_TIMEOUT_MULT", "0.02");
