@@ -168,7 +168,12 @@ bool CommandLine::SelectGroups(Aggregation& aggregation, bool debug)
     wxString value;
     if (!parser_ || !parser_->Found("s", &value))
         return true;
-    const wxArrayString requested = SplitString(value, ",");
+    // Empty names (",", "a,") name no group.
+    wxArrayString requested;
+    for (const wxString& name : SplitString(value, ",")) {
+        if (!name.empty())
+            requested.Add(name);
+    }
     const GroupItemList groups = aggregation.GetGroups();
     const wxString valid = ValidNames(groups);
     if (requested.empty())

@@ -135,6 +135,7 @@ bool StandAloneApp::OnInit()
 
     controller_ = std::make_unique<Controller>(this);
     controller_->SetRetryPrompt(std::make_unique<WxRetryPrompt>());
+    controller_->SetWaitPrompt(std::make_unique<WxWaitPrompt>());
     startup::SetStateDefaults(*controller_->GetControllerState());
 
     bool resumed = false;
@@ -361,8 +362,8 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     ResultsFile& results = *controller_->GetResultsFile();
     state.SetTimestamp(wxDateTime::Now().GetTicks());
     frame_->SetTrayText("Collecting input...");
-    if (!state.GetExitApplication())
-        frame_->ApplyToState(state, aggregation);
+    // The window holds the inputs, also those of the command line.
+    frame_->ApplyToState(state, aggregation);
     state.ApplySelectedGroups(aggregation.GetGroups());
 
     // The one gate of every project name, however it was entered.
@@ -448,6 +449,9 @@ bool StandAloneApp::CreateBenchmark()
         return false;
     }
     harness_ = std::make_unique<Harness>();
+    // A nearly empty battery makes the system suspend; the harness then
+    // powers the machine off, which ends the battery run.
+    harness_->WatchSuspend();
     auto* controllerEnd = new LocalMessage(controller_.get(), ControllerEventId::Socket);
     auto harnessEnd = std::make_unique<LocalMessage>(harness_.get(), Harness::kTransportEventId, controllerEnd);
     controller_->SetMessage(controllerEnd);

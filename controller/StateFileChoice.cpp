@@ -19,6 +19,10 @@ Candidate ReadCandidate(const wxString& path, bool verify)
 {
     Candidate candidate;
     candidate.path = path;
+    // Only one of the two files exists for most of a run: a missing one is
+    // simply not a candidate, not an error.
+    if (!wxFileName::FileExists(path))
+        return candidate;
     ControllerState state;
     candidate.read = state.Read(path, verify);
     if (candidate.read)

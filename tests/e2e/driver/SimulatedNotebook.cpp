@@ -1,9 +1,10 @@
 // simulated-notebook: boots, powers and recharges the simulated notebook that
 // the system's programs use when TIDEWELL_SIMULATED_MACHINE names its folder.
 //
-//   simulated-notebook new <folder> [--drain <share per minute>]
-//       a fresh machine: battery full and plugged in, draining by the given
-//       share of a full battery per minute while unplugged (default 0.01)
+//   simulated-notebook new <folder> [--drain <share per minute>] [--charge <share>]
+//       a fresh machine: battery plugged in and charged (full, or the given
+//       share), draining by the given share of a full battery per minute
+//       while unplugged (default 0.01)
 //   simulated-notebook boot <folder> [--boots <n>] [--power-on]
 //       starts every autostart entry (<folder>/autostart/*.desktop) from its
 //       argument array, with TIDEWELL_SIMULATED_MACHINE and BENCHMARK_DIR
@@ -80,7 +81,7 @@ bool ChangeBattery(const wxString& folder, const std::function<void(SimulatedBat
     return battery.Save(file);
 }
 
-int NewMachine(const wxString& folder, double drainPerMinute)
+int NewMachine(const wxString& folder, double drainPerMinute, double charge)
 {
     if (!wxFileName::Mkdir(InMachine(folder, "autostart"), 0755, wxPATH_MKDIR_FULL)) {
         wxLogError("cannot make the machine folder %s", folder);
@@ -88,6 +89,7 @@ int NewMachine(const wxString& folder, double drainPerMinute)
     }
     SimulatedBattery battery;
     battery.drainPerMinute = drainPerMinute;
+    battery.charge = charge;
     battery.stamp = SimulatedBattery::Now();
     if (!battery.Save(SimulatedBattery::FileIn(folder)))
         return kFailed;
@@ -236,7 +238,7 @@ int BootMachine(const wxString& folder, const wxString& benchmarkDir, long boots
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: simulated-notebook new <folder> [--drain <share per minute>]\n"
+                 "usage: simulated-notebook new <folder> [--drain <share per minute>] [--charge <share>]\n"
                  "       simulated-notebook boot <folder> [--boots <n>] [--power-on] [--benchmark-dir <folder>]\n"
                  "       simulated-notebook plug <folder>\n"
                  "       simulated-notebook unplug <folder>\n");
@@ -257,6 +259,7 @@ int main(int argc, char** argv)
     const wxString folder = wxFileName(wxString::FromUTF8(argv[2])).GetAbsolutePath();
 
     double drain = 0.01;
+    double charge = 1.0;
     long boots = 10;
     bool powerOn = false;
     wxString benchmarkDir;
@@ -272,6 +275,9 @@ int main(int argc, char** argv)
         } else if (option == "--benchmark-dir" && command == "boot" && hasValue) {
             benchmarkDir = value;
             ++i;
+        } else if (option == "--charge" && command == "new" && hasValue && value.ToCDouble(&charge) && charge >= 0 &&
+                   charge <= 1) {
+            ++i;
         } else if (option == "--drain" && command == "new" && hasValue && value.ToCDouble(&drain) && drain >= 0) {
             ++i;
         } else {
@@ -280,7 +286,7 @@ int main(int argc, char** argv)
     }
 
     if (command == "new")
-        return NewMachine(folder, drain);
+        return NewMachine(folder, drain, charge);
     if (command == "boot")
         return BootMachine(folder, benchmarkDir, boots, powerOn);
     if (command == "plug" || command == "unplug") {
