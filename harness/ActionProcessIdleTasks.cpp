@@ -1,5 +1,6 @@
 #include "harness/ActionProcessIdleTasks.h"
 
+#include "core/UiText.h"
 #include "core/Utils.h"
 #include "harness/Dimming.h"
 #include "harness/TimeScale.h"
@@ -19,26 +20,13 @@ constexpr int kBusyChangeDelayMs = 500;
 
 wxString IdlingText(int seconds)
 {
-    switch (platform::System().GetUiLanguage()) {
-    case platform::kLanguageChinese:
-        return wxString::Format(wxString::FromUTF8("正在闲置，为期 %d 秒"), seconds);
-    case platform::kLanguageGerman:
-        return wxString::Format(wxString::FromUTF8("Leerlauf für %d Sekunden"), seconds);
-    default:
-        return wxString::Format("Idling for %d seconds", seconds);
-    }
+    return wxString::Format(
+        TextInUiLanguage("Idling for %d seconds", "Leerlauf für %d Sekunden", "正在闲置，为期 %d 秒"), seconds);
 }
 
 wxString ProcessingText()
 {
-    switch (platform::System().GetUiLanguage()) {
-    case platform::kLanguageChinese:
-        return wxString::FromUTF8("正在处理空闲任务");
-    case platform::kLanguageGerman:
-        return "Verarbeitung der Leerlauf-Aufgaben";
-    default:
-        return "Processing Idle Tasks";
-    }
+    return TextInUiLanguage("Processing Idle Tasks", "Verarbeitung der Leerlauf-Aufgaben", "正在处理空闲任务");
 }
 
 int ScaledSeconds(int seconds)
