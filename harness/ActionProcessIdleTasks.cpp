@@ -37,7 +37,7 @@ int ScaledSeconds(int seconds)
 }  // namespace
 
 ActionProcessIdleTasks::ActionProcessIdleTasks(wxEvtHandler* handler, int eventId)
-    : ActionNormal(handler, eventId, MessageType::RequestProcessIdleTasks),
+    : ActionDeferred(handler, eventId, MessageType::RequestProcessIdleTasks),
       preIdleTimer_(this, kPreIdleTimerId),
       postIdleTimer_(this, kPostIdleTimerId)
 {
@@ -81,7 +81,7 @@ void ActionProcessIdleTasks::DoWork()
 
 void ActionProcessIdleTasks::OnPreIdleTimer(wxTimerEvent&)
 {
-    if (!finished_)
+    if (!IsFinished())
         RunIdleTasks();
 }
 
@@ -102,7 +102,7 @@ void ActionProcessIdleTasks::RunIdleTasks()
 
 void ActionProcessIdleTasks::OnProcessDone(const platform::ExitStatus& status)
 {
-    if (finished_)
+    if (IsFinished())
         return;
     RunAllowFade(*this);
     if (!status.Succeeded()) {
@@ -122,17 +122,14 @@ void ActionProcessIdleTasks::OnProcessDone(const platform::ExitStatus& status)
 
 void ActionProcessIdleTasks::OnPostIdleTimer(wxTimerEvent&)
 {
-    if (finished_)
+    if (IsFinished())
         return;
     SetStatus(0);
     Done();
 }
 
-void ActionProcessIdleTasks::Halt()
+void ActionProcessIdleTasks::HaltWork()
 {
-    if (finished_)
-        return;
-    ActionNormal::Halt();
     RunAllowFade(*this);
     if (idleTasks_) {
         const long pid = idleTasks_->GetPid();
@@ -143,16 +140,10 @@ void ActionProcessIdleTasks::Halt()
         // Its end no longer reaches this action.
         idleTasks_.reset();
     }
-    Done();
 }
 
-// The one completion: later timer ticks and a late halt find the action finished.
-void ActionProcessIdleTasks::Done()
+void ActionProcessIdleTasks::StopTimers()
 {
-    if (finished_)
-        return;
-    finished_ = true;
     preIdleTimer_.Stop();
     postIdleTimer_.Stop();
-    Action::Done();
 }
