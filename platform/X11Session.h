@@ -3,6 +3,8 @@
 // own connection to the display named (a DISPLAY value), so that it works
 // from any thread and never disturbs the toolkit's own connection.
 
+#include "platform/MachineSettings.h"
+
 #include <wx/string.h>
 
 #include <memory>
@@ -30,5 +32,21 @@ private:
     explicit X11InputGrab(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> connection_;
 };
+
+// The size in pixels of the display's default screen; false when the display
+// cannot be opened.
+bool X11ScreenSize(const wxString& display, int& width, int& height);
+
+// The idle time-outs that the X server itself keeps, in seconds, 0 meaning
+// never: its screen saver's, and the time after which display power
+// management turns the display off (its earliest stage; 0 while it is
+// disabled). kNotSupported without a display, or for the display time-out
+// without the power management extension; kFailed for a value the server
+// cannot hold. A desktop that runs a screen saver or a power manager of its
+// own may override what the server keeps.
+SettingAccess GetX11ScreenSaverTimeout(const wxString& display, long& seconds);
+SettingAccess SetX11ScreenSaverTimeout(const wxString& display, long seconds);
+SettingAccess GetX11DisplayOffTimeout(const wxString& display, long& seconds);
+SettingAccess SetX11DisplayOffTimeout(const wxString& display, long seconds);
 
 }  // namespace platform
