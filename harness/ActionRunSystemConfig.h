@@ -9,7 +9,10 @@
 // (status 0, and the reboot follows in the after-work, once the answer has
 // gone out); 15 it is done without a restart (status 0); any other 1008.
 // 1007 when it cannot be started (not installed, or a configuration file
-// outside the installation). A halt kills it and everything it started.
+// outside the installation). A missing program is an error log line, which
+// the main program's log shows as a message box; the harness itself has no
+// windows and does not wait for it. A halt kills the program and everything
+// it started.
 
 #include "harness/Action.h"
 #include "platform/ProcessRunner.h"
