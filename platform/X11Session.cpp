@@ -129,6 +129,70 @@ std::vector<Window> TopLevelWindows(Display* display, Window root, bool& managed
 
 }  // namespace
 
+namespace {
+
+// One colour channel of a true-colour pixel, scaled to 8 bits.
+class Channel {
+public:
+    explicit Channel(unsigned long mask) : mask_(mask)
+    {
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift_;
+        }
+        max_ = mask;
+    }
+    unsigned char Of(unsigned long pixel) const
+    {
+        return max_ == 0 ? 0 : static_cast<unsigned char>(((pixel & mask_) >> shift_) * 255 / max_);
+    }
+
+private:
+    unsigned long mask_;
+    int shift_ = 0;
+    unsigned long max_ = 0;
+};
+
+}  // namespace
+
+bool CaptureX11Screen(const wxString& displayName, int& width, int& height, std::vector<unsigned char>& rgb,
+                      wxString& error)
+{
+    const ErrorTrap trap;
+    std::unique_ptr<X11InputGrab::Connection> connection = Open(displayName);
+    if (!connection) {
+        error = displayName.empty() ? wxString("there is no display") : "cannot open display " + displayName;
+        return false;
+    }
+    Display* display = connection->display;
+    const int screen = DefaultScreen(display);
+    width = DisplayWidth(display, screen);
+    height = DisplayHeight(display, screen);
+    XImage* image = XGetImage(display, RootWindow(display, screen), 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) {
+        error = "cannot read the screen of display " + displayName;
+        return false;
+    }
+    const bool trueColour = image->red_mask != 0 && image->green_mask != 0 && image->blue_mask != 0;
+    if (trueColour) {
+        const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        unsigned char* out = rgb.data();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                *out++ = red.Of(pixel);
+                *out++ = green.Of(pixel);
+                *out++ = blue.Of(pixel);
+            }
+        }
+    } else {
+        error = "the screen of display " + displayName + " is not true colour";
+    }
+    XDestroyImage(image);
+    return trueColour;
+}
+
 bool ActivateX11Window(const wxString& displayName, const wxString& title)
 {
     const ErrorTrap trap;

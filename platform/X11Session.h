@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,13 @@ namespace platform {
 // `title` exactly and asks the window manager to activate it. False when the
 // display cannot be opened or no such window exists.
 bool ActivateX11Window(const wxString& display, const wxString& title);
+
+// The pixels of the root window of the display's default screen: `rgb` gets
+// width x height pixels of three bytes (red, green, blue), row by row from the
+// top. False, with the reason in `error`, when the display cannot be opened
+// or read, or its pixels are not true colour.
+bool CaptureX11Screen(const wxString& display, int& width, int& height, std::vector<unsigned char>& rgb,
+                      wxString& error);
 
 // Keyboard and pointer grabbed on the root window: no other client receives
 // input while the grab lasts. The grab ends with Release or the destructor.

@@ -7,7 +7,7 @@
 #include "platform/LinuxVolumes.h"
 #include "platform/SimulatedSettings.h"
 #include "platform/X11Session.h"
-#include "tests/platform/PrivateXServer.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/Args.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"

@@ -3,12 +3,14 @@
 // display is never touched.
 #include "platform/LinuxInputBlocker.h"
 #include "platform/X11Session.h"
-#include "tests/platform/PrivateXServer.h"
+#include "tests/support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <string>
 
 using platform::ActivateX11Window;
 using platform::LinuxInputBlocker;
@@ -19,7 +21,7 @@ namespace {
 
 class X11SessionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new PrivateXServer; }
+    static void SetUpTestSuite() { server = new testsupport::PrivateXServer; }
     static void TearDownTestSuite()
     {
         delete server;
@@ -64,11 +66,11 @@ protected:
         return result == GrabSuccess;
     }
 
-    static PrivateXServer* server;
+    static testsupport::PrivateXServer* server;
     Display* display = nullptr;
 };
 
-PrivateXServer* X11SessionTest::server = nullptr;
+testsupport::PrivateXServer* X11SessionTest::server = nullptr;
 
 }  // namespace
 
