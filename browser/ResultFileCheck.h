@@ -9,6 +9,6 @@
 bool IsVerifiedResultFile(const wxString& path);
 
 // The verified result files among dropped names, in order: a folder gives
-// every "*.fdr" file in it and in all its sub-folders (hidden ones too), a
-// file counts when its extension, in any case, is "fdr".
+// every file in it and in all its sub-folders (hidden ones too) whose
+// extension, in any case, is "fdr"; so does a file.
 wxArrayString CollectDroppedResultFiles(const wxArrayString& names);
