@@ -2,9 +2,6 @@
 
 namespace reportmarkup {
 
-const wxUniChar kNonBreakingSpace(0x00A0);
-const wxUniChar kRegisteredSign(0x00AE);
-
 wxString Width(double fraction)
 {
     return wxString::Format("%d", static_cast<int>(fraction * kLayoutWidth));

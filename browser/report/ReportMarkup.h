@@ -6,9 +6,8 @@
 // truncated to an integer.
 //
 // The page's non-breaking spaces and registered marks are the characters
-// themselves (the serialised page holds "&#160;" and "&#174;"): element
-// content written through Xml2Node keeps an ampersand an ampersand, so an
-// entity name could not pass through it.
+// themselves: element content written through Xml2Node keeps an ampersand an
+// ampersand, so an entity name could not pass through it.
 
 #include "core/Xml2Node.h"
 
@@ -18,8 +17,8 @@ namespace reportmarkup {
 
 constexpr double kLayoutWidth = 555.3;
 
-extern const wxUniChar kNonBreakingSpace;
-extern const wxUniChar kRegisteredSign;
+constexpr wchar_t kNonBreakingSpace = 0x00A0;
+constexpr wchar_t kRegisteredSign = 0x00AE;
 
 // The width of a column of that fraction of the layout width, as an attribute.
 wxString Width(double fraction);
