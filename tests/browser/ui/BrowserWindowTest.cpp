@@ -2,7 +2,7 @@
 #include "browser/BrowserSession.h"
 #include "browser/FDRDropTarget.h"
 #include "browser/ResultBrowserFrame.h"
-#include "browser/SummaryReport.h"
+#include "browser/ReportBuilder.h"
 #include "browser/UploadSettings.h"
 #include "controller/ResultsFile.h"
 #include "tests/browser/support/BrowserTestSupport.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        session_ = std::make_unique<BrowserSession>(platform::kLanguageEnglish, std::make_unique<SummaryReport>());
+        session_ = std::make_unique<BrowserSession>(platform::kLanguageEnglish, CreateReportBuilder());
         session_->SetWarningSink([this](const wxString& text) { warnings_.Add(text); });
         frame_ = session_->CreateFrame("Vantreo Tidewell 2014 Results Browser");
         frame_->Show();
@@ -151,6 +151,20 @@ TEST_F(BrowserWindowTest, SubmitShowsTheServersMessageInTheNoticeLine)
 
     frame_->ResetNotice();
     EXPECT_TRUE(frame_->GetNotice()->GetLabelText().StartsWith("In order to publish test results"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserWindowTest, PdfExportWritesAPdfBesideTheChosenName)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+
+    ASSERT_TRUE(session_->ExportPdf(Path("Lab report.fdr"))) << m_log.All();
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Lab report.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_FALSE(wxFileName::FileExists(Path("Lab report.fdr")));
 }
 
 }  // namespace
