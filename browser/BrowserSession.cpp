@@ -9,6 +9,7 @@
 #include "core/Utils.h"
 #include "platform/AtomicFile.h"
 #include "platform/Platform.h"
+#include "sysdesc/SysDesController.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -32,7 +33,7 @@ bool MayUseMachineSettings()
 }  // namespace
 
 BrowserSession::BrowserSession(int language, std::unique_ptr<IReportBuilder> report)
-    : labels_(language), report_(std::move(report))
+    : labels_(language), report_(std::move(report)), system_(std::make_unique<SysDesController>())
 {
     warn_ = [this](const wxString& text) {
         wxMessageBox(text, GetProductName(), wxOK | wxICON_WARNING, frame_);
@@ -96,13 +97,14 @@ void BrowserSession::LoadResultsFile(const wxString& path)
         return;
     }
     results_ = std::move(results);
+    system_ = LoadSystemDescription(*results_);
     SetLastOpened(path);
     if (results_->GetBenchmark() != GetProductName()) {
         wxLogError("Failed to load unsupported FDR created by %s", results_->GetBenchmark());
         frame_->RemoveCurrent();
         return;
     }
-    frame_->SetPage(report_->BuildReport(*results_, labels_, 1.7, false));
+    frame_->SetPage(report_->BuildReport(*results_, *system_, labels_, 1.7, false));
 }
 
 bool BrowserSession::SaveCopy(const wxString& target)
@@ -123,7 +125,7 @@ bool BrowserSession::ExportPdf(const wxString& target)
     if (!results_)
         return false;
     wxBusyCursor busy;
-    return report_->ExportPdf(*results_, labels_, target);
+    return report_->ExportPdf(*results_, *system_, labels_, target);
 }
 
 void BrowserSession::SubmitResults()
@@ -210,4 +212,17 @@ void BrowserSession::OnDroppedFiles(wxCommandEvent& event)
 {
     if (frame_)
         OpenFiles(frame_->GetFileDropTarget()->GetFiles());
+}
+
+std::unique_ptr<SysDesController> BrowserSession::LoadSystemDescription(const ResultsFile& results)
+{
+    const wxString& text = results.GetSysInfo();
+    if (text.empty())
+        return std::make_unique<SysDesController>();
+    Xml2Document stored;
+    if (!stored.LoadFromString(text, true)) {
+        wxLogWarning("The stored system description cannot be read; the tested system is shown as unknown");
+        return std::make_unique<SysDesController>();
+    }
+    return std::make_unique<SysDesController>(stored.GetRoot());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The browser's work behind its window: opening and verifying result files,
-// showing the current one's report, saving copies and PDFs, uploading, and
-// taking the files that a later start hands over or that are dropped.
+// holding the current one with its system description, showing its report,
+// saving copies and PDFs, uploading, and taking the files that a later start
+// hands over or that are dropped.
 // Everything runs on the GUI thread; hand-overs and drops only queue events
 // (browserid::kHandOverFiles, kDroppedFiles) that are handled afterwards.
 
@@ -16,6 +17,7 @@
 
 class ResultBrowserFrame;
 class ResultsFile;
+class SysDesController;
 
 class BrowserSession : public wxEvtHandler {
 public:
@@ -43,6 +45,9 @@ public:
     void SubmitResults();
 
     const ResultsFile* GetResults() const { return results_.get(); }
+    // The system description of the current file; an empty holder until a
+    // file is loaded.
+    SysDesController& GetSystem() const { return *system_; }
     const BrowserLabels& GetLabels() const { return labels_; }
     void SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
 
@@ -50,6 +55,11 @@ public:
     // administrator rights (else empty and nothing).
     static wxString GetLastOpened();
     static void SetLastOpened(const wxString& path);
+
+    // A holder of the system description that `results` stores. A file that
+    // stores none, or one that does not parse, gives an empty holder, whose
+    // answers are those of a missing description.
+    static std::unique_ptr<SysDesController> LoadSystemDescription(const ResultsFile& results);
 
 private:
     void OnOpen(wxCommandEvent& event);
@@ -63,6 +73,7 @@ private:
     BrowserLabels labels_;
     std::unique_ptr<IReportBuilder> report_;
     std::unique_ptr<ResultsFile> results_;
+    std::unique_ptr<SysDesController> system_;
     std::unique_ptr<handover::Server> handOver_;
     ResultBrowserFrame* frame_ = nullptr;
     WarningSink warn_;

@@ -4,6 +4,8 @@
 #include "browser/report/PdfExport.h"
 #include "browser/report/ReportLabels.h"
 #include "browser/report/ReportPage.h"
+#include "browser/report/SystemQueries.h"
+#include "sysdesc/SysDesController.h"
 
 namespace {
 
@@ -29,21 +31,24 @@ private:
 
 }  // namespace
 
-wxString LibraryReport::BuildReport(const ResultsFile& results, const BrowserLabels& labels, double scale,
-                                    bool print)
+wxString LibraryReport::BuildReport(const ResultsFile& results, SysDesController& system,
+                                    const BrowserLabels& labels, double scale, bool print)
 {
     // A new page for the window replaces the one whose charts were shown.
     if (!print)
         charts_.RemoveFiles();
     const LabelsForReport named(labels);
-    ReportPage page(results, system_, named, charts_);
+    SystemQueriesOf<SysDesController> queries(system);
+    ReportPage page(results, queries, named, charts_);
     return page.Build(kBackground, print);
 }
 
-bool LibraryReport::ExportPdf(const ResultsFile& results, const BrowserLabels& labels, const wxString& target)
+bool LibraryReport::ExportPdf(const ResultsFile& results, SysDesController& system, const BrowserLabels& labels,
+                              const wxString& target)
 {
     const LabelsForReport named(labels);
-    ReportPage page(results, system_, named, charts_);
+    SystemQueriesOf<SysDesController> queries(system);
+    ReportPage page(results, queries, named, charts_);
     return PdfExport::Export(results, page, target);
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 // The full report of the report library: the page with its charts and the
-// comparison with the calibration system, and its protected PDF.
+// comparison of the stored system description (asked through SystemQueriesOf)
+// with the calibration system, and its protected PDF.
 
 #include "browser/ReportBuilder.h"
-#include "browser/UnknownSystem.h"
 #include "browser/report/ChartFiles.h"
 
 class LibraryReport : public IReportBuilder {
 public:
-    wxString BuildReport(const ResultsFile& results, const BrowserLabels& labels, double scale,
-                         bool print) override;
-    bool ExportPdf(const ResultsFile& results, const BrowserLabels& labels, const wxString& target) override;
+    wxString BuildReport(const ResultsFile& results, SysDesController& system, const BrowserLabels& labels,
+                         double scale, bool print) override;
+    bool ExportPdf(const ResultsFile& results, SysDesController& system, const BrowserLabels& labels,
+                   const wxString& target) override;
 
 private:
     ChartFiles charts_;
-    UnknownSystem system_;
 };

@@ -35,8 +35,8 @@ wxString YesNo(const BrowserLabels& labels, bool value)
 
 }  // namespace
 
-wxString SummaryReport::BuildReport(const ResultsFile& results, const BrowserLabels& labels, double scale,
-                                    bool print)
+wxString SummaryReport::BuildReport(const ResultsFile& results, SysDesController& system,
+                                    const BrowserLabels& labels, double scale, bool print)
 {
     wxString page = "<html><body bgcolor=\"#F0F0F0\">\n<table cellspacing=\"0\">\n";
     page += Row(labels.Get("Benchmark"), results.GetBenchmark());
@@ -61,7 +61,8 @@ wxString SummaryReport::BuildReport(const ResultsFile& results, const BrowserLab
     return page;
 }
 
-bool SummaryReport::ExportPdf(const ResultsFile& results, const BrowserLabels& labels, const wxString& target)
+bool SummaryReport::ExportPdf(const ResultsFile& results, SysDesController& system, const BrowserLabels& labels,
+                              const wxString& target)
 {
     wxLogError("This build of the browser cannot export PDF files (%s)", target);
     return false;

@@ -31,7 +31,8 @@ void BrowserTest::TearDown()
     InstallationTest::TearDown();
 }
 
-wxString BrowserTest::WriteResults(const wxString& relative, const wxString& project, const wxString& benchmark)
+wxString BrowserTest::WriteResults(const wxString& relative, const wxString& project, const wxString& benchmark,
+                                   const wxString& sysinfo)
 {
     ResultsFile results;
     results.SetBenchmark(benchmark);
@@ -40,6 +41,7 @@ wxString BrowserTest::WriteResults(const wxString& relative, const wxString& pro
     results.SetProjectName(project);
     results.SetIterationCount(1);
     results.SetScenarioSelected("office");
+    results.SetSysInfo(sysinfo);
     const wxString path = Path(relative);
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(results.Save(path)) << path;

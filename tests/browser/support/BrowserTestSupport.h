@@ -22,9 +22,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes a signed result file of `benchmark` and returns its path.
+    // Writes a signed result file of `benchmark` and returns its path; a
+    // `sysinfo` document is stored as the file's system description.
     wxString WriteResults(const wxString& relative, const wxString& project,
-                          const wxString& benchmark = "Tidewell 2014");
+                          const wxString& benchmark = "Tidewell 2014", const wxString& sysinfo = wxString());
     // Changes the project name inside a signed file without signing it again.
     void Tamper(const wxString& path);
 };

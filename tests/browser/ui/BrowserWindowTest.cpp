@@ -5,8 +5,10 @@
 #include "browser/ReportBuilder.h"
 #include "browser/UploadSettings.h"
 #include "controller/ResultsFile.h"
+#include "sysdesc/SysDesController.h"
 #include "tests/browser/support/BrowserTestSupport.h"
 #include "tests/support/EventLoop.h"
+#include "tests/sysdesc/ReportFixtures.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -67,6 +69,24 @@ TEST_F(BrowserWindowTest, ASignedFileIsListedAndItsReportShown)
     EXPECT_TRUE(frame_->GetSaveButton()->IsEnabled());
     EXPECT_TRUE(frame_->GetSubmitButton()->IsEnabled());
     EXPECT_EQ(session_->GetLastOpened(), lab);
+}
+
+TEST_F(BrowserWindowTest, TheReportShowsTheSystemDescriptionOfTheFileShown)
+{
+    const wxString described = WriteResults("Results/Described.fdr", "Described", "Tidewell 2014",
+                                            sysdesctest::NewestReport());
+    const wxString bare = WriteResults("Results/Bare.fdr", "Bare");
+
+    session_->OpenFiles(wxArrayString(1, &described));
+    for (const char* value : {"Core i7; Core i7 B", "16384 MB", "Windows 10 Pro", "10.0.19041",
+                              "1920 x 1080 @ 60 Hz", "512 GB NVMe", "GeForce", "Wi-Fi"})
+        EXPECT_TRUE(Shown().Contains(value)) << value << "\n" << Shown();
+    EXPECT_EQ(session_->GetSystem().GetParserIndex(), 22);
+
+    // The next file's description replaces the shown one.
+    session_->OpenFiles(wxArrayString(1, &bare));
+    EXPECT_TRUE(Shown().Contains("-1 MB")) << Shown();
+    EXPECT_FALSE(Shown().Contains("Core i7")) << Shown();
 }
 
 TEST_F(BrowserWindowTest, ATamperedFileIsRefusedAndTheReportStays)
