@@ -7,9 +7,9 @@
 #include "controller/IController.h"
 #include "controller/Prompts.h"
 #include "controller/Timers.h"
+#include "core/UiText.h"
 #include "core/Utils.h"
 #include "harness/MessageData.h"
-#include "platform/Platform.h"
 
 #include <wx/log.h>
 
@@ -18,14 +18,8 @@ namespace {
 // The request to unplug, in the system's language.
 wxString UnplugMessage()
 {
-    switch (platform::System().GetUiLanguage()) {
-    case platform::kLanguageChinese:
-        return wxString::FromUTF8("请拔出电源线以便启动测试");
-    case platform::kLanguageGerman:
-        return "Bitte ziehen Sie das Netzteil, um den Test zu starten";
-    default:
-        return "Please unplug the power supply to start the test";
-    }
+    return TextInUiLanguage("Please unplug the power supply to start the test",
+                            "Bitte ziehen Sie das Netzteil, um den Test zu starten", "请拔出电源线以便启动测试");
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include "controller/ControllerState.h"
 #include "controller/EndStates.h"
 #include "controller/HeadlessRetryPrompt.h"
+#include "controller/HeadlessVerifyPrompt.h"
 #include "controller/HeadlessWaitPrompt.h"
-#include "controller/PendingStates.h"
 #include "controller/ResultsFile.h"
 #include "controller/RunningState.h"
+#include "controller/VerifyConfigState.h"
 #include "core/BufferLog.h"
 #include "core/ErrorCodeTexts.h"
 #include "core/StatusEvent.h"
@@ -37,6 +38,7 @@ Controller::Controller(wxEvtHandler* owner)
       timers_(std::make_unique<WxTimerSource>()),
       retryPrompt_(std::make_unique<HeadlessRetryPrompt>([this]() -> ITimerSource& { return *timers_; })),
       waitPrompt_(std::make_unique<HeadlessWaitPrompt>()),
+      verifyPrompt_(std::make_unique<HeadlessVerifyPrompt>()),
       scenarioSource_(std::make_shared<ScenarioFileSource>()),
       stateFilePath_(ControllerState::GetStateFileName())
 {

@@ -54,6 +54,7 @@ public:
     ITimerSource& GetTimerSource() override { return *timers_; }
     IRetryPrompt& GetRetryPrompt() override { return *retryPrompt_; }
     IWaitPrompt& GetWaitPrompt() override { return *waitPrompt_; }
+    IVerifyPrompt& GetVerifyPrompt() override { return *verifyPrompt_; }
     IScenarioSource& GetScenarioSource() override { return *scenarioSource_; }
 
     void DeleteStates();
@@ -74,6 +75,7 @@ public:
     void SetTimerSource(std::unique_ptr<ITimerSource> timers);
     void SetRetryPrompt(std::unique_ptr<IRetryPrompt> prompt) { retryPrompt_ = std::move(prompt); }
     void SetWaitPrompt(std::unique_ptr<IWaitPrompt> prompt) { waitPrompt_ = std::move(prompt); }
+    void SetVerifyPrompt(std::unique_ptr<IVerifyPrompt> prompt) { verifyPrompt_ = std::move(prompt); }
     void SetScenarioSource(std::shared_ptr<IScenarioSource> source);
 
 private:
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<ITimerSource> timers_;
     std::unique_ptr<IRetryPrompt> retryPrompt_;
     std::unique_ptr<IWaitPrompt> waitPrompt_;
+    std::unique_ptr<IVerifyPrompt> verifyPrompt_;
     std::shared_ptr<IScenarioSource> scenarioSource_;
     std::unique_ptr<ITimer> batteryTimer_;
     int batteryInterval_ = 0;

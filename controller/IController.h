@@ -7,6 +7,7 @@
 class Aggregation;
 class ControllerState;
 class IRetryPrompt;
+class IVerifyPrompt;
 class IWaitPrompt;
 class IScenarioSource;
 class IState;
@@ -62,6 +63,7 @@ public:
     virtual ITimerSource& GetTimerSource() = 0;
     virtual IRetryPrompt& GetRetryPrompt() = 0;
     virtual IWaitPrompt& GetWaitPrompt() = 0;
+    virtual IVerifyPrompt& GetVerifyPrompt() = 0;
     // Where scenario files are read (by default from disk).
     virtual IScenarioSource& GetScenarioSource() = 0;
 

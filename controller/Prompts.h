@@ -1,6 +1,6 @@
 #pragma once
-// The two small windows of the controller's states, as the states see them.
-// Both are modeless: while one is shown the controller keeps receiving
+// The small windows of the controller's states, as the states see them. All
+// are modeless: while one is shown the controller keeps receiving
 // messages, and a prompt reports its end by posting a DialogExitEvent with id
 // ControllerEventId::DialogExit to its handler after it has set its result,
 // so that the state reads the result from the event loop and never from
@@ -36,6 +36,32 @@ public:
     virtual bool IsShown() const = 0;
     // Ends a shown prompt from outside with `result` (DialogResult::Closed).
     virtual void End(int result) = 0;
+    virtual int GetResult() const = 0;
+};
+
+// Shows the configuration check before a run: one row per check, a summary,
+// and the choice between going on (DialogResult::Continue) and cancelling
+// the run (DialogResult::Cancelled).
+class IVerifyPrompt {
+public:
+    virtual ~IVerifyPrompt() = default;
+    // Opens the prompt (created on first use, shown when hidden); with
+    // `continueOnErrors` failed rows do not keep the run from going on.
+    virtual void Open(wxEvtHandler* handler, const wxString& title, bool continueOnErrors) = 0;
+    virtual bool IsOpen() const = 0;
+    // Adds or updates the row of that title (VerifyStatus).
+    virtual void SetItem(const wxString& title, int status, const wxString& description) = 0;
+    virtual void RemoveItem(const wxString& title) = 0;
+    // All checks have answered: shows the summary, lets the run go on when the
+    // rows allow it, and with `unplugLater` tells that the machine will have
+    // to be unplugged later.
+    virtual void Summarise(bool unplugLater) = 0;
+    // No check will run (no group of the run is selected): only cancelling
+    // remains.
+    virtual void NothingToVerify() = 0;
+    // Removes the prompt without an event (the run is being stopped, or the
+    // state has read the result).
+    virtual void Close() = 0;
     virtual int GetResult() const = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "core/StatusEvent.h"
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
+#include "sysdesc/SysDesController.h"
 #include "harness/MessageData.h"
 
 #include <wx/ffile.h>
@@ -341,9 +342,13 @@ int RunningState::ProcessSuccess(const MessageData& response)
         Xml2Document document;
         if (document.LoadFromString(text, false))
             Results().SetSysInfo(document.ToString(true));
-        // The screen resolution for the settings check is read from this
-        // description once the system-description reader is part of the
-        // program; until then "screenresolution" keeps its stored value.
+        Xml2Document stored;
+        stored.LoadFromString(document.ToString(true), false);
+        SysDesController description(stored.GetRoot());
+        if (!State().GetNoSysInfo()) {
+            State().SetScreenResolution(description.GetCurrentResolution());
+            wxLogVerbose("%s: save current screen resolution %s", kProcess, State().GetScreenResolution());
+        }
         return AdvanceStep();
     }
     case MessageType::RequestVerifySettings:

@@ -156,3 +156,21 @@ void ActionNormal::Halt()
     platform::InputBlocker().Block(false);
     halted_ = true;
 }
+
+void ActionDeferred::Halt()
+{
+    if (finished_)
+        return;
+    ActionNormal::Halt();
+    HaltWork();
+    Done();
+}
+
+void ActionDeferred::Done()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    StopTimers();
+    Action::Done();
+}

@@ -106,3 +106,26 @@ public:
 private:
     bool halted_ = false;
 };
+
+// An action whose work only begins in Start and ends later on the GUI thread,
+// from a timer or the end of a child process. It completes exactly once: a
+// halt, a timer tick or a process end that comes after the completion finds
+// it finished.
+class ActionDeferred : public ActionNormal {
+public:
+    using ActionNormal::ActionNormal;
+
+    void Start() final { DoWork(); }
+    // Stops the work (HaltWork) and completes, unless the action has finished.
+    void Halt() final;
+    // Stops the action's timers (StopTimers) and posts the completion, once.
+    void Done() final;
+    bool IsFinished() const { return finished_; }
+
+protected:
+    virtual void HaltWork() = 0;
+    virtual void StopTimers() = 0;
+
+private:
+    bool finished_ = false;
+};

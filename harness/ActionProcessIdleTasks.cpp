@@ -1,5 +1,6 @@
 #include "harness/ActionProcessIdleTasks.h"
 
+#include "core/UiText.h"
 #include "core/Utils.h"
 #include "harness/Dimming.h"
 #include "harness/TimeScale.h"
@@ -19,26 +20,13 @@ constexpr int kBusyChangeDelayMs = 500;
 
 wxString IdlingText(int seconds)
 {
-    switch (platform::System().GetUiLanguage()) {
-    case platform::kLanguageChinese:
-        return wxString::Format(wxString::FromUTF8("正在闲置，为期 %d 秒"), seconds);
-    case platform::kLanguageGerman:
-        return wxString::Format(wxString::FromUTF8("Leerlauf für %d Sekunden"), seconds);
-    default:
-        return wxString::Format("Idling for %d seconds", seconds);
-    }
+    return wxString::Format(
+        TextInUiLanguage("Idling for %d seconds", "Leerlauf für %d Sekunden", "正在闲置，为期 %d 秒"), seconds);
 }
 
 wxString ProcessingText()
 {
-    switch (platform::System().GetUiLanguage()) {
-    case platform::kLanguageChinese:
-        return wxString::FromUTF8("正在处理空闲任务");
-    case platform::kLanguageGerman:
-        return "Verarbeitung der Leerlauf-Aufgaben";
-    default:
-        return "Processing Idle Tasks";
-    }
+    return TextInUiLanguage("Processing Idle Tasks", "Verarbeitung der Leerlauf-Aufgaben", "正在处理空闲任务");
 }
 
 int ScaledSeconds(int seconds)
@@ -49,7 +37,7 @@ int ScaledSeconds(int seconds)
 }  // namespace
 
 ActionProcessIdleTasks::ActionProcessIdleTasks(wxEvtHandler* handler, int eventId)
-    : ActionNormal(handler, eventId, MessageType::RequestProcessIdleTasks),
+    : ActionDeferred(handler, eventId, MessageType::RequestProcessIdleTasks),
       preIdleTimer_(this, kPreIdleTimerId),
       postIdleTimer_(this, kPostIdleTimerId)
 {
@@ -93,7 +81,7 @@ void ActionProcessIdleTasks::DoWork()
 
 void ActionProcessIdleTasks::OnPreIdleTimer(wxTimerEvent&)
 {
-    if (!finished_)
+    if (!IsFinished())
         RunIdleTasks();
 }
 
@@ -114,7 +102,7 @@ void ActionProcessIdleTasks::RunIdleTasks()
 
 void ActionProcessIdleTasks::OnProcessDone(const platform::ExitStatus& status)
 {
-    if (finished_)
+    if (IsFinished())
         return;
     RunAllowFade(*this);
     if (!status.Succeeded()) {
@@ -134,17 +122,14 @@ void ActionProcessIdleTasks::OnProcessDone(const platform::ExitStatus& status)
 
 void ActionProcessIdleTasks::OnPostIdleTimer(wxTimerEvent&)
 {
-    if (finished_)
+    if (IsFinished())
         return;
     SetStatus(0);
     Done();
 }
 
-void ActionProcessIdleTasks::Halt()
+void ActionProcessIdleTasks::HaltWork()
 {
-    if (finished_)
-        return;
-    ActionNormal::Halt();
     RunAllowFade(*this);
     if (idleTasks_) {
         const long pid = idleTasks_->GetPid();
@@ -155,16 +140,10 @@ void ActionProcessIdleTasks::Halt()
         // Its end no longer reaches this action.
         idleTasks_.reset();
     }
-    Done();
 }
 
-// The one completion: later timer ticks and a late halt find the action finished.
-void ActionProcessIdleTasks::Done()
+void ActionProcessIdleTasks::StopTimers()
 {
-    if (finished_)
-        return;
-    finished_ = true;
     preIdleTimer_.Stop();
     postIdleTimer_.Stop();
-    Action::Done();
 }

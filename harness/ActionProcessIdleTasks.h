@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class ActionProcessIdleTasks : public ActionNormal {
+class ActionProcessIdleTasks : public ActionDeferred {
 public:
     static constexpr int kPreIdleTimerId = 5050;
     static constexpr int kPostIdleTimerId = 5051;
@@ -25,11 +25,12 @@ public:
 
     void ReadOptions(const MessageData& request) override;
     void WriteResponse(MessageData& response) override;
-    // Only begins the work; the completion comes from a timer or the program's end.
-    void Start() override { DoWork(); }
-    void Halt() override;
+    // Begins the first idle; the completion comes from a timer or the program's end.
     void DoWork() override;
-    void Done() override;
+
+protected:
+    void HaltWork() override;
+    void StopTimers() override;
 
 private:
     void RunIdleTasks();
@@ -44,5 +45,4 @@ private:
     wxTimer preIdleTimer_;
     wxTimer postIdleTimer_;
     std::unique_ptr<platform::ChildProcess> idleTasks_;
-    bool finished_ = false;
 };

@@ -52,7 +52,7 @@ int ClampToInt(long long value)
 }  // namespace
 
 ActionRunScenario::ActionRunScenario(wxEvtHandler* handler, int eventId, bool debug)
-    : ActionNormal(handler, eventId, MessageType::RequestRunScenario),
+    : ActionDeferred(handler, eventId, MessageType::RequestRunScenario),
       debug_(debug),
       timeoutTimer_(this, kTimeoutTimerId),
       pauseTimer_(this, kPauseTimerId),
@@ -231,7 +231,7 @@ void ActionRunScenario::LaunchNextScript()
 void ActionRunScenario::OnProcessExit(long pid, const platform::ExitStatus& status)
 {
     ended_.clear();
-    if (finished_)
+    if (IsFinished())
         return;
     const int code = ScriptExitCode(status);
     const bool inForeground = foreground_.count(pid) > 0;
@@ -301,7 +301,7 @@ void ActionRunScenario::StartPause(long long milliseconds)
 
 void ActionRunScenario::OnPauseDone(wxTimerEvent&)
 {
-    if (finished_)
+    if (IsFinished())
         return;
     if (connectedStandby_) {
         RunAllowFade(*this);
@@ -338,7 +338,7 @@ void ActionRunScenario::StartConnectedStandby(int seconds)
 void ActionRunScenario::OnStandbyEnd(const platform::ExitStatus& status, int seconds, long long startSeconds)
 {
     ended_.push_back(std::move(standby_));
-    if (finished_)
+    if (IsFinished())
         return;
     const int elapsed = ClampToInt(BootSeconds() - startSeconds);
     const int lower = static_cast<int>(0.7 * seconds) - 45;
@@ -368,7 +368,7 @@ void ActionRunScenario::ResumeAfterPause()
 
 void ActionRunScenario::OnTimeout(wxTimerEvent&)
 {
-    if (!finished_)
+    if (!IsFinished())
         FailWithCodeText(kTimeout);
 }
 
@@ -424,11 +424,8 @@ wxString ActionRunScenario::GetLogError()
     return wxString::Format("%s (%s) %s", field(2), field(3), field(4));
 }
 
-void ActionRunScenario::Halt()
+void ActionRunScenario::HaltWork()
 {
-    if (finished_)
-        return;
-    ActionNormal::Halt();
     pauseTimer_.Stop();
     KillAll();
     // A display held for a pause is let go, or it would stay held for good;
@@ -441,17 +438,10 @@ void ActionRunScenario::Halt()
         SetErrorMessage(text);
         holdingDisplay_ = false;
     }
-    Done();
 }
 
-// The one completion: a halt, a timer or a script's end that comes later
-// finds the action finished.
-void ActionRunScenario::Done()
+void ActionRunScenario::StopTimers()
 {
-    if (finished_)
-        return;
-    finished_ = true;
     timeoutTimer_.Stop();
     pauseTimer_.Stop();
-    Action::Done();
 }

@@ -35,7 +35,7 @@
 #include <memory>
 #include <vector>
 
-class ActionRunScenario : public ActionNormal {
+class ActionRunScenario : public ActionDeferred {
 public:
     static constexpr int kTimeoutTimerId = 6001;
     static constexpr int kPauseTimerId = 6002;
@@ -48,17 +48,18 @@ public:
 
     void ReadOptions(const MessageData& request) override;
     void WriteResponse(MessageData& response) override;
-    // Only begins the work; the completion comes from a timer or a script's end.
-    void Start() override { DoWork(); }
-    void Halt() override;
+    // Starts the first script; the completion comes from a timer or a script's end.
     void DoWork() override;
-    void Done() override;
 
     // True on a machine with connected standby (see above).
     static bool HasConnectedStandby();
     // The multiplier of the scenario time-out: BENCHMARK_TIMEOUT_MULT when it
     // is a positive number, else 1 (with a warning when it is set).
     static double TimeoutMultiplier();
+
+protected:
+    void HaltWork() override;
+    void StopTimers() override;
 
 private:
     // A running script, or the pause placeholder (no process).
@@ -110,5 +111,4 @@ private:
     bool connectedStandby_;
     bool holdingDisplay_ = false;
     int standbyRest_ = 0;  // seconds
-    bool finished_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/LinuxPower.h"
 #include "platform/LinuxSystem.h"
 #include "platform/SimulatedPower.h"
+#include "platform/X11ScreenCapture.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -59,6 +60,13 @@ std::unique_ptr<IPower> MakeDefaultPower()
     if (!SimulatedMachineFolder().empty())
         return std::make_unique<SimulatedPower>(SimulatedMachineFolder());
     return std::make_unique<LinuxPower>();
+}
+
+// The simulated notebook has no screen of its own: it shows whatever display
+// the demo runs on, like the real machine.
+std::unique_ptr<IScreenCapture> MakeDefaultScreenCapture()
+{
+    return std::make_unique<X11ScreenCapture>(Display());
 }
 
 }  // namespace platform

@@ -11,5 +11,6 @@ std::unique_ptr<ISystem> MakeDefaultSystem();
 std::unique_ptr<IRegistry> MakeDefaultRegistry();
 std::unique_ptr<IInputBlocker> MakeDefaultInputBlocker();
 std::unique_ptr<IPower> MakeDefaultPower();
+std::unique_ptr<IScreenCapture> MakeDefaultScreenCapture();
 
 }  // namespace platform

@@ -29,6 +29,7 @@ struct Facilities {
     std::unique_ptr<IRegistry> registry;
     std::unique_ptr<IInputBlocker> inputBlocker;
     std::unique_ptr<IPower> power;
+    std::unique_ptr<IScreenCapture> screenCapture;
 };
 
 Facilities& Installed()
@@ -59,11 +60,16 @@ ISystem& System() { return Get(Installed().system, MakeDefaultSystem); }
 IRegistry& Registry() { return Get(Installed().registry, MakeDefaultRegistry); }
 IInputBlocker& InputBlocker() { return Get(Installed().inputBlocker, MakeDefaultInputBlocker); }
 IPower& Power() { return Get(Installed().power, MakeDefaultPower); }
+IScreenCapture& ScreenCapture() { return Get(Installed().screenCapture, MakeDefaultScreenCapture); }
 
 void InstallSystem(std::unique_ptr<ISystem> system) { Put(Installed().system, std::move(system)); }
 void InstallRegistry(std::unique_ptr<IRegistry> registry) { Put(Installed().registry, std::move(registry)); }
 void InstallInputBlocker(std::unique_ptr<IInputBlocker> blocker) { Put(Installed().inputBlocker, std::move(blocker)); }
 void InstallPower(std::unique_ptr<IPower> power) { Put(Installed().power, std::move(power)); }
+void InstallScreenCapture(std::unique_ptr<IScreenCapture> capture)
+{
+    Put(Installed().screenCapture, std::move(capture));
+}
 
 wxString SimulatedMachineFolder()
 {

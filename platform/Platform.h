@@ -124,10 +124,27 @@ public:
     virtual std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) = 0;
 };
 
+// A picture of the whole screen, JPEG-encoded.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> jpeg;
+};
+
+// The screen as the user sees it.
+class IScreenCapture {
+public:
+    virtual ~IScreenCapture() = default;
+    // The whole primary screen; false, with the reason in `error`, when there
+    // is no screen (no display) or it cannot be read or encoded.
+    virtual bool Capture(ScreenImage& image, wxString& error) = 0;
+};
+
 ISystem& System();
 IRegistry& Registry();
 IInputBlocker& InputBlocker();
 IPower& Power();
+IScreenCapture& ScreenCapture();
 
 // Replace a facility; the previous one is destroyed. Passing nullptr restores
 // the default form for this machine (simulated or Linux).
@@ -135,6 +152,7 @@ void InstallSystem(std::unique_ptr<ISystem> system);
 void InstallRegistry(std::unique_ptr<IRegistry> registry);
 void InstallInputBlocker(std::unique_ptr<IInputBlocker> blocker);
 void InstallPower(std::unique_ptr<IPower> power);
+void InstallScreenCapture(std::unique_ptr<IScreenCapture> capture);
 
 // The folder of the simulated notebook, or the empty text on a real machine.
 wxString SimulatedMachineFolder();

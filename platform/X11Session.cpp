@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/dpms.h>
 
 #include <mutex>
 #include <vector>
@@ -128,6 +129,70 @@ std::vector<Window> TopLevelWindows(Display* display, Window root, bool& managed
 
 }  // namespace
 
+namespace {
+
+// One colour channel of a true-colour pixel, scaled to 8 bits.
+class Channel {
+public:
+    explicit Channel(unsigned long mask) : mask_(mask)
+    {
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift_;
+        }
+        max_ = mask;
+    }
+    unsigned char Of(unsigned long pixel) const
+    {
+        return max_ == 0 ? 0 : static_cast<unsigned char>(((pixel & mask_) >> shift_) * 255 / max_);
+    }
+
+private:
+    unsigned long mask_;
+    int shift_ = 0;
+    unsigned long max_ = 0;
+};
+
+}  // namespace
+
+bool CaptureX11Screen(const wxString& displayName, int& width, int& height, std::vector<unsigned char>& rgb,
+                      wxString& error)
+{
+    const ErrorTrap trap;
+    std::unique_ptr<X11InputGrab::Connection> connection = Open(displayName);
+    if (!connection) {
+        error = displayName.empty() ? wxString("there is no display") : "cannot open display " + displayName;
+        return false;
+    }
+    Display* display = connection->display;
+    const int screen = DefaultScreen(display);
+    width = DisplayWidth(display, screen);
+    height = DisplayHeight(display, screen);
+    XImage* image = XGetImage(display, RootWindow(display, screen), 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) {
+        error = "cannot read the screen of display " + displayName;
+        return false;
+    }
+    const bool trueColour = image->red_mask != 0 && image->green_mask != 0 && image->blue_mask != 0;
+    if (trueColour) {
+        const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        unsigned char* out = rgb.data();
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                *out++ = red.Of(pixel);
+                *out++ = green.Of(pixel);
+                *out++ = blue.Of(pixel);
+            }
+        }
+    } else {
+        error = "the screen of display " + displayName + " is not true colour";
+    }
+    XDestroyImage(image);
+    return trueColour;
+}
+
 bool ActivateX11Window(const wxString& displayName, const wxString& title)
 {
     const ErrorTrap trap;
@@ -195,6 +260,114 @@ void X11InputGrab::Release()
     XUngrabKeyboard(connection_->display, CurrentTime);
     XSync(connection_->display, False);
     connection_.reset();
+}
+
+bool X11ScreenSize(const wxString& displayName, int& width, int& height)
+{
+    const ErrorTrap trap;
+    std::unique_ptr<X11InputGrab::Connection> connection = Open(displayName);
+    if (!connection)
+        return false;
+    const int screen = DefaultScreen(connection->display);
+    width = DisplayWidth(connection->display, screen);
+    height = DisplayHeight(connection->display, screen);
+    return true;
+}
+
+namespace {
+
+// The screen saver's time-out travels as a signed 16-bit number, the power
+// management's as unsigned ones.
+constexpr long kMaxScreenSaverSeconds = 32767;
+constexpr long kMaxDpmsSeconds = 65535;
+
+// Runs `work` on a connection of its own; kNotSupported when the display
+// cannot be opened.
+template <typename Work>
+SettingAccess OnDisplay(const wxString& displayName, Work work)
+{
+    const ErrorTrap trap;
+    std::unique_ptr<X11InputGrab::Connection> connection = Open(displayName);
+    if (!connection)
+        return SettingAccess::kNotSupported;
+    const SettingAccess result = work(connection->display);
+    XSync(connection->display, False);
+    return result;
+}
+
+bool HasDpms(Display* display)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    return DPMSQueryExtension(display, &eventBase, &errorBase) && DPMSCapable(display);
+}
+
+}  // namespace
+
+SettingAccess GetX11ScreenSaverTimeout(const wxString& displayName, long& seconds)
+{
+    return OnDisplay(displayName, [&](Display* display) {
+        int timeout = 0;
+        int interval = 0;
+        int blanking = 0;
+        int exposures = 0;
+        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+        seconds = timeout;
+        return SettingAccess::kDone;
+    });
+}
+
+SettingAccess SetX11ScreenSaverTimeout(const wxString& displayName, long seconds)
+{
+    if (seconds < 0 || seconds > kMaxScreenSaverSeconds)
+        return SettingAccess::kFailed;
+    return OnDisplay(displayName, [&](Display* display) {
+        int timeout = 0;
+        int interval = 0;
+        int blanking = 0;
+        int exposures = 0;
+        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+        XSetScreenSaver(display, static_cast<int>(seconds), interval, blanking, exposures);
+        return SettingAccess::kDone;
+    });
+}
+
+SettingAccess GetX11DisplayOffTimeout(const wxString& displayName, long& seconds)
+{
+    return OnDisplay(displayName, [&](Display* display) {
+        if (!HasDpms(display))
+            return SettingAccess::kNotSupported;
+        CARD16 level = 0;
+        BOOL enabled = False;
+        CARD16 standby = 0;
+        CARD16 suspend = 0;
+        CARD16 off = 0;
+        if (!DPMSInfo(display, &level, &enabled) || !DPMSGetTimeouts(display, &standby, &suspend, &off))
+            return SettingAccess::kFailed;
+        long earliest = 0;
+        for (const CARD16 stage : {standby, suspend, off})
+            if (stage > 0 && (earliest == 0 || stage < earliest))
+                earliest = stage;
+        seconds = enabled ? earliest : 0;
+        return SettingAccess::kDone;
+    });
+}
+
+SettingAccess SetX11DisplayOffTimeout(const wxString& displayName, long seconds)
+{
+    if (seconds < 0 || seconds > kMaxDpmsSeconds)
+        return SettingAccess::kFailed;
+    return OnDisplay(displayName, [&](Display* display) {
+        if (!HasDpms(display))
+            return SettingAccess::kNotSupported;
+        // All stages at once: the display goes dark at that time, not earlier.
+        const CARD16 stage = static_cast<CARD16>(seconds);
+        if (!DPMSSetTimeouts(display, stage, stage, stage))
+            return SettingAccess::kFailed;
+        if (seconds > 0 ? !DPMSEnable(display) : !DPMSDisable(display))
+            return SettingAccess::kFailed;
+        return SettingAccess::kDone;
+    });
 }
 
 }  // namespace platform

@@ -3,9 +3,12 @@
 // own connection to the display named (a DISPLAY value), so that it works
 // from any thread and never disturbs the toolkit's own connection.
 
+#include "platform/MachineSettings.h"
+
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +16,13 @@ namespace platform {
 // `title` exactly and asks the window manager to activate it. False when the
 // display cannot be opened or no such window exists.
 bool ActivateX11Window(const wxString& display, const wxString& title);
+
+// The pixels of the root window of the display's default screen: `rgb` gets
+// width x height pixels of three bytes (red, green, blue), row by row from the
+// top. False, with the reason in `error`, when the display cannot be opened
+// or read, or its pixels are not true colour.
+bool CaptureX11Screen(const wxString& display, int& width, int& height, std::vector<unsigned char>& rgb,
+                      wxString& error);
 
 // Keyboard and pointer grabbed on the root window: no other client receives
 // input while the grab lasts. The grab ends with Release or the destructor.
@@ -30,5 +40,21 @@ private:
     explicit X11InputGrab(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> connection_;
 };
+
+// The size in pixels of the display's default screen; false when the display
+// cannot be opened.
+bool X11ScreenSize(const wxString& display, int& width, int& height);
+
+// The idle time-outs that the X server itself keeps, in seconds, 0 meaning
+// never: its screen saver's, and the time after which display power
+// management turns the display off (its earliest stage; 0 while it is
+// disabled). kNotSupported without a display, or for the display time-out
+// without the power management extension; kFailed for a value the server
+// cannot hold. A desktop that runs a screen saver or a power manager of its
+// own may override what the server keeps.
+SettingAccess GetX11ScreenSaverTimeout(const wxString& display, long& seconds);
+SettingAccess SetX11ScreenSaverTimeout(const wxString& display, long seconds);
+SettingAccess GetX11DisplayOffTimeout(const wxString& display, long& seconds);
+SettingAccess SetX11DisplayOffTimeout(const wxString& display, long seconds);
 
 }  // namespace platform

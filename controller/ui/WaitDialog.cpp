@@ -2,6 +2,7 @@
 
 #include "controller/ControllerIds.h"
 #include "controller/Prompts.h"
+#include "controller/ui/CloseAsCancel.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -67,13 +68,8 @@ void WaitDialog::OnCancel(wxCommandEvent&)
 
 void WaitDialog::OnClose(wxCloseEvent& event)
 {
-    if (!event.CanVeto()) {
-        event.Skip();
-        return;
-    }
-    event.Veto();
-    Hide();
-    End(DialogResult::Cancelled);
+    if (HideOnClose(*this, event))
+        End(DialogResult::Cancelled);
 }
 
 void WaitDialog::End(int result)

@@ -75,3 +75,57 @@ int WxRetryPrompt::GetResult() const
 {
     return dialog_ ? dialog_->GetResult() : 0;
 }
+
+WxVerifyPrompt::~WxVerifyPrompt()
+{
+    Close();
+}
+
+void WxVerifyPrompt::Open(wxEvtHandler* handler, const wxString& title, bool continueOnErrors)
+{
+    if (!dialog_) {
+        result_ = 0;
+        dialog_ = new VerifyDialog(handler, title);
+        if (continueOnErrors)
+            dialog_->AllowContinueOnErrors();
+    }
+    if (!dialog_->IsShown()) {
+        dialog_->Show();
+        dialog_->Update();
+    }
+    dialog_->RefreshList();
+}
+
+void WxVerifyPrompt::SetItem(const wxString& title, int status, const wxString& description)
+{
+    if (dialog_)
+        dialog_->SetItem(title, status, description, true);
+}
+
+void WxVerifyPrompt::RemoveItem(const wxString& title)
+{
+    if (dialog_)
+        dialog_->RemoveItem(title);
+}
+
+void WxVerifyPrompt::Summarise(bool unplugLater)
+{
+    if (!dialog_)
+        return;
+    dialog_->UpdateSummary();
+    dialog_->SetUnplugNotice(unplugLater);
+}
+
+void WxVerifyPrompt::Close()
+{
+    if (!dialog_)
+        return;
+    result_ = dialog_->GetResult();
+    dialog_->Destroy();
+    dialog_ = nullptr;
+}
+
+int WxVerifyPrompt::GetResult() const
+{
+    return dialog_ ? dialog_->GetResult() : result_;
+}

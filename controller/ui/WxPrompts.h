@@ -1,10 +1,11 @@
 #pragma once
-// The controller's prompts as windows (WaitDialog, RetryDialog). Each prompt
+// The controller's prompts as windows (WaitDialog, RetryDialog, VerifyDialog). Each prompt
 // owns its window; a window that the toolkit destroys on its own (at exit)
 // is only forgotten, never touched again.
 
 #include "controller/Prompts.h"
 #include "controller/ui/RetryDialog.h"
+#include "controller/ui/VerifyDialog.h"
 #include "controller/ui/WaitDialog.h"
 
 #include <wx/weakref.h>
@@ -40,4 +41,24 @@ private:
     void DestroyDialog();
 
     wxWeakRef<RetryDialog> dialog_;
+};
+
+class WxVerifyPrompt : public IVerifyPrompt {
+public:
+    ~WxVerifyPrompt() override;
+    void Open(wxEvtHandler* handler, const wxString& title, bool continueOnErrors) override;
+    bool IsOpen() const override { return dialog_ != nullptr; }
+    void SetItem(const wxString& title, int status, const wxString& description) override;
+    void RemoveItem(const wxString& title) override;
+    void Summarise(bool unplugLater) override;
+    // The window stays with Cancel as the only way on.
+    void NothingToVerify() override {}
+    void Close() override;
+    int GetResult() const override;
+
+    VerifyDialog* GetDialog() const { return dialog_.get(); }
+
+private:
+    wxWeakRef<VerifyDialog> dialog_;
+    int result_ = 0;
 };

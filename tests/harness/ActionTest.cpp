@@ -58,6 +58,20 @@ public:
     void DoWork() override {}
 };
 
+// Counts what the deferred base asks of it.
+class DeferredProbe : public ActionDeferred {
+public:
+    explicit DeferredProbe(wxEvtHandler* handler) : ActionDeferred(handler, kEventId, 0x1009) {}
+    void DoWork() override { ++worked; }
+    int worked = 0;
+    int haltedWork = 0;
+    int timerStops = 0;
+
+protected:
+    void HaltWork() override { ++haltedWork; }
+    void StopTimers() override { ++timerStops; }
+};
+
 TEST_F(ActionTest, FactoryIgnoresTypesOutsideItsTableWithoutALogLine)
 {
     testsupport::LogCapture log;
@@ -144,6 +158,34 @@ TEST_F(ActionTest, NormalActionWorksInStartAndPostsItsCompletion)
     action.Halt();
     EXPECT_TRUE(action.IsHalted());
     EXPECT_FALSE(platform::InputBlocker().IsBlocked());
+}
+
+TEST_F(ActionTest, DeferredActionCompletesOnlyOnceWhicheverEndComesFirst)
+{
+    {
+        DeferredProbe action(&sink);
+        action.Start();
+        EXPECT_EQ(action.worked, 1);
+        EXPECT_FALSE(action.IsFinished()) << "Start only begins the work";
+        action.Done();
+        action.Done();
+        action.Halt();  // a late halt finds the action finished
+        EXPECT_EQ(action.haltedWork, 0);
+        EXPECT_FALSE(action.IsHalted());
+        EXPECT_EQ(action.timerStops, 1);
+    }
+    {
+        DeferredProbe action(&sink);
+        action.Start();
+        action.Halt();
+        action.Done();  // a late timer tick or process end
+        action.Halt();
+        EXPECT_EQ(action.haltedWork, 1);
+        EXPECT_EQ(action.timerStops, 1);
+        EXPECT_TRUE(action.IsFinished());
+    }
+    PumpFor(50);
+    EXPECT_EQ(sink.completions, 2);
 }
 
 TEST_F(ActionTest, IdentitiesDifferBetweenActions)

@@ -3,76 +3,25 @@
 // display is never touched.
 #include "platform/LinuxInputBlocker.h"
 #include "platform/X11Session.h"
+#include "tests/support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using platform::ActivateX11Window;
 using platform::LinuxInputBlocker;
 using platform::X11InputGrab;
+using testsupport::PrivateXServer;
 
 namespace {
 
-class PrivateXServer {
-public:
-    // Starts Xvfb; Name() is empty when that is not possible here.
-    PrivateXServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "320x240x24", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (!started) {
-            pid_ = 0;
-            close(fds[0]);
-            return;
-        }
-        std::string number;
-        pollfd poller = {fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&poller, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~PrivateXServer()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string name_;
-};
-
 class X11SessionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new PrivateXServer; }
+    static void SetUpTestSuite() { server = new testsupport::PrivateXServer; }
     static void TearDownTestSuite()
     {
         delete server;
@@ -117,11 +66,11 @@ protected:
         return result == GrabSuccess;
     }
 
-    static PrivateXServer* server;
+    static testsupport::PrivateXServer* server;
     Display* display = nullptr;
 };
 
-PrivateXServer* X11SessionTest::server = nullptr;
+testsupport::PrivateXServer* X11SessionTest::server = nullptr;
 
 }  // namespace
 

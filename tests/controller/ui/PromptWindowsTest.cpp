@@ -1,37 +1,13 @@
-#include "controller/ControllerEvents.h"
-#include "controller/ControllerIds.h"
 #include "controller/ui/WxPrompts.h"
+#include "tests/controller/ui/PromptTestSupport.h"
 #include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/timer.h>
 
 namespace {
 
-// Counts the dialogs' exit events.
-class ExitCounter : public wxEvtHandler {
-public:
-    ExitCounter()
-    {
-        Bind(DialogExitEventType, [this](DialogExitEvent& event) {
-            if (event.GetId() == ControllerEventId::DialogExit)
-                ++exits;
-        });
-    }
-    int exits = 0;
-};
-
-// Runs an action from a timer once the event loop runs, as a user would act
-// on a shown window.
-class Later : public wxTimer {
-public:
-    Later(int ms, std::function<void()> action) : action_(std::move(action)) { StartOnce(ms); }
-    void Notify() override { action_(); }
-
-private:
-    std::function<void()> action_;
-};
+using namespace prompttest;
 
 TEST(PromptWindowsTest, RetryDialogCountsDownAndRetries)
 {

@@ -1,0 +1,228 @@
+#include "browser/BrowserSession.h"
+
+#include "browser/BrowserIds.h"
+#include "browser/FDRDropTarget.h"
+#include "browser/ResultBrowserFrame.h"
+#include "browser/ResultFileCheck.h"
+#include "browser/ResultsUploader.h"
+#include "controller/ResultsFile.h"
+#include "core/Utils.h"
+#include "platform/AtomicFile.h"
+#include "platform/Platform.h"
+#include "sysdesc/SysDesController.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const char* const kBrowserKey = "HKLM\\Software\\Vantreo\\Results Browser";
+const char* const kLastOpened = "LastOpened";
+
+bool MayUseMachineSettings()
+{
+    return IsUserAdmin() && IsElevated();
+}
+
+}  // namespace
+
+BrowserSession::BrowserSession(int language, std::unique_ptr<IReportBuilder> report)
+    : labels_(language), report_(std::move(report)), system_(std::make_unique<SysDesController>())
+{
+    warn_ = [this](const wxString& text) {
+        wxMessageBox(text, GetProductName(), wxOK | wxICON_WARNING, frame_);
+    };
+    Bind(wxEVT_MENU, &BrowserSession::OnHandOverFiles, this, browserid::kHandOverFiles);
+    Bind(wxEVT_MENU, &BrowserSession::OnDroppedFiles, this, browserid::kDroppedFiles);
+}
+
+BrowserSession::~BrowserSession() = default;
+
+ResultBrowserFrame* BrowserSession::CreateFrame(const wxString& title)
+{
+    frame_ = new ResultBrowserFrame(title, labels_.GetLanguage(), this);
+    frame_->Bind(wxEVT_BUTTON, &BrowserSession::OnOpen, this, browserid::kOpen);
+    frame_->Bind(wxEVT_BUTTON, &BrowserSession::OnSave, this, browserid::kSave);
+    frame_->Bind(wxEVT_BUTTON, &BrowserSession::OnSubmit, this, browserid::kSubmit);
+    frame_->Bind(wxEVT_BUTTON, &BrowserSession::OnClose, this, browserid::kClose);
+    frame_->Bind(wxEVT_CHOICE, &BrowserSession::OnSelectFile, this, browserid::kFileList);
+    frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame_)
+            frame_ = nullptr;
+        event.Skip();
+    });
+    return frame_;
+}
+
+bool BrowserSession::ListenForHandOvers(const wxString& socketPath)
+{
+    auto server = std::make_unique<handover::Server>(this, browserid::kHandOverFiles);
+    if (!server->Listen(socketPath))
+        return false;
+    handOver_ = std::move(server);
+    return true;
+}
+
+void BrowserSession::OpenFiles(const wxArrayString& paths)
+{
+    wxBusyCursor busy;
+    for (const wxString& path : paths) {
+        if (IsVerifiedResultFile(path))
+            frame_->AddFile(path, 0);
+    }
+    if (!paths.empty())
+        LoadResultsFile(paths.Last());
+}
+
+void BrowserSession::LoadResultsFile(const wxString& path)
+{
+    wxBusyCursor busy;
+    frame_->Raise();
+    if (path.empty())
+        return;
+    if (!wxFileName::FileExists(path)) {
+        wxLogError("File does not exist %s", path);
+        return;
+    }
+    // A file that fails keeps the one shown before as the current result.
+    auto results = std::make_unique<ResultsFile>();
+    if (!results->Read(path, true)) {
+        wxLogError("Failed to read results file %s", path);
+        return;
+    }
+    results_ = std::move(results);
+    system_ = LoadSystemDescription(*results_);
+    SetLastOpened(path);
+    if (results_->GetBenchmark() != GetProductName()) {
+        wxLogError("Failed to load unsupported FDR created by %s", results_->GetBenchmark());
+        frame_->RemoveCurrent();
+        return;
+    }
+    frame_->SetPage(report_->BuildReport(*results_, *system_, labels_, 1.7, false));
+}
+
+bool BrowserSession::SaveCopy(const wxString& target)
+{
+    const wxString source = frame_->GetCurrentPath();
+    std::ifstream in(source.fn_str(), std::ios::in | std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    wxString error;
+    if (!in || !platform::WriteFileAtomically(target, bytes, 0644, &error)) {
+        wxLogError("Failed to save %s as %s: %s", source, target, error.empty() ? "it cannot be read" : error);
+        return false;
+    }
+    return true;
+}
+
+bool BrowserSession::ExportPdf(const wxString& target)
+{
+    if (!results_)
+        return false;
+    wxBusyCursor busy;
+    return report_->ExportPdf(*results_, *system_, labels_, target);
+}
+
+void BrowserSession::SubmitResults()
+{
+    ResultsUploader uploader(UploadSettings::Read(platform::Registry()));
+    const ResultsUploader::Outcome outcome = uploader.Upload(frame_->GetCurrentPath());
+    switch (outcome.kind) {
+    case ResultsUploader::Outcome::kServerMessage:
+        frame_->ShowStatusMessage(outcome.text);
+        break;
+    case ResultsUploader::Outcome::kWarning:
+        warn_(outcome.text);
+        break;
+    case ResultsUploader::Outcome::kError:
+        wxLogError("%s", outcome.text);
+        break;
+    }
+}
+
+wxString BrowserSession::GetLastOpened()
+{
+    wxString path;
+    if (MayUseMachineSettings())
+        platform::Registry().ReadString(kBrowserKey, kLastOpened, path);
+    return path;
+}
+
+void BrowserSession::SetLastOpened(const wxString& path)
+{
+    if (MayUseMachineSettings() && !platform::Registry().WriteString(kBrowserKey, kLastOpened, path))
+        wxLogWarning("The last opened file cannot be remembered");
+}
+
+void BrowserSession::OnOpen(wxCommandEvent& event)
+{
+    wxFileDialog dialog(frame_, "Open FDR", ExpandEnvVars("%BENCHMARK_DIR%/Results/"), wxEmptyString, "*.fdr",
+                        wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_CANCEL) {
+        const wxString path = dialog.GetDirectory() + "/" + dialog.GetFilename();
+        if (frame_->AddFile(path, 0))
+            LoadResultsFile(frame_->GetCurrentPath());
+    }
+    frame_->ResetNotice();
+}
+
+void BrowserSession::OnSave(wxCommandEvent& event)
+{
+    wxString target;
+    switch (frame_->AskSavePath(target)) {
+    case ResultBrowserFrame::kSaveFdr:
+        SaveCopy(target);
+        break;
+    case ResultBrowserFrame::kSavePdf:
+        ExportPdf(target);
+        break;
+    case ResultBrowserFrame::kSaveNothing:
+        break;
+    }
+}
+
+void BrowserSession::OnSubmit(wxCommandEvent& event)
+{
+    SubmitResults();
+}
+
+void BrowserSession::OnClose(wxCommandEvent& event)
+{
+    frame_->CloseWindow();
+}
+
+void BrowserSession::OnSelectFile(wxCommandEvent& event)
+{
+    frame_->SelectCurrent();
+    LoadResultsFile(frame_->GetCurrentPath());
+}
+
+void BrowserSession::OnHandOverFiles(wxCommandEvent& event)
+{
+    if (handOver_ && frame_)
+        OpenFiles(handOver_->TakeFiles());
+}
+
+void BrowserSession::OnDroppedFiles(wxCommandEvent& event)
+{
+    if (frame_)
+        OpenFiles(frame_->GetFileDropTarget()->GetFiles());
+}
+
+std::unique_ptr<SysDesController> BrowserSession::LoadSystemDescription(const ResultsFile& results)
+{
+    const wxString& text = results.GetSysInfo();
+    if (text.empty())
+        return std::make_unique<SysDesController>();
+    Xml2Document stored;
+    if (!stored.LoadFromString(text, true)) {
+        wxLogWarning("The stored system description cannot be read; the tested system is shown as unknown");
+        return std::make_unique<SysDesController>();
+    }
+    return std::make_unique<SysDesController>(stored.GetRoot());
+}

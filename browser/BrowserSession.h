@@ -1,0 +1,80 @@
+#pragma once
+// The browser's work behind its window: opening and verifying result files,
+// holding the current one with its system description, showing its report,
+// saving copies and PDFs, uploading, and taking the files that a later start
+// hands over or that are dropped.
+// Everything runs on the GUI thread; hand-overs and drops only queue events
+// (browserid::kHandOverFiles, kDroppedFiles) that are handled afterwards.
+
+#include "browser/BrowserLabels.h"
+#include "browser/HandOver.h"
+#include "browser/ReportBuilder.h"
+
+#include <wx/event.h>
+
+#include <functional>
+#include <memory>
+
+class ResultBrowserFrame;
+class ResultsFile;
+class SysDesController;
+
+class BrowserSession : public wxEvtHandler {
+public:
+    // Shows a warning with the product name as caption.
+    using WarningSink = std::function<void(const wxString& text)>;
+
+    BrowserSession(int language, std::unique_ptr<IReportBuilder> report);
+    ~BrowserSession() override;
+
+    // Creates the window (hidden) and takes its events.
+    ResultBrowserFrame* CreateFrame(const wxString& title);
+    ResultBrowserFrame* GetFrame() const { return frame_; }
+    // Takes the paths that later starts hand over at `socketPath`.
+    bool ListenForHandOvers(const wxString& socketPath);
+
+    // Adds every path that reads and verifies, then loads the last one.
+    void OpenFiles(const wxArrayString& paths);
+    // Reads and verifies the file and shows its report; a file of another
+    // benchmark is reported and taken out of the list.
+    void LoadResultsFile(const wxString& path);
+    // A byte-for-byte copy of the current file at `target`, replaced whole.
+    bool SaveCopy(const wxString& target);
+    bool ExportPdf(const wxString& target);
+    // Uploads the current file and tells the outcome.
+    void SubmitResults();
+
+    const ResultsFile* GetResults() const { return results_.get(); }
+    // The system description of the current file; an empty holder until a
+    // file is loaded.
+    SysDesController& GetSystem() const { return *system_; }
+    const BrowserLabels& GetLabels() const { return labels_; }
+    void SetWarningSink(WarningSink sink) { warn_ = std::move(sink); }
+
+    // The registry value LastOpened; read and written only with
+    // administrator rights (else empty and nothing).
+    static wxString GetLastOpened();
+    static void SetLastOpened(const wxString& path);
+
+    // A holder of the system description that `results` stores. A file that
+    // stores none, or one that does not parse, gives an empty holder, whose
+    // answers are those of a missing description.
+    static std::unique_ptr<SysDesController> LoadSystemDescription(const ResultsFile& results);
+
+private:
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSubmit(wxCommandEvent& event);
+    void OnClose(wxCommandEvent& event);
+    void OnSelectFile(wxCommandEvent& event);
+    void OnHandOverFiles(wxCommandEvent& event);
+    void OnDroppedFiles(wxCommandEvent& event);
+
+    BrowserLabels labels_;
+    std::unique_ptr<IReportBuilder> report_;
+    std::unique_ptr<ResultsFile> results_;
+    std::unique_ptr<SysDesController> system_;
+    std::unique_ptr<handover::Server> handOver_;
+    ResultBrowserFrame* frame_ = nullptr;
+    WarningSink warn_;
+};

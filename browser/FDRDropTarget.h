@@ -1,0 +1,21 @@
+#pragma once
+// Takes result files and folders dropped on the report view: the verified
+// result files among them are kept and a command event with the id
+// browserid::kDroppedFiles is queued to the handler, which takes them with
+// GetFiles once the drop has ended.
+
+#include <wx/dnd.h>
+#include <wx/event.h>
+
+class FDRDropTarget : public wxFileDropTarget {
+public:
+    // `handler` may be null: drops are then ignored.
+    explicit FDRDropTarget(wxEvtHandler* handler) : handler_(handler) {}
+
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) override;
+    const wxArrayString& GetFiles() const { return files_; }
+
+private:
+    wxEvtHandler* handler_;
+    wxArrayString files_;
+};

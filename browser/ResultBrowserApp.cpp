@@ -1,0 +1,141 @@
+#include "browser/ResultBrowserApp.h"
+
+#include "browser/BrowserSession.h"
+#include "browser/HandOver.h"
+#include "browser/ResultBrowserFrame.h"
+#include "browser/ResultFileCheck.h"
+#include "browser/WindowTexts.h"
+#include "core/Utils.h"
+#include "core/Xml2Schema.h"
+#include "platform/Platform.h"
+
+#include <wx/cmdline.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/snglinst.h>
+#include <wx/stdpaths.h>
+
+namespace {
+
+const char* const kVendor = "Vantreo";
+const char* const kAppName = "Results Browser";
+const char* const kRunKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char* const kRunValue = "StartResultsBrowser";
+
+bool IsElevatedAdministrator()
+{
+    return IsUserAdmin() && IsElevated();
+}
+
+}  // namespace
+
+ResultBrowserApp::ResultBrowserApp() = default;
+
+ResultBrowserApp::~ResultBrowserApp()
+{
+    Xml2Schema::FreeSearchPath();
+}
+
+bool ResultBrowserApp::OnInit()
+{
+    SetVendorName(kVendor);
+    SetAppName(kAppName);
+    const int language = platform::System().GetUiLanguage();
+    session_ = std::make_unique<BrowserSession>(language, CreateReportBuilder());
+    wxImage::AddHandler(new wxPNGHandler);
+    const wxString title = WindowTexts(language).Title(kVendor, GetProductName(), GetVersionString());
+
+    if (!wxGetEnv("BENCHMARK_DIR", nullptr)) {
+        wxMessageBox(wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"),
+                     wxString::Format("%s Error", kAppName), wxOK | wxICON_ERROR);
+        return false;
+    }
+    const wxString programFolder = GetProgramFolder();
+    if (!programFolder.empty())
+        wxSetWorkingDirectory(programFolder);
+    ResultBrowserFrame* frame = session_->CreateFrame(title);
+
+    wxCmdLineParser parser(argc, argv);
+    parser.AddParam("FDR file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
+    if (parser.Parse(false) != 0) {
+        wxLogError("Failed to parse command line arguments");
+        return Fail();
+    }
+
+    if (IsElevatedAdministrator() && !platform::Registry().WriteString(kRunKey, kRunValue, AutostartCommand()))
+        wxLogWarning("The browser cannot be set to start at the next log-on");
+
+    wxArrayString valid;
+    wxString path;
+    for (size_t i = 0; i < parser.GetParamCount(); ++i) {
+        path = parser.GetParam(i);
+        if (IsVerifiedResultFile(path)) {
+            valid.Add(path);
+            frame->AddFile(path, 0);
+        }
+    }
+
+    const wxString runtimeFolder = handover::RuntimeFolder();
+    if (!TakeSingleInstance(runtimeFolder, title, valid))
+        return Fail();
+    if (runtimeFolder.empty() || !session_->ListenForHandOvers(runtimeFolder + "/" + kSocketName)) {
+        wxLogError("Failed to start IPC service");
+        return Fail();
+    }
+
+    frame->EnableControls();
+    if (parser.GetParamCount() == 0)
+        path = BrowserSession::GetLastOpened();
+    if (!path.empty() && wxFileName::FileExists(path) && frame->AddFile(path, 0))
+        session_->LoadResultsFile(path);
+    frame->Show();
+    return true;
+}
+
+int ResultBrowserApp::OnExit()
+{
+    if (IsElevatedAdministrator())
+        platform::Registry().DeleteValue(kRunKey, kRunValue);
+    session_.reset();
+    checker_.reset();
+    return wxApp::OnExit();
+}
+
+wxString ResultBrowserApp::GetProgramFolder()
+{
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
+wxString ResultBrowserApp::AutostartCommand()
+{
+    return "\"" + ExpandEnvVars("%BENCHMARK_DIR%/bin/") + "Tidewell 2014 Result Browser\"";
+}
+
+bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString& title, const wxArrayString& files)
+{
+    checker_ = std::make_unique<wxSingleInstanceChecker>();
+    if (folder.empty() || !checker_->Create(kInstanceName, folder)) {
+        wxLogWarning("The single-instance check cannot be made in %s", folder);
+        return true;
+    }
+    if (!checker_->IsAnotherRunning())
+        return true;
+    platform::System().ActivateWindow(title);
+    for (const wxString& file : files) {
+        if (!handover::SendTopic(folder + "/" + kSocketName, file)) {
+            wxLogError("Failed to connect to IPC service");
+            break;
+        }
+    }
+    checker_.reset();
+    return false;
+}
+
+bool ResultBrowserApp::Fail()
+{
+    if (session_->GetFrame())
+        session_->GetFrame()->Destroy();
+    return false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// "Tidewell 2014 Result Browser": shows, saves, exports and uploads result
+// files. One instance runs per user: a later start hands its files to the
+// running one over a local socket, brings its window to the front and ends.
+
+#include <wx/app.h>
+
+#include <memory>
+
+class BrowserSession;
+class wxSingleInstanceChecker;
+
+class ResultBrowserApp : public wxApp {
+public:
+    // The name of the single-instance lock and of the hand-over socket.
+    static constexpr const char* kInstanceName = "Tidewell 2014 Result Browser.exe";
+    static constexpr const char* kSocketName = "Tidewell 2014 Result Browser.socket";
+
+    ResultBrowserApp();
+    ~ResultBrowserApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The folder of the running program.
+    static wxString GetProgramFolder();
+    // The command the Run value starts: the program in the installation's
+    // bin folder, in double quotes.
+    static wxString AutostartCommand();
+
+private:
+    // True when this is the only instance; otherwise the files are handed
+    // to the running one.
+    bool TakeSingleInstance(const wxString& folder, const wxString& title, const wxArrayString& files);
+    bool Fail();
+
+    std::unique_ptr<wxSingleInstanceChecker> checker_;
+    std::unique_ptr<BrowserSession> session_;
+};

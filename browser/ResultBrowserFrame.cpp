@@ -1,0 +1,209 @@
+#include "browser/ResultBrowserFrame.h"
+
+#include "browser/BrowserIds.h"
+#include "browser/FDRDropTarget.h"
+#include "browser/ResultFileCheck.h"
+#include "core/Utils.h"
+#include "platform/Platform.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/html/htmlwin.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+namespace {
+
+const wxColour kBackground(240, 240, 240);
+const wxColour kStatusColour(0, 80, 155);
+const wxSize kWindowSize(830, 590);
+
+wxString ImagePath(const WindowTexts& texts, const wxString& name)
+{
+    return ExpandEnvVars("%BENCHMARK_DIR%/Images") + "/" + texts.imageFolder + "/" + name;
+}
+
+}  // namespace
+
+ResultBrowserFrame::ResultBrowserFrame(const wxString& title, int language, wxEvtHandler* dropHandler)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, kWindowSize, wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL,
+              "frame"),
+      texts_(language)
+{
+    SetMinSize(kWindowSize);
+    SetForegroundColour(kBackground);
+    SetBackgroundColour(kBackground);
+    BuildLayout();
+    dropTarget_ = new FDRDropTarget(dropHandler);
+    htmlView_->SetDropTarget(dropTarget_);
+    SetPage(wxString::Format("<html><body bgcolor=\"%s\"></body></html>", kBackground.GetAsString(wxC2S_HTML_SYNTAX)));
+}
+
+void ResultBrowserFrame::BuildLayout()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    const wxString logo = ImagePath(texts_, "vantreo.png");
+    if (wxFileName::FileExists(logo))
+        top->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(logo, wxBITMAP_TYPE_PNG)), 0,
+                 wxALIGN_RIGHT | wxTOP | wxRIGHT, 15);
+    else
+        wxLogVerbose("The logo %s is missing", logo);
+    top->AddSpacer(10);
+
+    auto* listRow = new wxBoxSizer(wxHORIZONTAL);
+    listRow->AddSpacer(20);
+    auto* label = new wxStaticText(this, wxID_ANY, texts_.listLabel);
+    label->SetForegroundColour(*wxBLACK);
+    listRow->Add(label, 0, wxALIGN_BOTTOM | wxBOTTOM, 5);
+    fileChoice_ = new wxChoice(this, browserid::kFileList);
+    listRow->Add(fileChoice_, 1, wxALIGN_BOTTOM | wxLEFT, 10);
+    listRow->AddSpacer(150);
+    top->Add(listRow, 0, wxEXPAND);
+    top->AddSpacer(10);
+
+    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    htmlView_ = new wxHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
+                                 "htmlWindow");
+    top->Add(htmlView_, 1, wxEXPAND | wxALL, 5);
+    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxALL, 5);
+    top->AddSpacer(5);
+
+    // The English and Chinese notices make room for a second line.
+    const bool secondLine = texts_.imageFolder != "de";
+    notice_ = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    top->Add(notice_, 0, wxEXPAND | wxLEFT, 20);
+    top->AddSpacer(10);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto addButton = [&](int id, const wxString& text) {
+        auto* button = new wxButton(this, id, text);
+        buttons->Add(button, 0, wxALIGN_BOTTOM | wxLEFT, 10);
+        return button;
+    };
+    addButton(browserid::kOpen, texts_.open);
+    saveButton_ = addButton(browserid::kSave, texts_.save);
+    submitButton_ = addButton(browserid::kSubmit, texts_.submit);
+    addButton(browserid::kClose, texts_.close);
+    saveButton_->Disable();
+    submitButton_->Disable();
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxRIGHT, 20);
+
+    auto* bottom = new wxBoxSizer(wxVERTICAL);
+    bottom->AddSpacer(10);
+    top->Add(bottom, 0, wxALIGN_RIGHT | wxRIGHT, 20);
+
+    SetSizer(top);
+    ShowNotice(texts_.publicationNotice + (secondLine ? "\n" : ""));
+}
+
+bool ResultBrowserFrame::AddFile(const wxString& path, size_t position)
+{
+    if (!IsVerifiedResultFile(path))
+        return false;
+    const int index = files_.Add(path, position);
+    if (fileChoice_->GetCount() < files_.Count())
+        fileChoice_->Insert(FileList::DisplayName(path), static_cast<unsigned>(index));
+    fileChoice_->SetSelection(index);
+    EnableForFiles();
+    return true;
+}
+
+void ResultBrowserFrame::RemoveCurrent()
+{
+    const int selected = fileChoice_->GetSelection();
+    if (!files_.Remove(selected))
+        return;
+    fileChoice_->Delete(static_cast<unsigned>(selected));
+    if (files_.Empty()) {
+        files_.SetCurrent(wxString());
+        EnableForFiles();
+        return;
+    }
+    fileChoice_->SetSelection(0);
+    wxCommandEvent* selection = new wxCommandEvent(wxEVT_CHOICE, browserid::kFileList);
+    selection->SetInt(0);
+    selection->SetEventObject(fileChoice_);
+    GetEventHandler()->QueueEvent(selection);
+}
+
+void ResultBrowserFrame::SelectCurrent()
+{
+    const int selected = fileChoice_->GetSelection();
+    if (selected != wxNOT_FOUND && static_cast<size_t>(selected) < files_.Count())
+        files_.SetCurrent(files_.Path(static_cast<size_t>(selected)));
+}
+
+void ResultBrowserFrame::EnableControls()
+{
+    if (!files_.Empty()) {
+        fileChoice_->SetSelection(0);
+        files_.SetCurrent(files_.Path(0));
+    }
+    EnableForFiles();
+}
+
+void ResultBrowserFrame::EnableForFiles()
+{
+    const bool any = !files_.Empty();
+    fileChoice_->Enable(any);
+    saveButton_->Enable(any);
+    submitButton_->Enable(any);
+}
+
+void ResultBrowserFrame::SetPage(const wxString& markup)
+{
+    htmlView_->SetPage(markup);
+}
+
+void ResultBrowserFrame::ResetNotice()
+{
+    ShowNotice(texts_.publicationNotice);
+}
+
+void ResultBrowserFrame::ShowNotice(const wxString& text)
+{
+    notice_->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_DEFAULT)));
+    notice_->SetForegroundColour(*wxBLACK);
+    notice_->SetLabelText(text);
+    Layout();
+}
+
+void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
+{
+    wxString shown = message;
+    shown.Replace("\n", "");
+    shown.Replace("Exception : ", "");
+    shown.Replace("exception: ", "");
+    notice_->SetFont(wxFont(wxFontInfo(14).Family(wxFONTFAMILY_DEFAULT).Italic()));
+    notice_->SetForegroundColour(kStatusColour);
+    // The server's text is shown as it is, never as markup or mnemonics.
+    notice_->SetLabelText(shown);
+    Layout();
+}
+
+ResultBrowserFrame::SaveChoice ResultBrowserFrame::AskSavePath(wxString& path)
+{
+    const wxFileName current(GetCurrentPath());
+    wxFileDialog dialog(this, wxEmptyString, current.GetPath(), current.GetFullName(),
+                        "FDR (*.fdr)|*.fdr|PDF (.pdf)|*.pdf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK || dialog.GetFilename().empty())
+        return kSaveNothing;
+    path = dialog.GetDirectory() + "/" + dialog.GetFilename();
+    switch (dialog.GetFilterIndex()) {
+    case 0: return kSaveFdr;
+    case 1: return kSavePdf;
+    default: return kSaveNothing;
+    }
+}
+
+void ResultBrowserFrame::CloseWindow()
+{
+    Close(true);
+}

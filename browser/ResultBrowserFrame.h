@@ -1,0 +1,71 @@
+#pragma once
+// The one window of the result browser: the list of verified result files,
+// the report of the current one in an HTML view, a notice line and the
+// buttons Open, Save, Submit and Close. The events of the buttons and the
+// list go to the handlers the application binds on the window.
+
+#include "browser/FileList.h"
+#include "browser/WindowTexts.h"
+
+#include <wx/frame.h>
+
+class FDRDropTarget;
+class wxButton;
+class wxChoice;
+class wxHtmlWindow;
+class wxStaticText;
+
+class ResultBrowserFrame : public wxFrame {
+public:
+    enum SaveChoice { kSaveFdr = 0, kSavePdf = 1, kSaveNothing = 2 };
+
+    // `dropHandler` receives the events of files dropped on the report view.
+    ResultBrowserFrame(const wxString& title, int language, wxEvtHandler* dropHandler);
+
+    // Verifies `path` and lists it at `position` (or selects its entry when
+    // it is listed already); it becomes the current file. False when it does
+    // not exist or does not read and verify.
+    bool AddFile(const wxString& path, size_t position);
+    // Takes the selected file out of the list and selects the first one,
+    // whose selection event is queued to the window's handlers.
+    void RemoveCurrent();
+    // The list's selection becomes the current file.
+    void SelectCurrent();
+    const wxString& GetCurrentPath() const { return files_.Current(); }
+    // Enables the list, Save and Submit when files are listed (the first one
+    // selected and current), else disables them.
+    void EnableControls();
+    void SetPage(const wxString& markup);
+    // The publication notice, small and black.
+    void ResetNotice();
+    // A message of the results server, large, blue and italic, without line
+    // breaks and exception prefixes.
+    void ShowStatusMessage(const wxString& message);
+    // The save dialog: what to write, and where.
+    SaveChoice AskSavePath(wxString& path);
+    // Closes the window whatever it is asked.
+    void CloseWindow();
+
+    const FileList& GetFiles() const { return files_; }
+    FDRDropTarget* GetFileDropTarget() const { return dropTarget_; }
+    wxChoice* GetFileChoice() const { return fileChoice_; }
+    wxHtmlWindow* GetHtmlView() const { return htmlView_; }
+    wxStaticText* GetNotice() const { return notice_; }
+    wxButton* GetSaveButton() const { return saveButton_; }
+    wxButton* GetSubmitButton() const { return submitButton_; }
+
+private:
+    void BuildLayout();
+    void ShowNotice(const wxString& text);
+    // Enables the list, Save and Submit when files are listed, else disables them.
+    void EnableForFiles();
+
+    WindowTexts texts_;
+    wxChoice* fileChoice_ = nullptr;
+    wxHtmlWindow* htmlView_ = nullptr;
+    wxStaticText* notice_ = nullptr;
+    wxButton* saveButton_ = nullptr;
+    wxButton* submitButton_ = nullptr;
+    FDRDropTarget* dropTarget_ = nullptr;  // owned by the HTML view
+    FileList files_;
+};

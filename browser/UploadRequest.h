@@ -1,0 +1,41 @@
+#pragma once
+// The two requests of a results upload and the reading of the server's
+// replies. The requests are HTTP/1.1 POSTs of URL-encoded forms written byte
+// for byte as the results server expects them; the replies are searched for
+// three markers and not otherwise parsed.
+
+#include <wx/string.h>
+
+#include <string>
+
+namespace upload {
+
+constexpr const char* kPath = "/results/upload/upload.php";
+// A reply is read once, up to this many bytes.
+constexpr size_t kMaxReply = 1000;
+
+// Every byte except "-", "_", ".", "~" as "%" and two lower-case hex digits.
+std::string UrlEncode(const std::string& bytes);
+
+// The first request: announces a file of `fileSize` bytes with the access key.
+std::string AnnounceRequest(const std::string& host, const std::string& accessKey, size_t fileSize);
+// The second request: the token of the first reply and the file itself.
+std::string FileRequest(const std::string& host, const std::string& token, const std::string& file);
+
+// The text between the first `open` and the first `close` after it; empty
+// when either marker is missing.
+std::string Between(const std::string& text, const std::string& open, const std::string& close);
+
+// What a reply says.
+struct Reply {
+    bool ok = false;        // it carries status="ok"
+    std::string token;      // the text of the first <token> element
+    std::string statusMsg;  // the text of the first <statusmsg> element
+};
+// Reads a reply, of which only the first kMaxReply bytes count.
+Reply ParseReply(const std::string& reply);
+
+// The server's 8-bit message as text (UTF-8, or Latin-1 when it is not).
+wxString MessageText(const std::string& bytes);
+
+}  // namespace upload

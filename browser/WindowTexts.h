@@ -1,0 +1,21 @@
+#pragma once
+// The texts of the browser's window in the user's language (Chinese for
+// 2052, German for 1031, English otherwise).
+
+#include <wx/string.h>
+
+struct WindowTexts {
+    explicit WindowTexts(int language);
+
+    wxString titleFormat;  // maker, product, version
+    wxString listLabel;
+    wxString open;
+    wxString save;
+    wxString submit;
+    wxString close;
+    wxString publicationNotice;
+    wxString imageFolder;  // the language's folder below Images: "zr-hans", "de" or "en"
+
+    // The window title: the maker's name, the product name and its version.
+    wxString Title(const wxString& maker, const wxString& product, const wxString& version) const;
+};

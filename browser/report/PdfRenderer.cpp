@@ -1,0 +1,134 @@
+#include "browser/report/PdfRenderer.h"
+
+#include "browser/report/PdfExport.h"
+#include "browser/report/PrintMarkup.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <wx/bitmap.h>
+#include <wx/dcgraph.h>
+#include <wx/filename.h>
+#include <wx/html/htmprint.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+// The body's top on the first page (below the header, the rule and one line)
+// and on the others.
+constexpr double kFirstBodyTop = PdfExport::kRuleY + PdfExport::kLineHeight;
+constexpr double kBodyTop = PdfExport::kMargin;
+constexpr double kBodyBottom = PdfExport::kPageHeight - PdfExport::kPageBreakMargin;
+constexpr double kBodyWidth = PdfExport::kPageWidth - 2 * PdfExport::kMargin;
+
+void DrawHeader(wxDC& dc, cairo_t* cr, const PdfInfo& info)
+{
+    wxImage image;
+    if (!wxFileName::FileExists(info.headerImage) || !image.LoadFile(info.headerImage)) {
+        wxLogWarning("The header image %s cannot be read; the PDF goes without it", info.headerImage);
+    } else {
+        image.Rescale(static_cast<int>(PdfExport::kHeaderWidth), static_cast<int>(PdfExport::kHeaderHeight),
+                      wxIMAGE_QUALITY_HIGH);
+        dc.DrawBitmap(wxBitmap(image), wxRound(PdfExport::kMargin), wxRound(PdfExport::kMargin));
+        const wxString link = wxString::Format("rect=[%s %s %s %s] uri='%s'", wxString::FromCDouble(PdfExport::kMargin),
+                                               wxString::FromCDouble(PdfExport::kMargin),
+                                               wxString::FromCDouble(PdfExport::kHeaderWidth),
+                                               wxString::FromCDouble(PdfExport::kHeaderHeight), info.headerLink);
+        cairo_tag_begin(cr, CAIRO_TAG_LINK, link.utf8_str());
+        cairo_tag_end(cr, CAIRO_TAG_LINK);
+    }
+    dc.SetPen(wxPen(*wxBLACK, 1));
+    dc.DrawLine(wxRound(PdfExport::kMargin), wxRound(PdfExport::kRuleY),
+                wxRound(PdfExport::kPageWidth - PdfExport::kMargin), wxRound(PdfExport::kRuleY));
+}
+
+void DrawFooter(wxDC& dc, const PdfInfo& info, int page, int pageCount)
+{
+    dc.SetFont(wxFont(wxFontInfo(10).Italic().FaceName(info.fontFace)));
+    dc.SetTextForeground(wxColour(128, 128, 128));
+    const wxString text = wxString::Format("Page %d / %d", page, pageCount);
+    const wxSize size = dc.GetTextExtent(text);
+    const double top = PdfExport::kPageHeight - PdfExport::kPageBreakMargin / 2;
+    dc.DrawText(text, wxRound(PdfExport::kMargin + (kBodyWidth - size.x) / 2),
+                wxRound(top + (PdfExport::kFooterHeight - size.y) / 2));
+}
+
+}  // namespace
+
+bool PdfRenderer::Render(const wxString& markup, std::string& pdf, int& pageCount)
+{
+    pdf.clear();
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_pdf_surface_create_for_stream(AppendToString, &pdf, PdfExport::kPageWidth, PdfExport::kPageHeight));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info_.title.utf8_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, info_.author.utf8_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, info_.creator.utf8_str());
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        wxLogError("Cannot create the PDF: %s", cairo_status_to_string(cairo_status(cr.get())));
+        return false;
+    }
+
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxGraphicsContext* context = wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr.get());
+    wxGCDC dc(context);
+
+    // One unit of the page is one point, for the layout and the fonts alike.
+    wxHtmlDCRenderer html;
+    html.SetDC(&dc, 1.0, 72.0 / dc.GetPPI().y);
+    html.SetFonts(info_.fontFace, wxString(), kPrintFontSizes);
+    html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - kFirstBodyTop));
+    html.SetHtmlText(markup);
+
+    // Page breaks first, for the page count of the footers. The first page's
+    // body is shorter: the header takes its top.
+    std::vector<int> breaks{0};
+    for (int position = 0; position != wxNOT_FOUND;) {
+        position = html.FindNextPageBreak(position);
+        if (position != wxNOT_FOUND)
+            breaks.push_back(position);
+        html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - kBodyTop));
+    }
+    pageCount = std::max(1, static_cast<int>(breaks.size()) - 1);
+
+    for (int page = 1; page <= pageCount; ++page) {
+        if (page == 1)
+            DrawHeader(dc, cr.get(), info_);
+        if (page < static_cast<int>(breaks.size())) {
+            const double top = page == 1 ? kFirstBodyTop : kBodyTop;
+            html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - top));
+            html.Render(wxRound(PdfExport::kMargin), wxRound(top), breaks[page - 1], breaks[page]);
+            // The renderer leaves its clip behind, which would hide the footer
+            // and every later page.
+            context->ResetClip();
+        }
+        DrawFooter(dc, info_, page, pageCount);
+        dc.GetGraphicsContext()->Flush();
+        cairo_show_page(cr.get());
+    }
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    const cairo_status_t status = cairo_surface_status(surface.get());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        wxLogError("Cannot create the PDF: %s", cairo_status_to_string(status));
+        return false;
+    }
+    return true;
+}

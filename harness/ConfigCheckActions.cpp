@@ -1,0 +1,179 @@
+#include "harness/ConfigCheckActions.h"
+
+#include "core/ErrorCodeTexts.h"
+#include "harness/TimeScale.h"
+#include "platform/MachineSettings.h"
+#include "platform/Platform.h"
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr int kNoAdapter = 1021;
+constexpr int kNotConnected = 1022;
+constexpr int kBadGateway = 1023;
+constexpr int kBadGatewayChinese = 1024;
+constexpr int kBadGatewayGerman = 1025;
+constexpr int kGatewaySilent = 1026;
+constexpr int kNoVolume = 1027;
+
+constexpr int kResolutionTries = 10;
+constexpr double kResolutionWaitMs = 2000.0;
+
+int BadGatewayCode()
+{
+    switch (platform::System().GetUiLanguage()) {
+    case platform::kLanguageChinese:
+        return kBadGatewayChinese;
+    case platform::kLanguageGerman:
+        return kBadGatewayGerman;
+    default:
+        return kBadGateway;
+    }
+}
+
+}  // namespace
+
+ActionWirelessAdapterStatus::ActionWirelessAdapterStatus(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestWirelessAdapterStatus)
+{
+}
+
+void ActionWirelessAdapterStatus::DoWork()
+{
+    CheckAdapter();
+    SetStatus(0);
+}
+
+void ActionWirelessAdapterStatus::CheckAdapter()
+{
+    PostStatusMessage("Verification");
+    checkCode_ = 0;
+    platform::INetwork& network = platform::Network();
+    const platform::WirelessLink link = network.FindWirelessLink();
+    if (link.state == platform::WirelessLink::State::kNone) {
+        checkCode_ = kNoAdapter;
+        return;
+    }
+    if (link.state == platform::WirelessLink::State::kDown) {
+        checkCode_ = kNotConnected;
+        return;
+    }
+    if (link.gateway.empty() || link.gateway == link.address) {
+        checkCode_ = BadGatewayCode();
+        return;
+    }
+    if (!network.Ping(link.gateway)) {
+        checkCode_ = kGatewaySilent;
+        return;
+    }
+    address_ = link.address;
+    gateway_ = link.gateway;
+}
+
+void ActionWirelessAdapterStatus::WriteResponse(MessageData& response)
+{
+    Action::WriteResponse(response);
+    response.SetInt("wirelssadaptertatus", checkCode_);
+    response.SetString("ipaddress", address_);
+    response.SetString("gateway", gateway_);
+}
+
+ActionCheckInternetConnection::ActionCheckInternetConnection(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestCheckInternetConnection)
+{
+}
+
+void ActionCheckInternetConnection::DoWork()
+{
+    PostStatusMessage("Verification");
+    connected_ = platform::Network().ReachesInternet() ? 1 : 0;
+    SetStatus(0);
+}
+
+void ActionCheckInternetConnection::WriteResponse(MessageData& response)
+{
+    Action::WriteResponse(response);
+    response.SetInt("internetconnection", connected_);
+}
+
+ActionVolumeCheck::ActionVolumeCheck(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestVolumeCheck)
+{
+}
+
+void ActionVolumeCheck::ReadOptions(const MessageData& request)
+{
+    request.GetString("label", label_);
+}
+
+void ActionVolumeCheck::DoWork()
+{
+    PostStatusMessage("Verifcation");
+    volumeStatus_ = platform::Volumes().HasLabel(label_) ? 0 : kNoVolume;
+    SetStatus(0);
+}
+
+void ActionVolumeCheck::WriteResponse(MessageData& response)
+{
+    Action::WriteResponse(response);
+    response.SetInt("volumestatus", volumeStatus_);
+}
+
+ActionVerifySettings::ActionVerifySettings(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestVerifySettings)
+{
+}
+
+void ActionVerifySettings::ReadOptions(const MessageData& request)
+{
+    request.GetInt("originalwidth", requestedWidth_);
+    request.GetInt("originalheight", requestedHeight_);
+    request.GetBool("nosysinfo", noSysInfo_);
+}
+
+bool ActionVerifySettings::ReadScreen(int& width, int& height) const
+{
+    width = 0;
+    height = 0;
+    const bool known = platform::Screen().GetSize(width, height);
+    wxLogVerbose("SM_CXSCREEN width: %d\tSM_CYSCREEN height: %d", width, height);
+    wxLogVerbose("original width: %d\tm_original height: %d", requestedWidth_, requestedHeight_);
+    return known;
+}
+
+void ActionVerifySettings::Fail(int code)
+{
+    SetStatus(code);
+    SetErrorMessage(ErrorCodeTexts().GetText(code));
+}
+
+void ActionVerifySettings::DoWork()
+{
+    if (noSysInfo_) {
+        SetStatus(0);
+        wxLogVerbose("Skipping Verify...");
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    bool known = ReadScreen(width, height);
+    for (int tries = 1; requestedWidth_ == 0; ++tries) {
+        if (tries == kResolutionTries) {
+            Fail(kUnknownResolution);
+            return;
+        }
+        wxMilliSleep(static_cast<unsigned long>(ScaledMilliseconds(kResolutionWaitMs)));
+        known = ReadScreen(width, height);
+    }
+    if (!known) {
+        // Without a screen to ask, a mismatch would be a guess.
+        wxLogError("%s: the screen resolution cannot be read", "ActionVerifySettings::DoWork");
+        Fail(kUnknownResolution);
+    } else if (width == requestedWidth_ && height == requestedHeight_) {
+        SetStatus(0);
+    } else {
+        Fail(kMismatch);
+    }
+}

@@ -1,0 +1,169 @@
+#include "harness/HousekeepingActions.h"
+
+#include "core/Utils.h"
+#include "platform/Platform.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <cstdint>
+#include <ctime>
+
+ActionScreenCapture::ActionScreenCapture(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestScreenCapture)
+{
+}
+
+void ActionScreenCapture::WriteResponse(MessageData& response)
+{
+    ActionNormal::WriteResponse(response);
+    response.SetXml("image", image_);
+}
+
+void ActionScreenCapture::DoWork()
+{
+    platform::ScreenImage screen;
+    wxString error;
+    if (!platform::ScreenCapture().Capture(screen, error)) {
+        wxLogWarning("%s: cannot capture the screen: %s", "ActionScreenCapture::DoWork", error);
+        SetStatus(1);
+        return;
+    }
+    JpegImage jpeg;
+    jpeg.jpeg = std::move(screen.jpeg);
+    jpeg.width = screen.width;
+    jpeg.height = screen.height;
+    image_.FromImage(jpeg, true);
+    SetStatus(image_.IsOk() ? 0 : 1);
+}
+
+ActionSetSystemTime::ActionSetSystemTime(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestSetSystemTime)
+{
+}
+
+void ActionSetSystemTime::ReadOptions(const MessageData& request)
+{
+    request.GetLong("day", day_);
+    request.GetLong("dayofweek", dayOfWeek_);
+    request.GetLong("hour", hour_);
+    request.GetLong("milliseconds", milliseconds_);
+    request.GetLong("minute", minute_);
+    request.GetLong("month", month_);
+    request.GetLong("second", second_);
+    request.GetLong("year", year_);
+}
+
+void ActionSetSystemTime::DoWork()
+{
+    SetStatus(SetTime() ? 0 : 1);
+}
+
+namespace {
+
+// The clock's fields are 16-bit words, as the protocol's peers send them.
+int Word(long value)
+{
+    return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+// The day of the week follows from the date and is not used.
+bool ActionSetSystemTime::SetTime() const
+{
+    const int year = Word(year_), month = Word(month_), day = Word(day_);
+    const int hour = Word(hour_), minute = Word(minute_), second = Word(second_), ms = Word(milliseconds_);
+    // The range the clock of the protocol's peers accepts.
+    const bool valid = year >= 1601 && year <= 30827 && month >= 1 && month <= 12 && day >= 1 &&
+                       day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year) &&
+                       hour <= 23 && minute <= 59 && second <= 59 && ms <= 999;
+    if (!valid) {
+        wxLogWarning("%s: %04d-%02d-%02d %02d:%02d:%02d.%03d is not a valid time", "ActionSetSystemTime::SetTime",
+                     year, month, day, hour, minute, second, ms);
+        return false;
+    }
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    wxDateTime utc(static_cast<time_t>(timegm(&fields)));
+    utc.SetMillisecond(static_cast<wxDateTime::wxDateTime_t>(ms));
+    return platform::Power().SetClock(utc);
+}
+
+ActionAdminCheck::ActionAdminCheck(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestAdminCheck)
+{
+}
+
+void ActionAdminCheck::WriteResponse(MessageData& response)
+{
+    ActionNormal::WriteResponse(response);
+    response.SetBool("admin", admin_);
+}
+
+void ActionAdminCheck::DoWork()
+{
+    admin_ = IsUserAdmin();
+    SetStatus(0);
+}
+
+ActionCleanPrefetchFolder::ActionCleanPrefetchFolder(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageType::RequestCleanPrefetchFolder)
+{
+}
+
+void ActionCleanPrefetchFolder::DoWork()
+{
+    wxString windir;
+    if (!wxGetEnv("windir", &windir)) {
+        wxLogMessage("%s: this system keeps no prefetch folder; nothing to clean", "ActionCleanPrefetchFolder::DoWork");
+        SetStatus(0);
+        return;
+    }
+    SetStatus(Clean(windir + "/Prefetch") ? 0 : 1);
+}
+
+bool ActionCleanPrefetchFolder::Clean(const wxString& folder)
+{
+    if (!wxFileName::DirExists(folder))
+        return false;
+    wxFileList list;
+    wxDir(folder).Traverse(list, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
+    list.DeleteAll();
+    return true;
+}
+
+wxDirTraverseResult ActionCleanPrefetchFolder::wxFileList::OnFile(const wxString& path)
+{
+    files_.push_back(path);
+    return wxDIR_CONTINUE;
+}
+
+wxDirTraverseResult ActionCleanPrefetchFolder::wxFileList::OnDir(const wxString& path)
+{
+    folders_.push_back(path);
+    return wxDIR_CONTINUE;
+}
+
+void ActionCleanPrefetchFolder::wxFileList::DeleteAll() const
+{
+    // Failures are expected (a file in use, a folder not yet empty) and
+    // change nothing, so the library's own error lines are kept quiet.
+    for (const wxString& file : files_) {
+        wxLogVerbose("%s: deleting current file %s", "ActionCleanPrefetchFolder::wxFileList::DeleteAll", file);
+        const wxLogNull quiet;
+        wxRemoveFile(file);
+    }
+    for (const wxString& folder : folders_) {
+        wxLogVerbose("%s: deleting current directory %s", "ActionCleanPrefetchFolder::wxFileList::DeleteAll", folder);
+        const wxLogNull quiet;
+        wxRmdir(folder);
+    }
+}

@@ -1,0 +1,80 @@
+#include "harness/MessageFrame.h"
+
+namespace {
+
+uint32_t ReadLength(const std::string& bytes)
+{
+    uint32_t length = 0;
+    for (size_t i = 0; i < messageframe::kHeaderBytes; ++i)
+        length |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return length;
+}
+
+}  // namespace
+
+namespace messageframe {
+
+bool Encode(const MessageData& payload, std::string& frame)
+{
+    wxString text;
+    payload.ToString(text);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    if (utf8.length() > kMaxTextBytes)
+        return false;
+    const uint32_t length = static_cast<uint32_t>(utf8.length());
+    frame.clear();
+    frame.reserve(kHeaderBytes + length);
+    for (size_t i = 0; i < kHeaderBytes; ++i)
+        frame.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+    frame.append(utf8.data(), length);
+    return true;
+}
+
+bool Decode(const std::string& bytes, MessageData& payload, wxString& problem)
+{
+    const size_t end = bytes.find('\0');
+    const size_t length = end == std::string::npos ? bytes.size() : end;
+    const wxString text = wxString::FromUTF8(bytes.data(), length);
+    if (text.empty() && length > 0) {
+        problem = "a text that is not UTF-8";
+        return false;
+    }
+    if (!payload.Parse(text)) {
+        problem = wxString::Format("a text that is not a message: \"%s\"", text.Left(80));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace messageframe
+
+bool FrameAssembler::Feed(const char* data, size_t size)
+{
+    if (refused_ != 0)
+        return false;
+    partial_.append(data, size);
+    size_t start = 0;
+    while (partial_.size() - start >= messageframe::kHeaderBytes) {
+        const uint32_t length = ReadLength(partial_.substr(start, messageframe::kHeaderBytes));
+        if (length > messageframe::kMaxTextBytes) {
+            refused_ = length;
+            partial_.clear();
+            return false;
+        }
+        if (partial_.size() - start - messageframe::kHeaderBytes < length)
+            break;
+        frames_.push_back(partial_.substr(start + messageframe::kHeaderBytes, length));
+        start += messageframe::kHeaderBytes + length;
+    }
+    partial_.erase(0, start);
+    return true;
+}
+
+bool FrameAssembler::Take(std::string& text)
+{
+    if (frames_.empty())
+        return false;
+    text = std::move(frames_.front());
+    frames_.pop_front();
+    return true;
+}

@@ -1,0 +1,268 @@
+#include "harness/SocketMessage.h"
+
+#include <wx/log.h>
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// How much one input event reads; a long frame arrives over several events.
+constexpr size_t kReadChunk = 256 * 1024;
+
+// Writes the whole frame, waiting for room without running events, so that
+// no handler runs in the middle of a send.
+bool WriteFrame(wxSocketBase& socket, const std::string& frame)
+{
+    const wxSocketFlags flags = socket.GetFlags();
+    socket.SetFlags(wxSOCKET_WAITALL | wxSOCKET_BLOCK);
+    socket.Write(frame.data(), static_cast<wxUint32>(frame.size()));
+    const bool complete = socket.LastWriteCount() == frame.size();
+    socket.SetFlags(flags);
+    return complete;
+}
+
+}  // namespace
+
+struct SocketMessage::Connection {
+    explicit Connection(wxSocketBase* connected) : socket(connected), peer(DescribePeer(*connected)) {}
+    ~Connection()
+    {
+        socket->Notify(false);
+        socket->Destroy();
+    }
+
+    wxSocketBase* socket;
+    wxString peer;
+    FrameAssembler frames;
+    // Reported lost to the handler (only connection 0 ever is).
+    bool lost = false;
+};
+
+SocketMessage::SocketMessage(wxEvtHandler* handler, int eventId, const wxString& host, unsigned short port)
+    : Message(handler, eventId), hasHost_(!host.empty() && address_.Hostname(host))
+{
+    address_.Service(port);
+    Bind(wxEVT_SOCKET, &SocketMessage::OnSocketEvent, this, kConnectionSocketId);
+}
+
+SocketMessage::~SocketMessage()
+{
+    Guard guard(lock_);
+    connections_.clear();
+}
+
+bool SocketMessage::IsConnected(int index)
+{
+    Guard guard(lock_);
+    if (index >= static_cast<int>(connections_.size()))
+        return false;
+    const auto connected = [](const Connection& connection) {
+        return !connection.lost && connection.socket->IsConnected();
+    };
+    if (index >= 0)
+        return connected(*connections_[index]);
+    for (const auto& connection : connections_)
+        if (connected(*connection))
+            return true;
+    return false;
+}
+
+bool SocketMessage::Close(int index)
+{
+    Guard guard(lock_);
+    if (index >= static_cast<int>(connections_.size()))
+        return false;
+    if (index < 0) {
+        connections_.clear();
+        return true;
+    }
+    connections_.erase(connections_.begin() + index);
+    if (index == 0)
+        ServeNext();
+    return true;
+}
+
+bool SocketMessage::Send(const MessageData& payload, bool, int index)
+{
+    Guard guard(lock_);
+    if (!IsConnected(index))
+        return false;
+    std::string frame;
+    if (!messageframe::Encode(payload, frame)) {
+        wxLogError("%s: a message of type %d is longer than %u bytes and cannot be sent", "SocketMessage::Send",
+                   payload.GetType(), messageframe::kMaxTextBytes);
+        return false;
+    }
+    if (index >= 0)
+        return WriteFrame(*connections_[index]->socket, frame);
+    bool complete = true;
+    for (const auto& connection : connections_)
+        if (!connection->lost && connection->socket->IsConnected())
+            complete = WriteFrame(*connection->socket, frame) && complete;
+    return complete;
+}
+
+bool SocketMessage::Receive(MessageData& payload, int index)
+{
+    Guard guard(lock_);
+    if (index >= static_cast<int>(connections_.size()))
+        return false;
+    Connection* from = nullptr;
+    if (index >= 0)
+        from = connections_[index].get();
+    for (size_t i = 0; !from && i < connections_.size(); ++i)
+        if (connections_[i]->frames.CompleteFrames() > 0)
+            from = connections_[i].get();
+    std::string bytes;
+    if (!from || !from->frames.Take(bytes))
+        return false;
+    wxString problem;
+    if (!messageframe::Decode(bytes, payload, problem)) {
+        wxLogWarning("%s: dropped a frame from %s: %s", "SocketMessage::Receive", from->peer, problem);
+        return false;
+    }
+    return true;
+}
+
+bool SocketMessage::HasData(int index)
+{
+    Guard guard(lock_);
+    if (!IsConnected(0) || index >= static_cast<int>(connections_.size()))
+        return false;
+    if (index >= 0)
+        return connections_[index]->frames.CompleteFrames() > 0;
+    for (const auto& connection : connections_)
+        if (connection->frames.CompleteFrames() > 0)
+            return true;
+    return false;
+}
+
+int SocketMessage::GetCount()
+{
+    Guard guard(lock_);
+    return static_cast<int>(connections_.size());
+}
+
+int SocketMessage::IndexOf(wxSocketBase* socket)
+{
+    Guard guard(lock_);
+    return Find(socket);
+}
+
+int SocketMessage::Find(const wxObject* socket) const
+{
+    for (size_t i = 0; i < connections_.size(); ++i)
+        if (connections_[i]->socket == socket)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SocketMessage::AddConnection(wxSocketBase* socket, long timeoutSeconds)
+{
+    socket->SetEventHandler(*this, kConnectionSocketId);
+    socket->SetNotify(wxSOCKET_INPUT_FLAG | wxSOCKET_LOST_FLAG);
+    // Waiting reads and writes; reads and writes set their own mode.
+    // wxSOCKET_BLOCK must stay off or the socket sees no input events.
+    socket->SetFlags(wxSOCKET_WAITALL);
+    socket->SetTimeout(timeoutSeconds);
+    socket->Notify(true);
+    Guard guard(lock_);
+    connections_.push_back(std::make_unique<Connection>(socket));
+    if (connections_.size() == 1)
+        ServeNext();
+}
+
+void SocketMessage::NotifyHandler(wxSocketNotify kind)
+{
+    if (!handler_)
+        return;
+    // The event names no socket: handlers ask their transport for the data.
+    wxSocketEvent event(eventId_);
+    event.m_event = kind;
+    event.m_clientData = nullptr;
+    handler_->AddPendingEvent(event);
+}
+
+wxString SocketMessage::DescribePeer(wxSocketBase& socket)
+{
+    wxIPV4address peer;
+    if (!socket.GetPeer(peer))
+        return "an unknown peer";
+    return wxString::Format("%s:%u", peer.IPAddress(), static_cast<unsigned>(peer.Service()));
+}
+
+void SocketMessage::OnSocketEvent(wxSocketEvent& event)
+{
+    Guard guard(lock_);
+    // Only the address is compared: the socket may be gone already.
+    const int index = Find(event.GetEventObject());
+    if (index < 0)
+        return;
+    switch (event.GetSocketEvent()) {
+    case wxSOCKET_INPUT:
+        if (index == 0)
+            ReadServed();
+        break;
+    case wxSOCKET_LOST:
+        if (index == 0) {
+            // What the peer sent before it went is still taken.
+            while (!connections_[0]->lost && ReadServed() == kReadChunk) {
+            }
+            MarkServedLost();
+        } else {
+            wxLogVerbose("%s: %s closed its waiting connection", "SocketMessage::OnSocketEvent",
+                         connections_[index]->peer);
+            connections_.erase(connections_.begin() + index);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+size_t SocketMessage::ReadServed()
+{
+    if (connections_.empty() || connections_[0]->lost)
+        return 0;
+    Connection& served = *connections_[0];
+    readBuffer_.resize(kReadChunk);
+    wxSocketBase& socket = *served.socket;
+    const wxSocketFlags flags = socket.GetFlags();
+    socket.SetFlags(wxSOCKET_NOWAIT);
+    socket.Read(readBuffer_.data(), static_cast<wxUint32>(readBuffer_.size()));
+    const size_t count = socket.LastReadCount();
+    socket.SetFlags(flags);
+
+    const size_t before = served.frames.CompleteFrames();
+    if (!served.frames.Feed(readBuffer_.data(), count)) {
+        wxLogError("%s: %s announced a message of %u bytes, more than the limit of %u; closing its connection",
+                   "SocketMessage::ReadServed", served.peer, served.frames.RefusedLength(),
+                   messageframe::kMaxTextBytes);
+        MarkServedLost();
+        return count;
+    }
+    for (size_t i = before; i < served.frames.CompleteFrames(); ++i)
+        NotifyHandler(wxSOCKET_INPUT);
+    return count;
+}
+
+void SocketMessage::MarkServedLost()
+{
+    if (connections_.empty() || connections_[0]->lost)
+        return;
+    Connection& served = *connections_[0];
+    served.lost = true;
+    served.socket->Notify(false);
+    served.socket->Close();
+    NotifyHandler(wxSOCKET_LOST);
+}
+
+void SocketMessage::ServeNext()
+{
+    if (connections_.empty())
+        return;
+    wxSocketEvent event(kConnectionSocketId);
+    event.m_event = wxSOCKET_INPUT;
+    event.SetEventObject(connections_[0]->socket);
+    AddPendingEvent(event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The network of a Linux machine. Wireless adapters are the interfaces of
+// /sys/class/net with a "wireless" (or "phy80211") entry, their state is
+// their "operstate", the gateway is that of the adapter's default route in
+// /proc/net/route (the one of lowest metric), and its address the adapter's
+// first IPv4 address. The gateway is pinged with the system's ping from an
+// argument array; the internet is probed with a TCP connection to a
+// well-known public web site. Every source can be replaced, so that tests
+// run on a tree and a runner of their own and send nothing beyond loopback.
+
+#include "platform/MachineSettings.h"
+#include "platform/ProcessRunner.h"
+
+#include <functional>
+
+namespace platform {
+
+// Runs a command to its end and collects its output: RunAndCapture, or a
+// stand-in of a test.
+using CommandRunner = std::function<RunResult(const wxArrayString& argv, wxArrayString& output,
+                                              ExitStatus& status, int timeoutMs)>;
+
+// The first IPv4 address of the interface; empty when it has none.
+wxString InterfaceAddress(const wxString& interfaceName);
+
+// Where LinuxNetwork looks.
+struct NetworkSources {
+    wxString interfaces = "/sys/class/net";
+    wxString routes = "/proc/net/route";
+    std::function<wxString(const wxString& interfaceName)> addressOf = &InterfaceAddress;
+    CommandRunner run = &RunAndCapture;
+    // The site whose acceptance of a connection tells that the internet is
+    // reached: the domain reserved for examples, which stays.
+    wxString probeHost = "example.com";
+    wxString probePort = "80";
+    int probeTimeoutMs = 5000;
+};
+
+class LinuxNetwork : public INetwork {
+public:
+    explicit LinuxNetwork(NetworkSources sources = NetworkSources());
+
+    WirelessLink FindWirelessLink() override;
+    bool Ping(const wxString& address) override;
+    bool ReachesInternet() override;
+
+    // The gateway of the interface's default route in a route table of the
+    // form of /proc/net/route; empty when it has none.
+    static wxString DefaultGateway(const wxString& routeTable, const wxString& interfaceName);
+
+private:
+    wxString ReadState(const wxString& interfaceName) const;
+
+    NetworkSources sources_;
+};
+
+// True when the text is an IPv4 or IPv6 address in its literal form.
+bool IsIpLiteral(const wxString& text);
+
+}  // namespace platform

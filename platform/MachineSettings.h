@@ -1,0 +1,87 @@
+#pragma once
+// The machine settings that the harness reads, sets or checks before and
+// during a run: the idle time-outs, the screen size, the network and the
+// volumes. Each is a small facility like those of Platform.h: created on
+// first use for this machine (the simulated notebook when
+// TIDEWELL_SIMULATED_MACHINE names one, else Linux), replaced by tests
+// through platform::Install*; passing nullptr restores the default.
+
+#include <wx/string.h>
+
+#include <memory>
+
+namespace platform {
+
+// The idle time-outs, in seconds on external power, 0 meaning never.
+enum class IdleTimeout {
+    kSleep,        // until the machine suspends
+    kMonitor,      // until the display is turned off
+    kDisk,         // until the disks spin down
+    kScreensaver,  // until the screen saver starts
+};
+
+// "sleep", "monitor", "disk", "screensaver"
+const char* NameOf(IdleTimeout timeout);
+
+enum class SettingAccess {
+    kDone,
+    kFailed,        // the machine has the setting but it could not be read or written (logged)
+    kNotSupported,  // the machine has no such setting
+};
+
+class IPowerSettings {
+public:
+    virtual ~IPowerSettings() = default;
+    // `seconds` is set only when the result is kDone.
+    virtual SettingAccess Get(IdleTimeout timeout, long& seconds) = 0;
+    // `seconds` is not negative.
+    virtual SettingAccess Set(IdleTimeout timeout, long seconds) = 0;
+};
+
+class IScreen {
+public:
+    virtual ~IScreen() = default;
+    // The size of the primary screen in pixels; false when there is no screen
+    // to ask (no display).
+    virtual bool GetSize(int& width, int& height) = 0;
+};
+
+// The wireless adapter that carries the machine's network.
+struct WirelessLink {
+    enum class State { kNone, kDown, kUp };
+    State state = State::kNone;  // kNone: no wireless adapter at all
+    wxString name;               // the interface ("wlan0")
+    wxString address;            // its IPv4 address, when it has one
+    wxString gateway;            // the gateway of its default route, when it has one
+};
+
+class INetwork {
+public:
+    virtual ~INetwork() = default;
+    // The wireless adapter that is up, else the first one there is.
+    virtual WirelessLink FindWirelessLink() = 0;
+    // True when `address` (an IP literal; anything else is refused) answers
+    // one echo request within a few seconds.
+    virtual bool Ping(const wxString& address) = 0;
+    // True when a well-known public web site accepts a connection.
+    virtual bool ReachesInternet() = 0;
+};
+
+class IVolumes {
+public:
+    virtual ~IVolumes() = default;
+    // True when a volume carries exactly this label.
+    virtual bool HasLabel(const wxString& label) = 0;
+};
+
+IPowerSettings& PowerSettings();
+IScreen& Screen();
+INetwork& Network();
+IVolumes& Volumes();
+
+void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings);
+void InstallScreen(std::unique_ptr<IScreen> screen);
+void InstallNetwork(std::unique_ptr<INetwork> network);
+void InstallVolumes(std::unique_ptr<IVolumes> volumes);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "server/ServerSettings.h"
+
+#include <wx/log.h>
+
+#include <arpa/inet.h>
+
+namespace {
+
+const char* const kRead = "ServerSettings::Read";
+
+bool IsIpv4Literal(const wxString& text)
+{
+    in_addr parsed{};
+    return inet_pton(AF_INET, text.utf8_str(), &parsed) == 1;
+}
+
+}  // namespace
+
+ServerSettings ServerSettings::Read(platform::IRegistry& registry)
+{
+    ServerSettings settings;
+    wxString address;
+    if (registry.ReadString(kKey, "ListenAddress", address)) {
+        address.Trim(true).Trim(false);
+        if (IsIpv4Literal(address))
+            settings.listenAddress = address;
+        else
+            wxLogWarning("%s: ListenAddress \"%s\" is not an IPv4 address; listening on %s", kRead, address,
+                         settings.listenAddress);
+    }
+    if (registry.HasValue(kKey, "Port")) {
+        long port = 0;
+        if (registry.ReadLong(kKey, "Port", port) && port > 0 && port <= 65535)
+            settings.port = static_cast<unsigned short>(port);
+        else
+            wxLogWarning("%s: Port is not a port number from 1 to 65535; listening on port %u", kRead,
+                         static_cast<unsigned>(settings.port));
+    }
+    wxString allowed;
+    if (registry.ReadString(kKey, "AllowedControllers", allowed)) {
+        settings.allowed = AllowList::Parse(allowed);
+        if (settings.allowed.IsEmpty())
+            wxLogWarning("%s: AllowedControllers names no IPv4 address; no controller will be served", kRead);
+    }
+    return settings;
+}

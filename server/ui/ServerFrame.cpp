@@ -1,0 +1,77 @@
+#include "server/ui/ServerFrame.h"
+
+#include "core/Utils.h"
+
+#include <wx/artprov.h>
+#include <wx/datetime.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+void AddImageHandler(wxImageHandler* handler)
+{
+    if (wxImage::FindHandler(handler->GetName()))
+        delete handler;
+    else
+        wxImage::AddHandler(handler);
+}
+
+// Puts the time stamp in front of each line as it stands, without the colon
+// that the framework adds after it.
+class StampFormatter : public wxLogFormatter {
+protected:
+    wxString FormatTimeMS(wxLongLong_t msec) const override
+    {
+        const wxString format = wxLog::GetTimestamp();
+        return format.empty() ? wxString() : wxDateTime(wxLongLong(msec)).Format(format);
+    }
+};
+
+}  // namespace
+
+ServerFrame::ServerFrame(wxWindow* parent, wxWindowID id)
+    : wxFrame(parent, id, "Tidewell 2014 Server", wxDefaultPosition, wxSize(600, 400), wxDEFAULT_FRAME_STYLE,
+              "frame")
+{
+    SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
+    AddImageHandler(new wxJPEGHandler);
+    AddImageHandler(new wxPNGHandler);
+
+    auto* file = new wxMenu;
+    file->Append(kAboutCommand, "&About\tCtrl-A", "About ServerFrame");
+    file->Append(kExitCommand, "E&xit\tCtrl-W", "Quit ServerFrame");
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(file, "&File");
+    SetMenuBar(menuBar);
+
+    text_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                           wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
+    log_ = new wxLogTextCtrl(text_);
+    delete log_->SetFormatter(new StampFormatter);
+    delete wxLog::SetActiveTarget(log_);
+    wxLog::SetTimestamp(kTimestamp);
+
+    Bind(wxEVT_MENU, &ServerFrame::OnAbout, this, kAboutCommand);
+    Bind(wxEVT_MENU, &ServerFrame::OnExit, this, kExitCommand);
+}
+
+ServerFrame::~ServerFrame()
+{
+    if (wxLog::GetActiveTarget() == log_)
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+void ServerFrame::OnAbout(wxCommandEvent&)
+{
+    const wxString text = wxString::Format("%s Server", GetProductName());
+    wxMessageBox(text, text, wxOK | wxICON_INFORMATION, this);
+}
+
+void ServerFrame::OnExit(wxCommandEvent&)
+{
+    Close(true);
+}

@@ -1,0 +1,173 @@
+// The upload's requests, the reading of the replies, its settings and the
+// whole exchange with a results server on the loopback address.
+#include "browser/ResultsUploader.h"
+#include "browser/UploadRequest.h"
+#include "browser/UploadSettings.h"
+#include "platform/FileRegistry.h"
+#include "tests/browser/support/BrowserTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using browsertest::TinyHttpServer;
+
+std::string Body(const std::string& request)
+{
+    return request.substr(request.find("\r\n\r\n") + 4);
+}
+
+TEST(UploadRequestTest, UrlEncodeKeepsOnlyTheFourMarks)
+{
+    EXPECT_EQ(upload::UrlEncode("aZ9-_.~ /"), "%61%5a%39-_.~%20%2f");
+    EXPECT_EQ(upload::UrlEncode(std::string("\0\xff\r\n", 4)), "%00%ff%0d%0a");
+}
+
+TEST(UploadRequestTest, AnnounceRequestIsWrittenByteForByte)
+{
+    const std::string request = upload::AnnounceRequest("results.example", "ab_1234", 12345);
+    EXPECT_EQ(request,
+              "POST /results/upload/upload.php HTTP/1.1\r\n"
+              "Content-Type: application/x-www-form-urlencoded\r\n"
+              "Host: results.example\r\n"
+              "Content-Length: 30\r\n"
+              "\r\n"
+              "api_key=ab_1234&filesize=12345");
+    EXPECT_EQ(Body(request).size(), 30u);
+}
+
+TEST(UploadRequestTest, FileRequestCarriesTheTokenAndTheEncodedFile)
+{
+    const std::string request = upload::FileRequest("h", "abc", "x\ny");
+    EXPECT_NE(request.find("Content-Type: application/x-www-form-urlencoded \r\n"), std::string::npos);
+    EXPECT_EQ(Body(request), "token=abc&file=%78%0a%79");
+    EXPECT_NE(request.find("Content-Length: 24\r\n"), std::string::npos);
+}
+
+TEST(UploadRequestTest, RepliesAreReadByTheirMarkersWithinTheFirstThousandBytes)
+{
+    struct Case {
+        std::string reply;
+        bool ok;
+        std::string token;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"<r status=\"ok\"><token>abc</token><statusmsg>Go on</statusmsg></r>", true, "abc", "Go on"},
+        {"<r status=\"fail\"><statusmsg>Bad key</statusmsg><token>t</token></r>", false, "t", "Bad key"},
+        {"<r status=ok><statusmsg>Half", false, "", ""},
+        {std::string(990, ' ') + "<statusmsg>late</statusmsg>", false, "", ""},
+        {"</token><token>second</token>", false, "second", ""},
+    };
+    for (const Case& c : cases) {
+        const upload::Reply reply = upload::ParseReply(c.reply);
+        EXPECT_EQ(reply.ok, c.ok) << c.reply;
+        EXPECT_EQ(reply.token, c.token) << c.reply;
+        EXPECT_EQ(reply.statusMsg, c.message) << c.reply;
+    }
+}
+
+class UploadTest : public browsertest::BrowserTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        file_ = WriteResults("Results/Lab.fdr", "Lab");
+    }
+
+    UploadSettings LocalSettings(unsigned short port) const
+    {
+        UploadSettings settings;
+        settings.host = "127.0.0.1";
+        settings.port = port;
+        settings.accessKey = "ab_1234";
+        settings.timeoutSeconds = 5;
+        return settings;
+    }
+
+    wxString file_;
+};
+
+TEST_F(UploadTest, SettingsComeFromTheRegistryAndMalformedOnesKeepTheirDefaults)
+{
+    platform::IRegistry& registry = platform::Registry();
+    UploadSettings settings = UploadSettings::Read(registry);
+    EXPECT_EQ(settings.host, "results.vantreo.example");
+    EXPECT_EQ(settings.port, 80);
+    EXPECT_TRUE(settings.accessKey.empty());
+
+    registry.WriteString(UploadSettings::kKey, "UploadServer", " upload.site.example ");
+    registry.WriteLong(UploadSettings::kKey, "UploadPort", 8080);
+    registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "xy_0042");
+    settings = UploadSettings::Read(registry);
+    EXPECT_EQ(settings.host, "upload.site.example");
+    EXPECT_EQ(settings.port, 8080);
+    EXPECT_EQ(settings.accessKey, "xy_0042");
+
+    registry.WriteString(UploadSettings::kKey, "UploadServer", "a b/c");
+    registry.WriteLong(UploadSettings::kKey, "UploadPort", 70000);
+    registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "XY_0042");
+    settings = UploadSettings::Read(registry);
+    EXPECT_EQ(settings.host, "results.vantreo.example");
+    EXPECT_EQ(settings.port, 80);
+    EXPECT_TRUE(settings.accessKey.empty());
+    EXPECT_FALSE(m_log.Contains("XY_0042")) << "the key is never logged";
+}
+
+TEST_F(UploadTest, TwoRequestsSendTheTokenAndTheFileAndTheLastStatusIsShown)
+{
+    TinyHttpServer server({"HTTP/1.1 200 OK\r\n\r\n<r status=\"ok\"><token>abc</token></r>",
+                           "HTTP/1.1 200 OK\r\n\r\n<r><statusmsg>Upload \xc3\xa4 done</statusmsg></r>"});
+    const ResultsUploader::Outcome outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+    EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kServerMessage);
+    EXPECT_EQ(outcome.text, wxString::FromUTF8("Upload \xc3\xa4 done"));
+
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string file = testsupport::TempFolder::ReadBytes(file_);
+    EXPECT_EQ(Body(requests[0]), "api_key=ab_1234&filesize=" + std::to_string(file.size()));
+    EXPECT_EQ(Body(requests[1]), "token=abc&file=" + upload::UrlEncode(file));
+    EXPECT_NE(requests[1].find("Host: 127.0.0.1\r\n"), std::string::npos);
+}
+
+TEST_F(UploadTest, ARefusedAnnouncementShowsItsMessageAndSendsNoFile)
+{
+    TinyHttpServer server({"<r status=\"error\"><statusmsg>Exception : bad key</statusmsg></r>"});
+    const ResultsUploader::Outcome outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+    EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kServerMessage);
+    EXPECT_EQ(outcome.text, "Exception : bad key");
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(UploadTest, FailuresAreToldAndNeverLookLikeSuccess)
+{
+    {
+        // Nothing listens on the port any more.
+        unsigned short closedPort = 0;
+        { TinyHttpServer gone({}); closedPort = gone.Port(); }
+        const auto outcome = ResultsUploader(LocalSettings(closedPort)).Upload(file_);
+        EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kWarning);
+        EXPECT_EQ(outcome.text, "Please connect to internet and retry.");
+    }
+    {
+        TinyHttpServer server({"<r status=\"ok\"></r>"});
+        const auto outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+        EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError);
+        EXPECT_EQ(server.Requests().size(), 1u);
+    }
+    {
+        TinyHttpServer server({});
+        UploadSettings settings = LocalSettings(server.Port());
+        settings.accessKey.clear();
+        const auto outcome = ResultsUploader(settings).Upload(file_);
+        EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError);
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    {
+        TinyHttpServer server({"no markers at all"});
+        const auto outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+        EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError);
+    }
+}
+
+}  // namespace

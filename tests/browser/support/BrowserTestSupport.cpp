@@ -1,0 +1,138 @@
+#include "tests/browser/support/BrowserTestSupport.h"
+
+#include "controller/ResultsFile.h"
+#include "platform/FakeSystem.h"
+#include "platform/FileRegistry.h"
+#include "tests/support/TempFolder.h"
+
+#include <wx/filename.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace browsertest {
+
+void BrowserTest::SetUp()
+{
+    InstallationTest::SetUp();
+    platform::InstallSystem(std::make_unique<platform::FakeSystem>());
+    platform::InstallRegistry(std::make_unique<platform::FileRegistry>(Path("registry.ini"), Path("autostart")));
+}
+
+void BrowserTest::TearDown()
+{
+    platform::InstallRegistry(nullptr);
+    platform::InstallSystem(nullptr);
+    InstallationTest::TearDown();
+}
+
+wxString BrowserTest::WriteResults(const wxString& relative, const wxString& project, const wxString& benchmark,
+                                   const wxString& sysinfo)
+{
+    ResultsFile results;
+    results.SetBenchmark(benchmark);
+    results.SetVersion("1.5.3.72");
+    results.SetBitness("64");
+    results.SetProjectName(project);
+    results.SetIterationCount(1);
+    results.SetScenarioSelected("office");
+    results.SetSysInfo(sysinfo);
+    const wxString path = Path(relative);
+    wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(results.Save(path)) << path;
+    return path;
+}
+
+void BrowserTest::Tamper(const wxString& path)
+{
+    std::string bytes = testsupport::TempFolder::ReadBytes(path);
+    const size_t at = bytes.find("<projectname>");
+    ASSERT_NE(at, std::string::npos);
+    bytes.insert(at + 13, "X");
+    ASSERT_TRUE(testsupport::TempFolder::WriteBytes(path, bytes));
+}
+
+TinyHttpServer::TinyHttpServer(std::vector<std::string> replies) : replies_(std::move(replies))
+{
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 8) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        ADD_FAILURE() << "the test's HTTP server cannot listen";
+        return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread(&TinyHttpServer::Serve, this);
+}
+
+TinyHttpServer::~TinyHttpServer()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0)
+        close(listener_);
+}
+
+std::vector<std::string> TinyHttpServer::Requests() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return requests_;
+}
+
+void TinyHttpServer::Serve()
+{
+    // The server lives no longer than a test may take.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stop_ && std::chrono::steady_clock::now() < end) {
+        pollfd entry{listener_, POLLIN, 0};
+        if (poll(&entry, 1, 50) <= 0)
+            continue;
+        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            continue;
+        Answer(connection);
+        close(connection);
+    }
+}
+
+void TinyHttpServer::Answer(int connection)
+{
+    std::string request;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    size_t wanted = std::string::npos;
+    while (request.size() < wanted && std::chrono::steady_clock::now() < end && !stop_) {
+        pollfd entry{connection, POLLIN, 0};
+        if (poll(&entry, 1, 50) <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+        if (count <= 0)
+            break;
+        request.append(buffer, static_cast<size_t>(count));
+        const size_t headerEnd = request.find("\r\n\r\n");
+        const size_t length = request.find("Content-Length: ");
+        if (headerEnd != std::string::npos && length != std::string::npos)
+            wanted = headerEnd + 4 + std::stoul(request.substr(length + 16));
+    }
+    if (request.empty())
+        return;
+    std::string reply;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        requests_.push_back(request);
+        if (nextReply_ < replies_.size())
+            reply = replies_[nextReply_++];
+    }
+    send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
+}  // namespace browsertest

@@ -1,0 +1,61 @@
+#pragma once
+// What the browser's tests share: signed result files in a test
+// installation, and a results server on the loopback address that answers
+// each request with the next of its scripted replies.
+
+#include "tests/controller/ControllerTestSupport.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace browsertest {
+
+// An installation with a writable registry of its own in which the user is
+// an administrator.
+class BrowserTest : public controllertest::InstallationTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a signed result file of `benchmark` and returns its path; a
+    // `sysinfo` document is stored as the file's system description.
+    wxString WriteResults(const wxString& relative, const wxString& project,
+                          const wxString& benchmark = "Tidewell 2014", const wxString& sysinfo = wxString());
+    // Changes the project name inside a signed file without signing it again.
+    void Tamper(const wxString& path);
+};
+
+class TinyHttpServer {
+public:
+    // Listens on 127.0.0.1 at a free port; each request (headers and the
+    // body its Content-Length announces) gets the next reply, sent in one
+    // piece. Connections that send nothing are closed without a reply.
+    explicit TinyHttpServer(std::vector<std::string> replies);
+    ~TinyHttpServer();
+    TinyHttpServer(const TinyHttpServer&) = delete;
+    TinyHttpServer& operator=(const TinyHttpServer&) = delete;
+
+    unsigned short Port() const { return port_; }
+    // The requests received so far, whole.
+    std::vector<std::string> Requests() const;
+
+private:
+    void Serve();
+    void Answer(int connection);
+
+    int listener_ = -1;
+    unsigned short port_ = 0;
+    std::vector<std::string> replies_;
+    size_t nextReply_ = 0;
+    mutable std::mutex lock_;
+    std::vector<std::string> requests_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace browsertest

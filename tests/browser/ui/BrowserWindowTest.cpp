@@ -1,0 +1,190 @@
+// The browser's window with signed result files made by the test.
+#include "browser/BrowserSession.h"
+#include "browser/FDRDropTarget.h"
+#include "browser/ResultBrowserFrame.h"
+#include "browser/ReportBuilder.h"
+#include "browser/UploadSettings.h"
+#include "controller/ResultsFile.h"
+#include "sysdesc/SysDesController.h"
+#include "tests/browser/support/BrowserTestSupport.h"
+#include "tests/support/EventLoop.h"
+#include "tests/sysdesc/ReportFixtures.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/html/htmlwin.h>
+#include <wx/stattext.h>
+
+namespace {
+
+class BrowserWindowTest : public browsertest::BrowserTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        session_ = std::make_unique<BrowserSession>(platform::kLanguageEnglish, CreateReportBuilder());
+        session_->SetWarningSink([this](const wxString& text) { warnings_.Add(text); });
+        frame_ = session_->CreateFrame("Vantreo Tidewell 2014 Results Browser");
+        frame_->Show();
+    }
+
+    void TearDown() override
+    {
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();
+        session_.reset();
+        BrowserTest::TearDown();
+    }
+
+    std::vector<wxString> Listed() const
+    {
+        const wxArrayString names = frame_->GetFileChoice()->GetStrings();
+        return std::vector<wxString>(names.begin(), names.end());
+    }
+    wxString Shown() const { return frame_->GetHtmlView()->ToText(); }
+
+    std::unique_ptr<BrowserSession> session_;
+    ResultBrowserFrame* frame_ = nullptr;
+    wxArrayString warnings_;
+};
+
+TEST_F(BrowserWindowTest, ASignedFileIsListedAndItsReportShown)
+{
+    EXPECT_FALSE(frame_->GetSaveButton()->IsEnabled());
+    EXPECT_FALSE(frame_->GetSubmitButton()->IsEnabled());
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab & <Bench>");
+    const wxString second = WriteResults("Results/Second.fdr", "Second");
+
+    session_->OpenFiles(wxArrayString(1, &lab));
+    session_->OpenFiles(wxArrayString(1, &second));
+    session_->OpenFiles(wxArrayString(1, &lab));
+
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"Second.fdr", "Lab.fdr"}));
+    EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Lab.fdr");
+    EXPECT_EQ(frame_->GetCurrentPath(), lab);
+    EXPECT_TRUE(Shown().Contains("Lab & <Bench>")) << Shown();
+    EXPECT_TRUE(Shown().Contains("Tidewell 2014")) << Shown();
+    EXPECT_TRUE(frame_->GetSaveButton()->IsEnabled());
+    EXPECT_TRUE(frame_->GetSubmitButton()->IsEnabled());
+    EXPECT_EQ(session_->GetLastOpened(), lab);
+}
+
+TEST_F(BrowserWindowTest, TheReportShowsTheSystemDescriptionOfTheFileShown)
+{
+    const wxString described = WriteResults("Results/Described.fdr", "Described", "Tidewell 2014",
+                                            sysdesctest::NewestReport());
+    const wxString bare = WriteResults("Results/Bare.fdr", "Bare");
+
+    session_->OpenFiles(wxArrayString(1, &described));
+    for (const char* value : {"Core i7; Core i7 B", "16384 MB", "Windows 10 Pro", "10.0.19041",
+                              "1920 x 1080 @ 60 Hz", "512 GB NVMe", "GeForce", "Wi-Fi"})
+        EXPECT_TRUE(Shown().Contains(value)) << value << "\n" << Shown();
+    EXPECT_EQ(session_->GetSystem().GetParserIndex(), 22);
+
+    // The next file's description replaces the shown one.
+    session_->OpenFiles(wxArrayString(1, &bare));
+    EXPECT_TRUE(Shown().Contains("-1 MB")) << Shown();
+    EXPECT_FALSE(Shown().Contains("Core i7")) << Shown();
+}
+
+TEST_F(BrowserWindowTest, ATamperedFileIsRefusedAndTheReportStays)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+    const wxString tampered = WriteResults("Results/Tampered.fdr", "Tampered");
+    Tamper(tampered);
+    m_log.Clear();
+
+    session_->OpenFiles(wxArrayString(1, &tampered));
+
+    EXPECT_EQ(Listed().size(), 1u);
+    EXPECT_EQ(Listed()[0], "Lab.fdr");
+    EXPECT_TRUE(m_log.Contains("Failed to read results file " + tampered)) << m_log.All();
+    EXPECT_TRUE(Shown().Contains("Lab")) << Shown();
+    EXPECT_FALSE(Shown().Contains("Tampered"));
+    EXPECT_EQ(session_->GetResults()->GetProjectName(), "Lab");
+}
+
+TEST_F(BrowserWindowTest, AFileOfAnotherBenchmarkIsReportedAndTakenOutOfTheList)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    const wxString other = WriteResults("Results/Other.fdr", "Other", "Another Benchmark");
+    wxArrayString both;
+    both.Add(lab);
+    both.Add(other);
+    session_->OpenFiles(both);
+
+    EXPECT_TRUE(m_log.Contains("Failed to load unsupported FDR created by Another Benchmark")) << m_log.All();
+    // The first remaining file is selected and shown once the queued selection is handled.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Shown().Contains("Lab"); })) << Shown();
+    EXPECT_EQ(Listed().size(), 1u);
+    EXPECT_EQ(frame_->GetCurrentPath(), lab);
+}
+
+TEST_F(BrowserWindowTest, DroppedFoldersAddTheirVerifiedFilesAndShowTheLast)
+{
+    WriteResults("Drop/a.fdr", "Alpha");
+    WriteResults("Drop/sub/b.FDR", "Beta");
+    Tamper(WriteResults("Drop/sub/c.fdr", "Gamma"));
+
+    const wxString folder = Path("Drop");
+    ASSERT_TRUE(frame_->GetFileDropTarget()->OnDropFiles(0, 0, wxArrayString(1, &folder)));
+    EXPECT_TRUE(Listed().empty()) << "the files are opened after the drop";
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Listed().size() == 2; }));
+    EXPECT_TRUE(Shown().Contains("Beta")) << Shown();
+}
+
+TEST_F(BrowserWindowTest, SaveWritesAnExactCopyThatStillVerifies)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+    const wxString copy = Path("Copies/Lab copy.fdr");
+    wxFileName::Mkdir(Path("Copies"));
+
+    ASSERT_TRUE(session_->SaveCopy(copy));
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(copy), testsupport::TempFolder::ReadBytes(lab));
+    EXPECT_FALSE(session_->SaveCopy(Path("no such folder/x.fdr")));
+    EXPECT_TRUE(m_log.Contains("Failed to save")) << m_log.All();
+}
+
+TEST_F(BrowserWindowTest, SubmitShowsTheServersMessageInTheNoticeLine)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+    browsertest::TinyHttpServer server({"<r status=\"ok\"><token>t1</token></r>",
+                                        "<r><statusmsg>Exception : Thank\nyou</statusmsg></r>"});
+    platform::IRegistry& registry = platform::Registry();
+    registry.WriteString(UploadSettings::kKey, "UploadServer", "127.0.0.1");
+    registry.WriteLong(UploadSettings::kKey, "UploadPort", server.Port());
+    registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "ab_1234");
+
+    wxCommandEvent press(wxEVT_BUTTON, frame_->GetSubmitButton()->GetId());
+    press.SetEventObject(frame_->GetSubmitButton());
+    frame_->GetSubmitButton()->GetEventHandler()->ProcessEvent(press);
+
+    EXPECT_EQ(frame_->GetNotice()->GetLabelText(), "Thankyou");
+    EXPECT_TRUE(frame_->GetNotice()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC);
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_TRUE(warnings_.empty());
+
+    frame_->ResetNotice();
+    EXPECT_TRUE(frame_->GetNotice()->GetLabelText().StartsWith("In order to publish test results"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserWindowTest, PdfExportWritesAPdfBesideTheChosenName)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+
+    ASSERT_TRUE(session_->ExportPdf(Path("Lab report.fdr"))) << m_log.All();
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Lab report.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_FALSE(wxFileName::FileExists(Path("Lab report.fdr")));
+}
+
+}  // namespace

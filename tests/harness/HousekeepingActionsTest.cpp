@@ -1,0 +1,207 @@
+// The bookkeeping actions: screenshot, clock, administrator rights and the
+// prefetch clean-up, each made by the factory from its request.
+#include "harness/ActionFactory.h"
+#include "harness/HousekeepingActions.h"
+#include "platform/FakeSystem.h"
+#include "tests/harness/HarnessTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using testsupport::LogCapture;
+using testsupport::ScopedEnv;
+using testsupport::TempFolder;
+
+namespace {
+
+// The response of the action the factory makes for the request, run to its end.
+MessageData Answer(const MessageData& request)
+{
+    std::unique_ptr<Action> action = ActionFactory(request, nullptr, 0, false);
+    MessageData response;
+    if (!action)
+        return response;
+    action->Start();
+    action->WriteResponse(response);
+    return response;
+}
+
+int StatusOf(const MessageData& response)
+{
+    int status = -100;
+    response.GetInt("status", status);
+    return status;
+}
+
+class FakeScreen : public platform::IScreenCapture {
+public:
+    bool Capture(platform::ScreenImage& image, wxString& error) override
+    {
+        if (jpeg.empty()) {
+            error = "there is no display";
+            return false;
+        }
+        image.width = 4;
+        image.height = 3;
+        image.jpeg = jpeg;
+        return true;
+    }
+    std::vector<unsigned char> jpeg;
+};
+
+TEST(ScreenCaptureActionTest, AnswersTheScreenAsABitmapDocumentOrStatusOne)
+{
+    auto installed = std::make_unique<FakeScreen>();
+    FakeScreen& screen = *installed;
+    platform::InstallScreenCapture(std::move(installed));
+
+    screen.jpeg = {0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
+    MessageData response = Answer(MessageData(MessageType::RequestScreenCapture));
+    EXPECT_EQ(StatusOf(response), 0);
+    Xml2Document image;
+    ASSERT_TRUE(response.GetXml("image", image));
+    JpegImage decoded;
+    ASSERT_TRUE(image.ToImage(decoded));
+    EXPECT_EQ(decoded.jpeg, screen.jpeg);
+    EXPECT_EQ(decoded.width, 4);
+    EXPECT_EQ(decoded.height, 3);
+
+    screen.jpeg.clear();
+    LogCapture log;
+    response = Answer(MessageData(MessageType::RequestScreenCapture));
+    EXPECT_EQ(StatusOf(response), 1);
+    EXPECT_TRUE(harnesstest::Logged(log, "cannot capture the screen: there is no display", wxLOG_Warning));
+    wxString text;
+    EXPECT_TRUE(response.GetString("image", text));
+    EXPECT_TRUE(text.empty());
+
+    platform::InstallScreenCapture(nullptr);
+}
+
+// Records the clock it is asked to set.
+class ClockPower : public harnesstest::FakePower {
+public:
+    ClockPower() : FakePower(harnesstest::BatteryReport(1.0)) {}
+    bool SetClock(const wxDateTime& utc) override
+    {
+        ++calls;
+        set = utc;
+        return accept;
+    }
+    int calls = 0;
+    wxDateTime set;
+    bool accept = true;
+};
+
+TEST(SetSystemTimeActionTest, SetsTheClockToAValidUtcTimeOnly)
+{
+    auto installed = std::make_unique<ClockPower>();
+    ClockPower& power = *installed;
+    platform::InstallPower(std::move(installed));
+
+    const struct {
+        const char* what;
+        long year, month, day, hour, minute, second, ms;
+        bool accept;
+        int status;
+        const char* utc;  // what the clock is set to; none when not asked
+    } cases[] = {
+        {"all keys missing", -1, -1, -1, -1, -1, -1, -1, true, 1, nullptr},
+        {"a valid time", 2014, 3, 9, 22, 5, 7, 250, true, 0, "2014-03-09T22:05:07.250"},
+        {"only the low 16 bits count", 0x10000 + 2014, 12, 31, 23, 59, 59, 999, true, 0, "2014-12-31T23:59:59.999"},
+        {"no 29th of February", 2015, 2, 29, 0, 0, 0, 0, true, 1, nullptr},
+        {"month 13", 2014, 13, 1, 0, 0, 0, 0, true, 1, nullptr},
+        {"hour 24", 2014, 1, 1, 24, 0, 0, 0, true, 1, nullptr},
+        {"the machine refuses", 2014, 1, 1, 0, 0, 0, 0, false, 1, "2014-01-01T00:00:00.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        power.calls = 0;
+        power.accept = c.accept;
+        MessageData request(MessageType::RequestSetSystemTime);
+        const std::pair<const char*, long> keys[] = {{"year", c.year},     {"month", c.month},   {"day", c.day},
+                                                     {"hour", c.hour},     {"minute", c.minute}, {"second", c.second},
+                                                     {"milliseconds", c.ms}, {"dayofweek", 3}};
+        for (const auto& key : keys)
+            if (key.second >= 0)
+                request.SetLong(key.first, key.second);
+        LogCapture log;
+        EXPECT_EQ(StatusOf(Answer(request)), c.status);
+        EXPECT_EQ(power.calls, c.utc ? 1 : 0);
+        if (c.utc) {
+            EXPECT_EQ(power.set.Format("%Y-%m-%dT%H:%M:%S.%l", wxDateTime::UTC), c.utc);
+        }
+    }
+    platform::InstallPower(nullptr);
+}
+
+TEST(AdminCheckActionTest, AnswersWhetherTheHarnessHasAdministratorRights)
+{
+    for (bool administrator : {true, false}) {
+        auto system = std::make_unique<platform::FakeSystem>();
+        system->administrator = administrator;
+        platform::InstallSystem(std::move(system));
+        const MessageData response = Answer(MessageData(MessageType::RequestAdminCheck));
+        EXPECT_EQ(StatusOf(response), 0);
+        bool admin = !administrator;
+        EXPECT_TRUE(response.GetBool("admin", admin));
+        EXPECT_EQ(admin, administrator);
+    }
+    platform::InstallSystem(nullptr);
+}
+
+TEST(CleanPrefetchFolderActionTest, EmptiesThePrefetchFolderAndKeepsIt)
+{
+    TempFolder windows;
+    TempFolder outside;
+    const wxString kept = outside.Write("kept.txt", "not ours");
+    const wxString prefetch = windows.File("Prefetch");
+    windows.Write("Prefetch/A.pf", "a");
+    windows.Write("Prefetch/.hidden", "h");
+    windows.Write("Prefetch/Sub/B.pf", "b");
+    windows.Write("Prefetch/Sub/C.pf", "c");
+    fs::create_directory_symlink(outside.FsPath(), windows.FsPath() / "Prefetch" / "link");
+    ScopedEnv windir("windir", windows.Path());
+    LogCapture log;
+    wxLog::SetVerbose(true);
+
+    EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 0);
+    wxLog::SetVerbose(false);
+    EXPECT_TRUE(fs::is_directory(prefetch.utf8_string()));
+    EXPECT_TRUE(fs::is_empty(prefetch.utf8_string()));
+    // A link is removed as an entry; what it points to stays.
+    EXPECT_TRUE(fs::exists(kept.utf8_string()));
+
+    // The files go first, then the emptied folder.
+    size_t lastFile = 0;
+    size_t folder = 0;
+    const auto& records = log.Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].text.Contains("deleting current file"))
+            lastFile = i;
+        if (records[i].text.Contains("deleting current directory " + prefetch + "/Sub"))
+            folder = i;
+    }
+    EXPECT_GT(folder, lastFile);
+    EXPECT_TRUE(log.Contains("deleting current file " + prefetch + "/Sub/B.pf"));
+}
+
+TEST(CleanPrefetchFolderActionTest, AMissingFolderFailsAndASystemWithoutOneHasNothingToClean)
+{
+    TempFolder windows;
+    {
+        ScopedEnv windir("windir", windows.Path());
+        EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 1);
+    }
+    ScopedEnv unset("windir");
+    LogCapture log;
+    EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 0);
+    EXPECT_TRUE(log.Contains("keeps no prefetch folder"));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// Stand-ins for the machine-setting facilities: each answer is a field the
+// test sets, and each change or probe is recorded.
+
+#include "platform/MachineSettings.h"
+
+#include <map>
+#include <vector>
+
+namespace harnesstest {
+
+class FakePowerSettings : public platform::IPowerSettings {
+public:
+    platform::SettingAccess Get(platform::IdleTimeout timeout, long& seconds) override
+    {
+        if (access == platform::SettingAccess::kDone)
+            seconds = values[timeout];
+        return access;
+    }
+    platform::SettingAccess Set(platform::IdleTimeout timeout, long seconds) override
+    {
+        if (access == platform::SettingAccess::kDone)
+            values[timeout] = seconds;
+        ++sets;
+        return access;
+    }
+
+    platform::SettingAccess access = platform::SettingAccess::kDone;
+    std::map<platform::IdleTimeout, long> values;
+    int sets = 0;
+};
+
+class FakeScreen : public platform::IScreen {
+public:
+    bool GetSize(int& w, int& h) override
+    {
+        ++reads;
+        w = width;
+        h = height;
+        return known;
+    }
+
+    bool known = true;
+    int width = 1366;
+    int height = 768;
+    int reads = 0;
+};
+
+class FakeNetwork : public platform::INetwork {
+public:
+    platform::WirelessLink FindWirelessLink() override { return link; }
+    bool Ping(const wxString& address) override
+    {
+        pinged.push_back(address);
+        return gatewayAnswers;
+    }
+    bool ReachesInternet() override { return internet; }
+
+    platform::WirelessLink link;
+    bool gatewayAnswers = true;
+    bool internet = true;
+    std::vector<wxString> pinged;
+};
+
+class FakeVolumes : public platform::IVolumes {
+public:
+    bool HasLabel(const wxString& label) override
+    {
+        asked.push_back(label);
+        for (const wxString& present : labels)
+            if (present == label)
+                return true;
+        return false;
+    }
+
+    std::vector<wxString> labels;
+    std::vector<wxString> asked;
+};
+
+}  // namespace harnesstest

@@ -1,0 +1,87 @@
+// Messages as frames on a stream: the bytes on the wire and cutting them apart.
+#include "harness/MessageFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Frame(const std::string& text)
+{
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    std::string frame;
+    for (int i = 0; i < 4; ++i)
+        frame.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+    return frame + text;
+}
+
+TEST(MessageFrameTest, AFrameIsTheLittleEndianByteCountAndTheUtf8TextForm)
+{
+    MessageData answer(0x2019);
+    answer.SetInt("status", 0);
+    std::string frame;
+    ASSERT_TRUE(messageframe::Encode(answer, frame));
+    EXPECT_EQ(frame, std::string("\x0f\x00\x00\x00" "8217%%status%%0", 19));
+
+    MessageData text(0x10000);
+    text.SetString("scenario", wxString::FromUTF8("Bürö 电池"));
+    ASSERT_TRUE(messageframe::Encode(text, frame));
+    const std::string body = "65536%%scenario%%" + std::string("B\xc3\xbcr\xc3\xb6 \xe7\x94\xb5\xe6\xb1\xa0");
+    EXPECT_EQ(frame, Frame(body));
+}
+
+TEST(MessageFrameTest, FramesAreCutOutOfPiecesOfAnySize)
+{
+    const std::string stream = Frame("4121%%debug%%true") + Frame("4118") + Frame("");
+    for (size_t piece : {size_t(1), size_t(3), size_t(5), stream.size()}) {
+        FrameAssembler assembler;
+        for (size_t at = 0; at < stream.size(); at += piece)
+            ASSERT_TRUE(assembler.Feed(stream.data() + at, std::min(piece, stream.size() - at)));
+        ASSERT_EQ(assembler.CompleteFrames(), 3u) << piece;
+        std::string text;
+        for (const char* expected : {"4121%%debug%%true", "4118", ""}) {
+            ASSERT_TRUE(assembler.Take(text));
+            EXPECT_EQ(text, expected);
+        }
+        EXPECT_FALSE(assembler.Take(text));
+    }
+}
+
+TEST(MessageFrameTest, AFrameLongerThanTheLimitIsRefusedForGoodAndEarlierFramesStay)
+{
+    FrameAssembler assembler;
+    const uint32_t limit = messageframe::kMaxTextBytes;
+    const std::string atLimit("\x00\x00\x00\x04", 4);  // exactly 64 MiB: waits for its text
+    ASSERT_EQ(limit, 0x04000000u);
+    EXPECT_TRUE(assembler.Feed(atLimit.data(), atLimit.size()));
+
+    FrameAssembler refusing;
+    const std::string stream = Frame("4118") + std::string("\x01\x00\x00\x04", 4) + Frame("4118");
+    EXPECT_FALSE(refusing.Feed(stream.data(), stream.size()));
+    EXPECT_EQ(refusing.RefusedLength(), limit + 1);
+    EXPECT_FALSE(refusing.Feed("x", 1));
+    EXPECT_EQ(refusing.CompleteFrames(), 1u);
+}
+
+TEST(MessageFrameTest, DecodingTakesTextUpToAZeroByteAndRefusesWhatIsNotAMessage)
+{
+    MessageData payload(7);
+    wxString problem;
+    ASSERT_TRUE(messageframe::Decode(std::string("8217%%status%%0\0junk", 20), payload, problem));
+    int status = -1;
+    EXPECT_EQ(payload.GetType(), 0x2019);
+    EXPECT_TRUE(payload.GetInt("status", status));
+    EXPECT_EQ(status, 0);
+
+    const struct {
+        std::string bytes;
+        const char* problem;
+    } refused[] = {{"hello", "not a message"}, {"", "not a message"}, {"4118%%k%%\xff", "not UTF-8"}};
+    for (const auto& c : refused) {
+        MessageData untouched(0x1016);
+        EXPECT_FALSE(messageframe::Decode(c.bytes, untouched, problem)) << c.bytes;
+        EXPECT_TRUE(problem.Contains(c.problem)) << problem;
+        EXPECT_EQ(untouched.GetType(), 0x1016);
+    }
+}
+
+}  // namespace

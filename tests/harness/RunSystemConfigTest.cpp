@@ -1,0 +1,165 @@
+// The configuration program request against a Preflight script of the test's
+// own in a private installation folder; the reboot it may ask for reaches a
+// stand-in.
+#include "harness/ActionRunSystemConfig.h"
+#include "tests/harness/ScenarioTestSupport.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+using namespace harnesstest;
+using namespace scenariotest;
+using testsupport::TempFolder;
+
+namespace {
+
+constexpr int kAnswer = 0x2020;
+
+class RunSystemConfigTest : public ::testing::Test {
+protected:
+    RunSystemConfigTest()
+    {
+        platform::InstallInputBlocker(std::make_unique<FakeInputBlocker>());
+        auto fake = std::make_unique<FakePower>(BatteryReport(0.5));
+        power = fake.get();
+        platform::InstallPower(std::move(fake));
+    }
+    ~RunSystemConfigTest() override
+    {
+        platform::InstallPower(nullptr);
+        platform::InstallInputBlocker(nullptr);
+    }
+
+    // bin/Preflight: records its arguments and folder in "preflight.log"
+    // beside bin, then runs `body`.
+    void InstallPreflight(const wxString& body)
+    {
+        const wxString program = installation.Write(
+            "bin/Preflight", "#!/bin/sh\nprintf '%s|' \"$@\" > ../preflight.log\npwd >> ../preflight.log\n" + body +
+                                 "\n");
+        std::filesystem::permissions(program.utf8_string(), std::filesystem::perms::owner_all);
+    }
+
+    MessageData Run(const wxString& configFile)
+    {
+        MessageData request(MessageType::RequestRunSystemConfig);
+        request.SetString("configfile", configFile);
+        rig.Send(request);
+        return rig.Await(kAnswer);
+    }
+
+    wxString PreflightLog() const { return TempFolder::Read(installation.File("preflight.log")); }
+
+    TempFolder installation;
+    testsupport::ScopedEnv benchmarkDir{"BENCHMARK_DIR", installation.Path()};
+    FakePower* power = nullptr;
+    HarnessRig rig;
+};
+
+TEST_F(RunSystemConfigTest, TheExitCodeDecidesTheStatusAndTheReboot)
+{
+    struct Case {
+        int exitCode;
+        int status;
+        const char* error;
+        int reboots;
+    };
+    const Case cases[] = {
+        {15, 0, "", 0},
+        {0, 0, "", 1},
+        {3, 1008, "Run System Config failed with return code 3", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        InstallPreflight(wxString::Format("exit %d", c.exitCode));
+        power->reboots = 0;
+        const MessageData answer = Run("Tidewell 2014");
+        ASSERT_EQ(answer.GetType(), kAnswer);
+        EXPECT_EQ(StatusOf(answer), c.status);
+        EXPECT_EQ(TextOf(answer, "errormessage"), c.error);
+        EXPECT_EQ(TextOf(answer, "configfile"), "Tidewell 2014");
+        testsupport::PumpFor(50);
+        EXPECT_EQ(power->reboots, c.reboots);
+        EXPECT_FALSE(platform::InputBlocker().IsBlocked());
+    }
+    const wxString bin = installation.File("bin");
+    EXPECT_EQ(PreflightLog(), "-p|" + bin + "/Tidewell 2014|" + bin + "\n");
+}
+
+TEST_F(RunSystemConfigTest, AMissingProgramIsReportedAndNothingRuns)
+{
+    testsupport::LogCapture log;
+    const MessageData answer = Run("Tidewell 2014");
+    EXPECT_EQ(StatusOf(answer), 1007);
+    EXPECT_EQ(TextOf(answer, "errormessage"), "Failed to launch process idle tasks");
+    EXPECT_TRUE(log.Contains("Unable to launch System Config, not installed"));
+    EXPECT_FALSE(platform::InputBlocker().IsBlocked());
+}
+
+TEST_F(RunSystemConfigTest, AConfigurationFileOutsideTheInstallationIsRefused)
+{
+    InstallPreflight("exit 0");
+    for (const char* outside : {"/etc/passwd", "../../etc/passwd", "..\\..\\outside.cfg", ""}) {
+        SCOPED_TRACE(outside);
+        const MessageData answer = Run(outside);
+        EXPECT_EQ(StatusOf(answer), 1007);
+    }
+    EXPECT_EQ(PreflightLog(), "");
+    EXPECT_EQ(power->reboots, 0);
+}
+
+TEST_F(RunSystemConfigTest, ConfigurationFilesResolveBelowTheInstallation)
+{
+    const wxString root = "/opt/tidewell";
+    const wxString bin = root + "/bin";
+    struct Case {
+        const char* named;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {"Tidewell 2014", "/opt/tidewell/bin/Tidewell 2014"},
+        {"../Config/run.cfg", "/opt/tidewell/Config/run.cfg"},
+        {"..\\Config\\run.cfg", "/opt/tidewell/Config/run.cfg"},
+        {"/opt/tidewell/Config/run.cfg", "/opt/tidewell/Config/run.cfg"},
+        {"../../tidewell-other/x", ""},
+        {"../..", ""},
+        {"..", ""},
+        {"/opt/tidewellx/a", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActionRunSystemConfig::ResolveConfigFile(c.named, root, bin), c.resolved) << c.named;
+    EXPECT_EQ(ActionRunSystemConfig::ResolveConfigFile("x", "/opt/tidewell/", bin), "/opt/tidewell/bin/x");
+    EXPECT_EQ(ActionRunSystemConfig::ResolveConfigFile("x", "relative", "relative/bin"), "");
+}
+
+TEST_F(RunSystemConfigTest, AHaltKillsTheProgramAndWhatItStarted)
+{
+    InstallPreflight("sleep 60 &\necho $! > ../child.pid\nwait");
+    testsupport::LogCapture log;
+    MessageData request(MessageType::RequestRunSystemConfig);
+    request.SetString("configfile", "Tidewell 2014");
+    rig.Send(request);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !TempFolder::Read(installation.File("child.pid")).empty(); }));
+    EXPECT_TRUE(rig.WaitForStatus("Running System Config"));
+    EXPECT_TRUE(platform::InputBlocker().IsBlocked());
+    long child = 0;
+    ASSERT_TRUE(TempFolder::Read(installation.File("child.pid")).Strip(wxString::both).ToLong(&child));
+
+    rig.Send(MessageData(MessageType::InterruptHalt));
+    const MessageData answer = rig.Await(kAnswer, 5000);
+    ASSERT_EQ(answer.GetType(), kAnswer);
+    EXPECT_EQ(StatusOf(answer), -1);
+    EXPECT_TRUE(log.Contains("ActionRunSystemConfig::Halt: killed Process Idle Task"));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ProcessGone(child); }, 5000));
+    EXPECT_FALSE(platform::InputBlocker().IsBlocked());
+    EXPECT_EQ(power->reboots, 0);
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The machine-setting facilities on fake trees, fake runners, a loopback
+// listener and a private X server: nothing here changes this machine's
+// settings or sends anything beyond loopback.
+#include "platform/KeyValueFile.h"
+#include "platform/LinuxNetwork.h"
+#include "platform/LinuxSettings.h"
+#include "platform/LinuxVolumes.h"
+#include "platform/SimulatedSettings.h"
+#include "platform/X11Session.h"
+#include "tests/support/PrivateXServer.h"
+#include "tests/support/Args.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <X11/Xlib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace platform;
+using testsupport::Args;
+using testsupport::TempFolder;
+
+namespace {
+
+// A /sys/class/net and a /proc/net/route of a test's making, and a runner
+// that records what it is asked to run.
+class FakeNetworkMachine {
+public:
+    FakeNetworkMachine()
+    {
+        sources.interfaces = folder.File("net");
+        sources.routes = folder.File("route");
+        sources.addressOf = [](const wxString& name) { return name == "wlp2s0" ? "192.168.7.20" : "10.0.0.9"; };
+        sources.run = [this](const wxArrayString& argv, wxArrayString&, ExitStatus& status, int) {
+            commands.push_back(argv);
+            status = ExitStatus::Exited(pingExitCode);
+            return RunResult::Finished;
+        };
+        wxFileName::Mkdir(sources.interfaces, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        folder.Write("route", "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n");
+    }
+
+    void AddInterface(const wxString& name, bool wireless, const wxString& state)
+    {
+        folder.Write("net/" + name + "/operstate", state + "\n");
+        if (wireless)
+            wxFileName::Mkdir(folder.File("net/" + name + "/wireless"));
+    }
+    void AddRoutes(const wxString& lines)
+    {
+        folder.Write("route", TempFolder::Read(sources.routes) + lines);
+    }
+
+    TempFolder folder;
+    NetworkSources sources;
+    std::vector<wxArrayString> commands;
+    int pingExitCode = 0;
+};
+
+TEST(LinuxNetworkTest, TheWirelessAdapterThatIsUpWinsAndBringsItsAddressAndGateway)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, bool, const char*>> interfaces;  // name, wireless, operstate
+        WirelessLink::State state;
+        const char* adapter;
+        const char* gateway;
+    };
+    const Case cases[] = {
+        {"no interfaces", {}, WirelessLink::State::kNone, "", ""},
+        {"wired only", {{"eth0", false, "up"}}, WirelessLink::State::kNone, "", ""},
+        {"wireless down", {{"eth0", false, "up"}, {"wlan0", true, "down"}}, WirelessLink::State::kDown, "wlan0", ""},
+        {"dormant counts as down", {{"wlan0", true, "dormant"}}, WirelessLink::State::kDown, "wlan0", ""},
+        {"the one that is up", {{"wlan0", true, "down"}, {"wlp2s0", true, "up"}}, WirelessLink::State::kUp, "wlp2s0",
+         "192.168.7.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeNetworkMachine machine;
+        for (const auto& [name, wireless, state] : c.interfaces)
+            machine.AddInterface(name, wireless, state);
+        // eth0's default route has the lower metric but belongs to another adapter.
+        machine.AddRoutes("eth0\t00000000\t0100000A\t0003\t0\t0\t50\t00000000\t0\t0\t0\n"
+                          "wlp2s0\t0007A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n"
+                          "wlp2s0\t00000000\t0107A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n");
+        const WirelessLink link = LinuxNetwork(machine.sources).FindWirelessLink();
+        EXPECT_EQ(link.state, c.state);
+        EXPECT_EQ(link.name, c.adapter);
+        EXPECT_EQ(link.gateway, c.gateway);
+        EXPECT_EQ(link.address, link.state == WirelessLink::State::kUp ? "192.168.7.20" : "");
+    }
+}
+
+TEST(LinuxNetworkTest, TheDefaultRouteOfLowestMetricGivesTheGateway)
+{
+    const wxString table =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+        "wlan0\t00000000\tFE01A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+        "wlan0\t00000000\t0201A8C0\t0002\t0\t0\t10\t00000000\t0\t0\t0\n"  // not up
+        "wlan0\tnonsense\n"
+        "wlan0\t00000000\tZZZZZZZZ\t0003\t0\t0\t1\t00000000\t0\t0\t0\n";
+    EXPECT_EQ(LinuxNetwork::DefaultGateway(table, "wlan0"), "192.168.1.254");
+    EXPECT_EQ(LinuxNetwork::DefaultGateway(table, "wlan1"), "");
+    EXPECT_EQ(LinuxNetwork::DefaultGateway("", "wlan0"), "");
+}
+
+TEST(LinuxNetworkTest, OnlyAnIpAddressIsPingedAndOnlyWithItsOwnArgument)
+{
+    FakeNetworkMachine machine;
+    LinuxNetwork network(machine.sources);
+    EXPECT_TRUE(network.Ping("192.168.7.1"));
+    ASSERT_EQ(machine.commands.size(), 1u);
+    EXPECT_EQ(machine.commands[0], Args({"ping", "-c", "1", "-W", "2", "192.168.7.1"}));
+    machine.pingExitCode = 1;
+    EXPECT_FALSE(network.Ping("fe80::1"));
+    ASSERT_EQ(machine.commands.size(), 2u);
+
+    testsupport::LogCapture log;
+    for (const char* refused : {"", "192.168.7.1; reboot", "-f", "gateway.local", "192.168.7.1 -c 1000"})
+        EXPECT_FALSE(network.Ping(refused)) << refused;
+    EXPECT_EQ(machine.commands.size(), 2u);
+    EXPECT_TRUE(log.Contains("not an IP address"));
+}
+
+// A TCP port on loopback: listening while `listening`, else closed again.
+class LoopbackPort {
+public:
+    explicit LoopbackPort(bool listening)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        if (listening)
+            ::listen(fd_, 1);
+    }
+    ~LoopbackPort() { ::close(fd_); }
+    wxString Port() const { return wxString::Format("%d", port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(LinuxNetworkTest, TheInternetIsReachedWhenTheProbedSiteAcceptsAConnection)
+{
+    FakeNetworkMachine machine;
+    machine.sources.probeHost = "127.0.0.1";
+    machine.sources.probeTimeoutMs = 2000;
+    const LoopbackPort open(true);
+    machine.sources.probePort = open.Port();
+    EXPECT_TRUE(LinuxNetwork(machine.sources).ReachesInternet());
+
+    const LoopbackPort closed(false);
+    machine.sources.probePort = closed.Port();
+    EXPECT_FALSE(LinuxNetwork(machine.sources).ReachesInternet());
+
+    machine.sources.probeHost = "name.invalid";
+    EXPECT_FALSE(LinuxNetwork(machine.sources).ReachesInternet());
+}
+
+TEST(LinuxVolumesTest, LabelsAreMatchedWholeAfterUndoingTheirEscapes)
+{
+    TempFolder folder;
+    folder.Write("by-label/DATA", "");
+    folder.Write("by-label/My\\x20Disk", "");
+    folder.Write("by-label/Gr\\xc3\\xbcn", "");
+    LinuxVolumes volumes(folder.File("by-label"), nullptr);
+    EXPECT_TRUE(volumes.HasLabel("DATA"));
+    EXPECT_TRUE(volumes.HasLabel("My Disk"));
+    EXPECT_TRUE(volumes.HasLabel(wxString::FromUTF8("Grün")));
+    for (const char* absent : {"", "data", "DAT", "My\\x20Disk", "../by-label/DATA", "*"})
+        EXPECT_FALSE(volumes.HasLabel(absent)) << absent;
+}
+
+TEST(LinuxVolumesTest, WithoutTheUdevFolderTheLabelsComeFromLsblk)
+{
+    TempFolder folder;
+    std::vector<wxArrayString> commands;
+    LinuxVolumes volumes(folder.File("missing"), [&](const wxArrayString& argv, wxArrayString& output,
+                                                    ExitStatus& status, int) {
+        commands.push_back(argv);
+        output = Args({"", "BOOT", "Tidewell\\x202014"});
+        status = ExitStatus::Exited(0);
+        return RunResult::Finished;
+    });
+    EXPECT_TRUE(volumes.HasLabel("Tidewell 2014"));
+    EXPECT_FALSE(volumes.HasLabel("SWAP"));
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands[0], Args({"lsblk", "--noheadings", "--raw", "--output", "LABEL"}));
+}
+
+TEST(SimulatedSettingsTest, ATimeOutIsSetAloneAndReadBack)
+{
+    TempFolder machine;
+    SimulatedPowerSettings settings(machine.Path());
+    long seconds = -1;
+    ASSERT_EQ(settings.Get(IdleTimeout::kDisk, seconds), SettingAccess::kDone);
+    EXPECT_EQ(seconds, 0);  // a fresh notebook never idles anything
+    ASSERT_EQ(settings.Set(IdleTimeout::kSleep, 1200), SettingAccess::kDone);
+    ASSERT_EQ(settings.Set(IdleTimeout::kMonitor, 300), SettingAccess::kDone);
+    ASSERT_EQ(settings.Set(IdleTimeout::kScreensaver, 0), SettingAccess::kDone);
+    for (const auto& [timeout, expected] : {std::pair{IdleTimeout::kSleep, 1200L}, {IdleTimeout::kMonitor, 300L},
+                                            {IdleTimeout::kDisk, 0L}, {IdleTimeout::kScreensaver, 0L}}) {
+        ASSERT_EQ(settings.Get(timeout, seconds), SettingAccess::kDone);
+        EXPECT_EQ(seconds, expected) << NameOf(timeout);
+    }
+    EXPECT_TRUE(TempFolder::Read(machine.File("powersettings.ini")).Contains("monitor=300\n"));
+}
+
+TEST(SimulatedSettingsTest, AMalformedSettingsFileIsReportedAndKeptAsItIs)
+{
+    TempFolder machine;
+    const wxString file = machine.Write("powersettings.ini", "monitor=soon\n");
+    SimulatedPowerSettings settings(machine.Path());
+    testsupport::LogCapture log;
+    long seconds = 7;
+    EXPECT_EQ(settings.Get(IdleTimeout::kMonitor, seconds), SettingAccess::kFailed);
+    EXPECT_EQ(seconds, 7);
+    machine.Write("powersettings.ini", "monitor 300\n");
+    EXPECT_EQ(settings.Set(IdleTimeout::kSleep, 60), SettingAccess::kFailed);
+    EXPECT_EQ(TempFolder::Read(file), "monitor 300\n");
+    EXPECT_TRUE(log.Contains("malformed line"));
+}
+
+TEST(SimulatedSettingsTest, TheScreenAndTheNetworkComeFromTheFolder)
+{
+    TempFolder machine;
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(SimulatedScreen(machine.Path()).GetSize(width, height));
+    machine.Write("screen.ini", "width=1366\nheight=768\n");
+    ASSERT_TRUE(SimulatedScreen(machine.Path()).GetSize(width, height));
+    EXPECT_EQ(width, 1366);
+    EXPECT_EQ(height, 768);
+
+    SimulatedNetwork network(machine.Path());
+    WirelessLink link = network.FindWirelessLink();
+    EXPECT_EQ(link.state, WirelessLink::State::kUp);
+    EXPECT_TRUE(network.Ping(link.gateway));
+    EXPECT_FALSE(network.Ping(link.address));
+    EXPECT_TRUE(network.ReachesInternet());
+
+    machine.Write("network.ini", "gateway=10.1.1.1\ngatewayanswers=0\ninternet=0\n");
+    link = network.FindWirelessLink();
+    EXPECT_EQ(link.gateway, "10.1.1.1");
+    EXPECT_FALSE(network.Ping("10.1.1.1"));
+    EXPECT_FALSE(network.ReachesInternet());
+    machine.Write("network.ini", "wireless=down\n");
+    EXPECT_EQ(network.FindWirelessLink().state, WirelessLink::State::kDown);
+    EXPECT_FALSE(network.Ping("192.168.1.1"));
+    machine.Write("network.ini", "wireless=none\n");
+    EXPECT_EQ(network.FindWirelessLink().state, WirelessLink::State::kNone);
+}
+
+class X11SettingsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new testsupport::PrivateXServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (server->Name().empty())
+            GTEST_SKIP() << "Xvfb cannot be started here";
+        // The server resets its settings when its last client leaves, as
+        // never happens on a desktop; this client stays for the test.
+        display = XOpenDisplay(server->Name().c_str());
+        ASSERT_NE(nullptr, display);
+    }
+    void TearDown() override
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    wxString Name() const { return wxString(server->Name()); }
+
+    Display* display = nullptr;
+
+    static testsupport::PrivateXServer* server;
+};
+
+testsupport::PrivateXServer* X11SettingsTest::server = nullptr;
+
+TEST_F(X11SettingsTest, TheScreenSizeIsThatOfTheDisplay)
+{
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(X11Screen(Name()).GetSize(width, height));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    EXPECT_FALSE(X11Screen("").GetSize(width, height));
+}
+
+TEST_F(X11SettingsTest, TheServersTimeOutsAreSetAndReadBack)
+{
+    LinuxPowerSettings settings(Name());
+    long seconds = -1;
+    ASSERT_EQ(settings.Set(IdleTimeout::kScreensaver, 420), SettingAccess::kDone);
+    ASSERT_EQ(settings.Get(IdleTimeout::kScreensaver, seconds), SettingAccess::kDone);
+    EXPECT_EQ(seconds, 420);
+    EXPECT_EQ(settings.Set(IdleTimeout::kScreensaver, 40000), SettingAccess::kFailed);
+    ASSERT_EQ(settings.Get(IdleTimeout::kScreensaver, seconds), SettingAccess::kDone);
+    EXPECT_EQ(seconds, 420);
+
+    // Xvfb may be built without display power management; then both ways say so.
+    const SettingAccess monitor = settings.Set(IdleTimeout::kMonitor, 300);
+    if (monitor == SettingAccess::kNotSupported) {
+        EXPECT_EQ(settings.Get(IdleTimeout::kMonitor, seconds), SettingAccess::kNotSupported);
+        return;
+    }
+    ASSERT_EQ(monitor, SettingAccess::kDone);
+    ASSERT_EQ(settings.Get(IdleTimeout::kMonitor, seconds), SettingAccess::kDone);
+    EXPECT_EQ(seconds, 300);
+    ASSERT_EQ(settings.Set(IdleTimeout::kMonitor, 0), SettingAccess::kDone);
+    ASSERT_EQ(settings.Get(IdleTimeout::kMonitor, seconds), SettingAccess::kDone);
+    EXPECT_EQ(seconds, 0);
+}
+
+TEST(LinuxPowerSettingsTest, WhatLinuxLacksOrWithoutADisplayIsNotSupported)
+{
+    long seconds = 0;
+    LinuxPowerSettings withoutDisplay("");
+    for (IdleTimeout timeout :
+         {IdleTimeout::kSleep, IdleTimeout::kMonitor, IdleTimeout::kDisk, IdleTimeout::kScreensaver}) {
+        EXPECT_EQ(withoutDisplay.Get(timeout, seconds), SettingAccess::kNotSupported) << NameOf(timeout);
+        EXPECT_EQ(withoutDisplay.Set(timeout, 60), SettingAccess::kNotSupported) << NameOf(timeout);
+    }
+}
+
+}  // namespace

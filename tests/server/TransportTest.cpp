@@ -1,0 +1,312 @@
+// The TCP transports on loopback: a Harness behind the listening transport,
+// driven by the controller's transport or by raw sockets.
+#include "harness/ClientMessage.h"
+#include "harness/Harness.h"
+#include "harness/MessageType.h"
+#include "server/ServerMessage.h"
+#include "tests/harness/HarnessTestSupport.h"
+#include "tests/server/RawPeer.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using harnesstest::SocketSink;
+using servertest::FrameOf;
+using servertest::RawPeer;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+namespace {
+
+constexpr int kControllerId = 1001;
+constexpr long kConnectTimeout = 2;
+
+MessageData OptionsRequest()
+{
+    MessageData request(MessageType::RequestSetOptions);
+    request.SetBool("debug", false);
+    return request;
+}
+
+// A controller that talks through the real client transport.
+struct Controller {
+    explicit Controller(unsigned short port)
+        : sink(kControllerId), transport(&sink, kControllerId, "127.0.0.1", port, kConnectTimeout)
+    {
+        sink.transport = &transport;
+    }
+
+    bool WaitForMessages(size_t count, int timeoutMs = 5000)
+    {
+        return PumpUntil([&] { return sink.messages.size() >= count; }, timeoutMs);
+    }
+
+    SocketSink sink;
+    ClientMessage transport;
+};
+
+class HarnessServerTest : public ::testing::Test {
+protected:
+    // Listens on a port the system chooses, serving the allowed addresses.
+    void Listen(const wxString& allowed = "127.0.0.1")
+    {
+        auto transport = std::make_unique<ServerMessage>(&harness, Harness::kTransportEventId, "127.0.0.1", 0,
+                                                         AllowList::Parse(allowed));
+        server = transport.get();
+        harness.SetMessage(std::move(transport));
+        ASSERT_TRUE(server->Listen());
+        port = server->GetListenPort();
+        ASSERT_NE(port, 0);
+    }
+
+    // Pumps until the server holds this many connections.
+    bool WaitForConnections(int count)
+    {
+        return PumpUntil([&] { return server->GetCount() == count; });
+    }
+
+    testsupport::LogCapture log;
+    Harness harness;
+    ServerMessage* server = nullptr;
+    unsigned short port = 0;
+};
+
+TEST_F(HarnessServerTest, AnswersOptionsAndVersionRequestsOfAClientTransport)
+{
+    Listen();
+    Controller controller(port);
+    ASSERT_TRUE(controller.transport.Connect());
+    EXPECT_TRUE(controller.transport.IsConnected(0));
+
+    ASSERT_TRUE(controller.transport.Send(OptionsRequest(), true, 0));
+    ASSERT_TRUE(controller.WaitForMessages(1)) << log.All();
+    ASSERT_TRUE(controller.transport.Send(MessageData(MessageType::RequestGetVersion), true, 0));
+    ASSERT_TRUE(controller.WaitForMessages(2)) << log.All();
+
+    const MessageData& options = controller.sink.messages[0];
+    int status = -1;
+    EXPECT_EQ(options.GetType(), 0x2019);
+    EXPECT_TRUE(options.GetInt("status", status));
+    EXPECT_EQ(status, 0);
+
+    const MessageData& version = controller.sink.messages[1];
+    wxString text;
+    EXPECT_EQ(version.GetType(), 0x2016);
+    EXPECT_TRUE(version.GetInt("status", status));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(version.GetString("version", text));
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(log.Contains("connection made from controler"));
+}
+
+TEST_F(HarnessServerTest, FramesReassembleFromPiecesAndSeparateWhenSentTogether)
+{
+    Listen();
+    RawPeer peer(port);
+    ASSERT_TRUE(peer.IsOpen());
+    ASSERT_TRUE(WaitForConnections(1));
+
+    // Cut inside the length, then inside the text.
+    const std::string frame = FrameOf(OptionsRequest());
+    for (const std::string& piece : {frame.substr(0, 2), frame.substr(2, 7), frame.substr(9)}) {
+        EXPECT_TRUE(peer.Messages().empty());
+        ASSERT_TRUE(peer.SendBytes(piece));
+        PumpFor(50);
+    }
+    ASSERT_TRUE(peer.WaitForMessages(1)) << log.All();
+
+    ASSERT_TRUE(peer.SendBytes(frame + FrameOf(MessageData(MessageType::RequestGetVersion))));
+    ASSERT_TRUE(peer.WaitForMessages(3)) << log.All();
+    EXPECT_EQ(peer.Messages()[1].GetType(), 0x2019);
+    EXPECT_EQ(peer.Messages()[2].GetType(), 0x2016);
+}
+
+TEST_F(HarnessServerTest, FramesThatAreNotMessagesAreDroppedAndTheConnectionServedOn)
+{
+    Listen();
+    RawPeer peer(port);
+    ASSERT_TRUE(WaitForConnections(1));
+
+    const std::string notAMessage("\x05\x00\x00\x00hello", 9);
+    const std::string notUtf8("\x08\x00\x00\x00" "8217%%\xff\xfe", 12);
+    ASSERT_TRUE(peer.SendBytes(notAMessage + notUtf8 + FrameOf(OptionsRequest())));
+    ASSERT_TRUE(peer.WaitForMessages(1)) << log.All();
+    EXPECT_TRUE(log.Contains("not a message: \"hello\"")) << log.All();
+    EXPECT_TRUE(log.Contains("not UTF-8")) << log.All();
+    EXPECT_EQ(server->GetCount(), 1);
+}
+
+TEST_F(HarnessServerTest, AnOverLongFrameClosesThatConnectionAndTheNextIsServed)
+{
+    Listen();
+    RawPeer first(port);
+    ASSERT_TRUE(WaitForConnections(1));
+    RawPeer second(port);
+    ASSERT_TRUE(WaitForConnections(2));
+    // Waits unread while the first connection is served.
+    ASSERT_TRUE(second.SendMessage(OptionsRequest()));
+    PumpFor(100);
+    EXPECT_TRUE(second.Messages().empty());
+
+    const uint32_t tooLong = messageframe::kMaxTextBytes + 1;
+    std::string header(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        header[i] = static_cast<char>((tooLong >> (8 * i)) & 0xFF);
+    ASSERT_TRUE(first.SendBytes(header + "8217"));
+
+    EXPECT_TRUE(first.WaitForClose()) << log.All();
+    EXPECT_TRUE(log.Contains("more than the limit")) << log.All();
+    ASSERT_TRUE(second.WaitForMessages(1)) << log.All();
+    EXPECT_EQ(second.Messages()[0].GetType(), 0x2019);
+    EXPECT_EQ(server->GetCount(), 1);
+    EXPECT_TRUE(server->IsConnected(0));
+}
+
+TEST_F(HarnessServerTest, LosingConnectionZeroPromotesTheNextWithWhatItSentMeanwhile)
+{
+    Listen();
+    Controller first(port);
+    ASSERT_TRUE(first.transport.Connect());
+    ASSERT_TRUE(WaitForConnections(1));
+    Controller second(port);
+    ASSERT_TRUE(second.transport.Connect());
+    ASSERT_TRUE(WaitForConnections(2));
+
+    ASSERT_TRUE(second.transport.Send(OptionsRequest(), true, 0));
+    PumpFor(100);
+    EXPECT_TRUE(second.sink.messages.empty());
+
+    first.transport.Close(0);
+    ASSERT_TRUE(second.WaitForMessages(1)) << log.All();
+    EXPECT_EQ(second.sink.messages[0].GetType(), 0x2019);
+    EXPECT_TRUE(log.Contains("connection from controller lost"));
+    EXPECT_EQ(server->GetCount(), 1);
+}
+
+TEST_F(HarnessServerTest, LosingAWaitingConnectionClosesOnlyThatOne)
+{
+    Listen();
+    Controller first(port);
+    ASSERT_TRUE(first.transport.Connect());
+    ASSERT_TRUE(WaitForConnections(1));
+    {
+        Controller waiting(port);
+        ASSERT_TRUE(waiting.transport.Connect());
+        ASSERT_TRUE(WaitForConnections(2));
+    }
+    ASSERT_TRUE(WaitForConnections(1));
+
+    ASSERT_TRUE(first.transport.Send(OptionsRequest(), true, 0));
+    ASSERT_TRUE(first.WaitForMessages(1)) << log.All();
+    EXPECT_FALSE(log.Contains("connection from controller lost"));
+}
+
+TEST_F(HarnessServerTest, APeerOutsideTheAllowListIsClosedWithALogLine)
+{
+    Listen("10.11.12.13, 192.168.0.7");
+    RawPeer peer(port);
+    ASSERT_TRUE(peer.IsOpen());
+    ASSERT_TRUE(peer.SendMessage(OptionsRequest()));
+
+    EXPECT_TRUE(peer.WaitForClose()) << log.All();
+    EXPECT_TRUE(peer.Messages().empty());
+    EXPECT_TRUE(log.Contains("refused a connection from 127.0.0.1")) << log.All();
+    EXPECT_FALSE(log.Contains("connection made from controler"));
+    EXPECT_EQ(server->GetCount(), 0);
+}
+
+TEST_F(HarnessServerTest, ListeningAgainKeepsThePortAndANewControllerIsServedAfterALoss)
+{
+    Listen();
+    EXPECT_TRUE(server->Listen());
+    EXPECT_EQ(server->GetListenPort(), port);
+    {
+        Controller gone(port);
+        ASSERT_TRUE(gone.transport.Connect());
+        ASSERT_TRUE(PumpUntil([&] { return server->IsConnected(0); }));
+        EXPECT_FALSE(server->Listen());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("connection from controller lost"); }));
+    ASSERT_TRUE(WaitForConnections(0));
+
+    Controller next(port);
+    ASSERT_TRUE(next.transport.Connect());
+    ASSERT_TRUE(next.transport.Send(OptionsRequest(), true, 0));
+    ASSERT_TRUE(next.WaitForMessages(1)) << log.All();
+}
+
+// The two transports face to face, without a Harness.
+TEST(SocketTransportTest, TextOutsideAsciiSurvivesBothWays)
+{
+    SocketSink serverSink(Harness::kTransportEventId);
+    ServerMessage server(&serverSink, Harness::kTransportEventId, "127.0.0.1", 0, AllowList::Parse("127.0.0.1"));
+    serverSink.transport = &server;
+    ASSERT_TRUE(server.Listen());
+    Controller controller(server.GetListenPort());
+    ASSERT_TRUE(controller.transport.Connect());
+    ASSERT_TRUE(PumpUntil([&] { return server.IsConnected(0); }));
+
+    const wxString text = wxString::FromUTF8("Grüße aus Köln, 电池电量 ✓");
+    MessageData message(MessageType::StatusUpdate);
+    message.SetString("statusmessage", text);
+    ASSERT_TRUE(controller.transport.Send(message, true, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !serverSink.messages.empty(); }));
+    wxString received;
+    EXPECT_TRUE(serverSink.messages[0].GetString("statusmessage", received));
+    EXPECT_EQ(received, text);
+
+    ASSERT_TRUE(server.Send(serverSink.messages[0], true, 0));
+    ASSERT_TRUE(controller.WaitForMessages(1));
+    EXPECT_TRUE(controller.sink.messages[0].GetString("statusmessage", received));
+    EXPECT_EQ(received, text);
+}
+
+TEST(SocketTransportTest, ConnectingWhereNobodyListensFailsAndNothingCanBeSent)
+{
+    unsigned short port = 0;
+    {
+        ServerMessage closed(nullptr, Harness::kTransportEventId, "127.0.0.1", 0, AllowList());
+        ASSERT_TRUE(closed.Listen());
+        port = closed.GetListenPort();
+    }
+    PumpFor(20);
+    Controller controller(port);
+    EXPECT_FALSE(controller.transport.Connect());
+    EXPECT_FALSE(controller.transport.IsConnected(0));
+    EXPECT_FALSE(controller.transport.Send(OptionsRequest(), true, 0));
+    MessageData untouched;
+    EXPECT_FALSE(controller.transport.Receive(untouched, 5));
+    EXPECT_EQ(controller.transport.GetCount(), 0);
+
+    ClientMessage noHost(nullptr, kControllerId, wxEmptyString, port, kConnectTimeout);
+    EXPECT_FALSE(noHost.Connect());
+}
+
+TEST(SocketTransportTest, ThePeerClosingIsReportedOnceAndTheConnectionStaysUntilClosed)
+{
+    SocketSink serverSink(Harness::kTransportEventId);
+    ServerMessage server(&serverSink, Harness::kTransportEventId, "127.0.0.1", 0, AllowList::Parse("127.0.0.1"));
+    ASSERT_TRUE(server.Listen());
+    Controller controller(server.GetListenPort());
+    ASSERT_TRUE(controller.transport.Connect());
+    ASSERT_TRUE(PumpUntil([&] { return server.IsConnected(0); }));
+
+    // A last message just before the server goes is still taken.
+    ASSERT_TRUE(server.Send(OptionsRequest(), true, 0));
+    server.Close(-1);
+    ASSERT_TRUE(PumpUntil([&] { return !controller.sink.kinds.empty() && controller.sink.kinds.back() == wxSOCKET_LOST; }));
+    PumpFor(50);
+    EXPECT_EQ(std::count(controller.sink.kinds.begin(), controller.sink.kinds.end(), wxSOCKET_LOST), 1);
+    EXPECT_EQ(controller.sink.CountOfType(MessageType::RequestSetOptions), 1u);
+    EXPECT_EQ(controller.transport.GetCount(), 1);
+    EXPECT_FALSE(controller.transport.IsConnected(0));
+    EXPECT_FALSE(controller.transport.Send(OptionsRequest(), true, 0));
+    EXPECT_TRUE(controller.transport.Close(0));
+    EXPECT_EQ(controller.transport.GetCount(), 0);
+}
+
+}  // namespace

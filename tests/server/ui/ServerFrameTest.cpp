@@ -1,0 +1,33 @@
+// The server's window, under a display.
+#include "server/ui/ServerFrame.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/regex.h>
+#include <wx/textctrl.h>
+
+TEST(ServerFrameTest, ShowsTheLogWithTimeStampsInSquareBrackets)
+{
+    auto* frame = new ServerFrame(nullptr, wxID_ANY);
+    frame->Show();
+    wxLogMessage("%s: listening on %s", "ServerApp::OnInit", "0.0.0.0");
+    wxLogWarning("controller %s refused", "10.0.0.9");
+    wxLog::FlushActive();
+
+    const wxString shown = frame->GetLogDisplay()->GetValue();
+    const wxRegEx line("^\\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\] "
+                       "ServerApp::OnInit: listening on 0\\.0\\.0\\.0\n"
+                       "\\[[0-9: -]{19}\\] Warning: controller 10\\.0\\.0\\.9 refused\n$",
+                       wxRE_ADVANCED);
+    EXPECT_TRUE(line.Matches(shown)) << shown;
+    EXPECT_EQ(frame->GetTitle(), "Tidewell 2014 Server");
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "File");
+    EXPECT_TRUE(frame->GetLogDisplay()->HasFlag(wxTE_READONLY));
+
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    // Records after the window are not written into a destroyed control.
+    wxLogMessage("after the window");
+}

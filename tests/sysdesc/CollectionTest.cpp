@@ -1,0 +1,206 @@
+// Collecting the description: the report of this machine's stand-in library
+// built from a made-up /proc and /sys tree, the collected facts from the same
+// tree, and the failures of the library.
+#include "platform/Wmi.h"
+#include "platform/programs/SystemReport.h"
+#include "sysdesc/SysDesController.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+using testsupport::LogCapture;
+using testsupport::TempFolder;
+
+namespace {
+
+class FakeWmi : public platform::IWmi {
+public:
+    bool Query(const wxString& wql, std::vector<platform::WmiRow>& answer) override
+    {
+        if (platform::WqlClass(wql) != "Win32_DiskDrive")
+            return false;
+        answer = rows;
+        return true;
+    }
+    std::vector<platform::WmiRow> rows;
+};
+
+// A notebook's device tree: one processor package with two cores, a battery,
+// two disks (one removable), an adapter, a connected panel, a camera and a
+// wireless interface.
+class MachineTree {
+public:
+    MachineTree()
+    {
+        Put("proc/cpuinfo",
+            "processor\t: 0\nmodel name\t: Test CPU\ncpu MHz\t\t: 2400.4\nphysical id\t: 0\ncpu cores\t: 2\n\n"
+            "processor\t: 1\nmodel name\t: Test CPU\ncpu MHz\t\t: 2400.4\nphysical id\t: 0\ncpu cores\t: 2\n");
+        Put("proc/meminfo", "MemTotal:        8388608 kB\nSwapTotal:       1048576 kB\n");
+        Put("proc/sys/kernel/osrelease", "6.1.0-test\n");
+        Put("etc/os-release", "NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n");
+        Put("sys/class/dmi/id/board_vendor", "Board Co\n");
+        Put("sys/class/dmi/id/board_name", "NB-1\n");
+        Put("sys/class/dmi/id/bios_vendor", "Firmware Inc\n");
+        Put("sys/class/dmi/id/bios_version", "1.07\n");
+        Put("sys/class/dmi/id/bios_date", "03/04/2023\n");
+        Put("sys/class/power_supply/AC/type", "Mains\n");
+        Put("sys/class/power_supply/BAT0/type", "Battery\n");
+        Put("sys/class/power_supply/BAT0/manufacturer", "Cells\n");
+        Put("sys/class/power_supply/BAT0/model_name", "B45\n");
+        Put("sys/class/power_supply/BAT0/serial_number", "77\n");
+        Put("sys/class/power_supply/BAT0/energy_full_design", "45000000\n");
+        Put("sys/class/power_supply/BAT0/energy_full", "40000000\n");
+        Put("sys/class/power_supply/BAT0/capacity", "81\n");
+        Disk("nvme0n1", "1000215216", "0", "0", "Fast NVMe");
+        Disk("sdb", "60437492", "1", "1", "Stick");
+        Put("sys/block/loop0/size", "100\n");
+        Put("sys/class/drm/card0/device/vendor", "0x8086\n");
+        Put("sys/class/drm/card0/device/device", "0x9a49\n");
+        Put("sys/class/drm/card0-eDP-1/status", "connected\n");
+        Put("sys/class/drm/card0-eDP-1/modes", "1920x1080\n1280x720\n");
+        Put("sys/class/video4linux/video0/name", "Integrated Camera\n");
+        Put("sys/class/net/lo/operstate", "unknown\n");
+        Put("sys/class/net/wlan0/operstate", "up\n");
+    }
+
+    wxString Root() const { return tree.Path(); }
+
+private:
+    void Put(const wxString& path, const wxString& text) const { tree.Write(path, text); }
+    void Disk(const wxString& name, const wxString& sectors, const wxString& removable, const wxString& rotational,
+              const wxString& model) const
+    {
+        Put("sys/block/" + name + "/size", sectors + "\n");
+        Put("sys/block/" + name + "/removable", removable + "\n");
+        Put("sys/block/" + name + "/queue/rotational", rotational + "\n");
+        Put("sys/block/" + name + "/device/model", model + "\n");
+    }
+
+    TempFolder tree;
+};
+
+std::unique_ptr<SysDesController> HolderOf(const wxString& text)
+{
+    Xml2Document document;
+    EXPECT_TRUE(document.LoadFromString(text, false)) << text;
+    return std::make_unique<SysDesController>(document.GetRoot());
+}
+
+TEST(SystemReportTest, DescribesTheMachineInTheNewestLayout)
+{
+    MachineTree machine;
+    const wxString report = wxString::FromUTF8(programs::SystemReport(machine.Root().utf8_string()).Build());
+    auto holder = HolderOf("<sysinfo>" + report.AfterFirst('\n') + "</sysinfo>");
+    EXPECT_EQ(holder->GetParserIndex(), 22);
+    EXPECT_EQ(holder->GetCpuName(), "Test CPU");
+    EXPECT_EQ(holder->GetCpuClock(), "2400 MHz");
+    EXPECT_EQ(holder->GetMemoryCapacity(), 8192);
+    EXPECT_EQ(holder->GetVirtualMemory(), "9216 MB");
+    EXPECT_EQ(holder->GetMotherboardModel(), "NB-1");
+    EXPECT_EQ(holder->GetBiosInfo(), " Firmware Inc 1.07 03/04/2023");
+    EXPECT_EQ(holder->GetOsName(), "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(holder->GetKernelVersion(), "6.1.0-test");
+    EXPECT_EQ(holder->GetCurrentResolution(), "1920 x 1080");
+    EXPECT_TRUE(holder->HasBatteryLifePercent());
+    EXPECT_EQ(holder->GetDesignedCapacity(0), 45000);
+    EXPECT_EQ(holder->GetFullChargedCapacity(0), 40000);
+    wxArrayString identities, disks, names, addresses;
+    holder->GetBatteryIdentities(identities);
+    EXPECT_EQ(wxJoin(identities, '|'), " Cells B45 77");
+    holder->GetDisks(disks);
+    EXPECT_EQ(wxJoin(disks, '|'), "512 GB Fast NVMe");
+    holder->GetNetworkAdapters(names, addresses);
+    EXPECT_EQ(wxJoin(names, '|'), "wlan0");
+    EXPECT_EQ(wxJoin(addresses, '|'), "Disabled");
+}
+
+TEST(SystemReportTest, AMachineWithoutBatteryHasNoBatteryPage)
+{
+    TempFolder empty;
+    const wxString report = wxString::FromUTF8(programs::SystemReport(empty.Path().utf8_string()).Build());
+    auto holder = HolderOf("<sysinfo>" + report.AfterFirst('\n') + "</sysinfo>");
+    EXPECT_FALSE(holder->HasBatteryLifePercent());
+    EXPECT_EQ(holder->GetMemoryCapacity(), 0);
+}
+
+class CollectionTest : public ::testing::Test {
+protected:
+    CollectionTest()
+    {
+        auto wmi = std::make_unique<FakeWmi>();
+        wmi->rows = {{{"PNPDeviceID", "BLOCK\\nvme0n1"}, {"Name", "/dev/nvme0n1"}, {"Index", "0"}, {"Model", "Fast"}},
+                     {{"PNPDeviceID", ""}, {"Name", "/dev/sr0"}, {"Index", "1"}, {"Model", "Optical"}}};
+        platform::InstallWmi(std::move(wmi));
+        holder.SetLibraryPath(TW_PROGRAMS_DIR "/libsiw.so");
+        holder.SetReportCopyPath(output.File("test.xml"));
+        holder.SetSystemRoot(machine.Root());
+    }
+    ~CollectionTest() override { platform::InstallWmi(nullptr); }
+
+    MachineTree machine;
+    TempFolder output;
+    SysDesController holder;
+};
+
+TEST_F(CollectionTest, CollectsTheReportAndTheFactsOfTheMachine)
+{
+    LogCapture log;
+    ASSERT_TRUE(holder.QuerySysDesc(true));
+    EXPECT_TRUE(log.Contains("SysDesController::QuerySysDesc: system description complete"));
+    EXPECT_EQ(holder.GetParserIndex(), 22);
+    EXPECT_EQ(holder.GetReportTitle(), "SIW SDK 2019 32-bit v9.2.0618");
+
+    Xml2Document copy;
+    EXPECT_TRUE(copy.Load(output.File("test.xml"), false));
+    EXPECT_EQ(copy.GetRoot().GetName(), "report");
+
+    auto rebuilt = HolderOf(holder.ToString());
+    EXPECT_EQ(rebuilt->GetParserIndex(), 22);
+    wxArrayString adapters;
+    EXPECT_TRUE(rebuilt->GetDisplayAdapters(adapters));
+    Xml2Document described;
+    ASSERT_TRUE(described.LoadFromString(holder.ToString(), false));
+    EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/graphics/item/Description"), "Display adapter (8086:9a49)");
+    EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/HDVideoCapture/item/Name"), "Integrated Camera");
+    EXPECT_EQ(described.SelectNodes("/sysinfo/additional/DiskDrivePolicies/Disk").GetCount(), 1u);
+    EXPECT_EQ(rebuilt->GetWriteCacheSetting(0), "Default");
+    EXPECT_EQ(rebuilt->GetTamperProtection(), "Not Available");
+    EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/ProcessorScheduling/QuantumDuration"), "Unknown");
+}
+
+TEST_F(CollectionTest, WithoutTheLibraryTheDescriptionIsAnEmptySysinfo)
+{
+    ASSERT_TRUE(holder.QuerySysDesc(false));
+    auto rebuilt = HolderOf(holder.ToString());
+    EXPECT_EQ(rebuilt->GetCpuName(), "Unknown");
+    Xml2Document described;
+    ASSERT_TRUE(described.LoadFromString(holder.ToString(), false));
+    EXPECT_FALSE(described.GetRoot().GetFirstChild().IsValid());
+    EXPECT_FALSE(wxFileName::FileExists(output.File("test.xml")));
+}
+
+TEST_F(CollectionTest, AnUnusableLibraryFailsAndLeavesTheHolderEmpty)
+{
+    const struct {
+        wxString library;
+        const char* message;
+    } cases[] = {
+        {"/nonexistent/libsiw.so", "failed to load system description library"},
+        {"libsiw.so", "failed to load system description library"},  // only by its path in bin
+        {TW_PROGRAMS_DIR "/libQuillbox.so", "failed to get the main symbol from the system description library"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        SysDesController failing;
+        failing.SetLibraryPath(c.library);
+        failing.SetReportCopyPath(output.File("test.xml"));
+        EXPECT_FALSE(failing.QuerySysDesc(true)) << c.library;
+        EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        EXPECT_EQ(failing.ToString(), "");
+        EXPECT_FALSE(wxFileName::FileExists(output.File("test.xml")));
+    }
+}
+
+}  // namespace
