@@ -5,6 +5,7 @@
 #include "controller/ControllerState.h"
 #include "core/NumberText.h"
 #include "core/Utils.h"
+#include "harness/CommandLine.h"
 
 #include <wx/cmdline.h>
 #include <wx/log.h>
@@ -126,11 +127,16 @@ bool CommandLine::TakeOptions(ControllerState& state)
     if (parser.Found("f"))
         state.SetNoSysInfo(true);
     wxString address;
-    if (parser.Found("a", &address))
-        return Fail(wxString::Format("A remote harness (%s) is not available: this build of %s runs the harness "
-                                     "on this machine only",
-                                     address, GetProductName()));
-    state.SetLocal(true);
+    if (parser.Found("a", &address)) {
+        // The controller connects to exactly this machine: a name that a
+        // resolver could turn into another one is not taken.
+        if (!IsIpLiteral(address))
+            return Fail(wxString::Format("Invalid ip address for a remote connection: '%s'", address));
+        state.SetLocal(false);
+        state.SetIpAddress(address);
+    } else {
+        state.SetLocal(true);
+    }
     if (parser.Found("b")) {
         state.SetBattery(false);
         state.SetContinuous(false);

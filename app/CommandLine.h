@@ -11,8 +11,7 @@
 //   -b  nobattery
 //
 // nobattery, nosysinfo and idlemult act only together with debug (start-up
-// resets them otherwise). A remote harness (-a) needs the TCP transport,
-// which this build does not have: the option is refused.
+// resets them otherwise). A remote harness (-a) is named by its IP address.
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

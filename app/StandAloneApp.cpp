@@ -17,6 +17,8 @@
 #include "core/NumberText.h"
 #include "core/StatusEvent.h"
 #include "core/Utils.h"
+#include "harness/ClientMessage.h"
+#include "harness/CommandLine.h"
 #include "harness/Harness.h"
 #include "harness/HarnessState.h"
 #include "harness/LocalMessage.h"
@@ -38,6 +40,7 @@ const char* const kOnInit = "StandAloneApp::OnInit";
 // How long a box of an unattended run waits before it goes on by itself.
 constexpr int kUnattendedBoxSeconds = 30;
 constexpr int kStartDelayMs = 3000;
+constexpr long kConnectTimeoutSeconds = 2;
 
 wxString ErrorCaption()
 {
@@ -444,9 +447,13 @@ bool StandAloneApp::CreateBenchmark()
     ControllerState& state = *controller_->GetControllerState();
     harness_.reset();
     if (!state.GetLocal()) {
-        wxLogError("%s: a remote harness (%s) is not available: this build runs the harness on this machine only",
-                   where, state.GetIpAddress());
-        return false;
+        if (!IsIpLiteral(state.GetIpAddress())) {
+            wxLogError("%s: invalid ip address of the remote harness: '%s'", where, state.GetIpAddress());
+            return false;
+        }
+        controller_->SetMessage(new ClientMessage(controller_.get(), ControllerEventId::Socket, state.GetIpAddress(),
+                                                  ClientMessage::kServerPort, kConnectTimeoutSeconds));
+        return StartControllerStates();
     }
     harness_ = std::make_unique<Harness>();
     // A nearly empty battery makes the system suspend; the harness then
@@ -463,11 +470,15 @@ bool StandAloneApp::CreateBenchmark()
         harness_.reset();
         return false;
     }
-    if (!controller_->Start()) {
-        wxLogError("%s: failed to initialized the controller", where);
-        return false;
-    }
-    return true;
+    return StartControllerStates();
+}
+
+bool StandAloneApp::StartControllerStates()
+{
+    if (controller_->Start())
+        return true;
+    wxLogError("%s: failed to initialized the controller", "StandAloneApp::CreateBenchmark");
+    return false;
 }
 
 void StandAloneApp::InitHUD()

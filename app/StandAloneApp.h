@@ -54,6 +54,7 @@ private:
     void OnStart(wxCommandEvent& event);
     bool StartController();
     bool CreateBenchmark();
+    bool StartControllerStates();
     void InitHUD();
     void OnControllerStart(wxTimerEvent& event);
     void OnStateChanged(StateChangedEvent& event);

@@ -66,6 +66,11 @@ TEST(CommandLineTest, EachOptionWithEitherSwitchCharacterSetsItsValue)
          }},
         {"long project", {"--project=Lab 2"}, [](const Parsed& p) { EXPECT_EQ("Lab 2", p.state.GetProjectName()); }},
         {"slash project", {"/p", "Lab3"}, [](const Parsed& p) { EXPECT_EQ("Lab3", p.state.GetProjectName()); }},
+        {"remote harness", {"-a", "192.168.1.20"}, [](const Parsed& p) {
+             EXPECT_FALSE(p.state.GetLocal());
+             EXPECT_EQ("192.168.1.20", p.state.GetIpAddress());
+         }},
+        {"slash remote harness", {"/a", "fe80::1"}, [](const Parsed& p) { EXPECT_EQ("fe80::1", p.state.GetIpAddress()); }},
         {"iterations", {"-i", "4"}, [](const Parsed& p) { EXPECT_EQ(4, p.state.GetIteration()); }},
         {"slash iterations", {"/i", "7"}, [](const Parsed& p) { EXPECT_EQ(7, p.state.GetIteration()); }},
         {"verbose", {"-v"}, [](const Parsed& p) { EXPECT_TRUE(p.state.GetVerbose()); }},
@@ -122,7 +127,8 @@ TEST(CommandLineTest, BadCommandLinesAreRefusedWithTheirReason)
         {{"-p", "..hidden"}, ".."},
         {{"-p", "tab\tname"}, "control characters"},
         {{"-p", "   "}, "Invalid project name"},
-        {{"-a", "192.168.1.20"}, "remote harness"},
+        {{"-a", "harness.example"}, "Invalid ip address"},
+        {{"/a", "10.0.0.1;reboot"}, "Invalid ip address"},
         {{"-s"}, "s"},
     };
     for (const auto& c : cases) {
