@@ -263,36 +263,8 @@ TEST(SimulatedSettingsTest, TheScreenAndTheNetworkComeFromTheFolder)
     EXPECT_EQ(network.FindWirelessLink().state, WirelessLink::State::kNone);
 }
 
-class X11SettingsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server = new testsupport::PrivateXServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (server->Name().empty())
-            GTEST_SKIP() << "Xvfb cannot be started here";
-        // The server resets its settings when its last client leaves, as
-        // never happens on a desktop; this client stays for the test.
-        display = XOpenDisplay(server->Name().c_str());
-        ASSERT_NE(nullptr, display);
-    }
-    void TearDown() override
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-    wxString Name() const { return wxString(server->Name()); }
-
-    Display* display = nullptr;
-
-    static testsupport::PrivateXServer* server;
-};
-
-testsupport::PrivateXServer* X11SettingsTest::server = nullptr;
+// The display's settings are read and set through a client of the test's own.
+using X11SettingsTest = testsupport::PrivateXServerTest;
 
 TEST_F(X11SettingsTest, TheScreenSizeIsThatOfTheDisplay)
 {

@@ -15,33 +15,11 @@
 using platform::ActivateX11Window;
 using platform::LinuxInputBlocker;
 using platform::X11InputGrab;
-using testsupport::PrivateXServer;
 
 namespace {
 
-class X11SessionTest : public ::testing::Test {
+class X11SessionTest : public testsupport::PrivateXServerTest {
 protected:
-    static void SetUpTestSuite() { server = new testsupport::PrivateXServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (server->Name().empty())
-            GTEST_SKIP() << "Xvfb cannot be started here";
-        display = XOpenDisplay(server->Name().c_str());
-        ASSERT_NE(nullptr, display);
-    }
-    void TearDown() override
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-
-    wxString Name() const { return wxString(server->Name()); }
-
     // A mapped top-level window with an ASCII WM_NAME and a UTF-8 _NET_WM_NAME.
     Window MakeWindow(const char* wmName, const std::string& netName)
     {
@@ -65,12 +43,7 @@ protected:
         XSync(display, False);
         return result == GrabSuccess;
     }
-
-    static testsupport::PrivateXServer* server;
-    Display* display = nullptr;
 };
-
-testsupport::PrivateXServer* X11SessionTest::server = nullptr;
 
 }  // namespace
 

@@ -50,4 +50,20 @@ PrivateXServer::~PrivateXServer()
     }
 }
 
+PrivateXServer* PrivateXServerTest::server_ = nullptr;
+
+void PrivateXServerTest::SetUp()
+{
+    if (server_->Name().empty())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    display = XOpenDisplay(server_->Name().c_str());
+    ASSERT_NE(nullptr, display);
+}
+
+void PrivateXServerTest::TearDown()
+{
+    if (display)
+        XCloseDisplay(display);
+}
+
 }  // namespace testsupport

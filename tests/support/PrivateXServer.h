@@ -3,6 +3,11 @@
 // 24 bits), stopped again when the object goes; the user's display is never
 // touched.
 
+#include <gtest/gtest.h>
+#include <wx/string.h>
+
+#include <X11/Xlib.h>
+
 #include <string>
 
 #include <sys/types.h>
@@ -26,6 +31,30 @@ public:
 private:
     pid_t pid_ = 0;
     std::string name_;
+};
+
+// A test suite sharing one private X server, with a client connection of the
+// test's own held open for each test: the server resets its settings when its
+// last client leaves, which never happens on a desktop. Skips when Xvfb
+// cannot be started here.
+class PrivateXServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new PrivateXServer; }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override;
+    void TearDown() override;
+
+    // The DISPLAY value of the private server.
+    wxString Name() const { return wxString(server_->Name()); }
+
+    Display* display = nullptr;
+
+private:
+    static PrivateXServer* server_;
 };
 
 }  // namespace testsupport
