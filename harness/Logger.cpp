@@ -3,49 +3,27 @@
 #include "core/NumberText.h"
 #include "core/Utils.h"
 
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <cmath>
 #include <unordered_map>
-
-#include <dlfcn.h>
 
 namespace {
 
 // Bucket-count hint of the operation table: a scenario measures a few dozen operations.
 constexpr size_t kOperationHint = 100;
 
-// The library hands out 8-bit text; it is UTF-8 here, and a record that is
-// not is taken byte for byte rather than lost.
-wxString FromLibraryText(const char* text)
-{
-    wxString converted = wxString::FromUTF8(text);
-    if (converted.empty() && *text != '\0')
-        converted = wxString(text, wxConvISO8859_1);
-    return converted;
-}
-
 }  // namespace
 
 Logger::Logger() : Logger(InstalledLibraryPath()) {}
 
-Logger::Logger(const wxString& libraryPath)
+Logger::Logger(const wxString& libraryPath) : library_(libraryPath)
 {
-    if (!wxFileName(libraryPath).IsAbsolute()) {
-        wxLogVerbose("%s: the Logger library path %s is not absolute", "Logger::Logger", libraryPath);
-        return;
-    }
-    library_ = dlopen(libraryPath.fn_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library_)
-        wxLogVerbose("%s: %s", "Logger::Logger", wxString(dlerror()));
+    if (!library_.IsLoaded())
+        wxLogVerbose("%s: %s", "Logger::Logger", library_.Error());
 }
 
-Logger::~Logger()
-{
-    if (library_)
-        dlclose(library_);
-}
+Logger::~Logger() = default;
 
 wxString Logger::InstalledLibraryPath()
 {
@@ -54,11 +32,11 @@ wxString Logger::InstalledLibraryPath()
 
 int Logger::CountRecords(const char* caller)
 {
-    if (!library_) {
+    if (!library_.IsLoaded()) {
         wxLogVerbose("%s: failed to load Logger library", caller);
         return -1;
     }
-    const auto getCount = reinterpret_cast<GetCountFunction>(dlsym(library_, "GetCount"));
+    const auto getCount = reinterpret_cast<GetCountFunction>(library_.Find("GetCount"));
     if (!getCount) {
         wxLogVerbose("%s: could not find GetCount symbol in Logger library", caller);
         return -1;
@@ -81,7 +59,7 @@ wxArrayString Logger::GetLogArray(const wxString& filter)
     const int count = CountRecords(where);
     if (count == -1)
         return records;
-    const auto getLog = reinterpret_cast<GetLogFunction>(dlsym(library_, "GetLog"));
+    const auto getLog = reinterpret_cast<GetLogFunction>(library_.Find("GetLog"));
     if (!getLog) {
         wxLogVerbose("%s: could not find GetLog symbol in Logger library", where);
         return records;
@@ -92,7 +70,7 @@ wxArrayString Logger::GetLogArray(const wxString& filter)
             wxLogVerbose("%s: record %d cannot be read from the Logger library", where, index);
             continue;
         }
-        const wxString record = FromLibraryText(text);
+        const wxString record = platform::OutsideLibrary::TextFrom(text);
         if (filter.empty() || record.BeforeFirst(',') == filter)
             records.Add(record);
     }

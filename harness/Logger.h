@@ -11,6 +11,8 @@
 // The scripts write them with bin/quillbox-log; the first script of a
 // scenario's "scripts" section empties the log, so each pass is scored alone.
 
+#include "platform/OutsideLibrary.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -53,5 +55,5 @@ private:
     // when the library is not usable.
     int CountRecords(const char* caller);
 
-    void* library_ = nullptr;
+    platform::OutsideLibrary library_;
 };

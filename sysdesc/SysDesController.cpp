@@ -1,13 +1,13 @@
 #include "sysdesc/SysDesController.h"
 
 #include "core/Utils.h"
+#include "platform/OutsideLibrary.h"
 #include "sysdesc/SysDesParseNull.h"
 #include "sysdesc/SysDesParsers.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include <dlfcn.h>
 #include <sched.h>
 
 namespace {
@@ -39,37 +39,6 @@ private:
     bool known_ = false;
 };
 
-class LoadedLibrary {
-public:
-    explicit LoadedLibrary(const wxString& path)
-        : handle_(wxFileName(path).IsAbsolute() ? dlopen(path.fn_str(), RTLD_NOW | RTLD_LOCAL) : nullptr)
-    {
-    }
-    ~LoadedLibrary()
-    {
-        if (handle_)
-            dlclose(handle_);
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-
-    bool IsLoaded() const { return handle_ != nullptr; }
-    void* Find(const char* name) const { return dlsym(handle_, name); }
-
-private:
-    void* handle_;
-};
-
-// The library hands out 8-bit text, UTF-8 here; a report that is not is
-// taken byte for byte rather than lost.
-wxString FromLibraryText(const char* text)
-{
-    wxString converted = wxString::FromUTF8(text);
-    if (converted.empty() && *text != '\0')
-        converted = wxString(text, wxConvISO8859_1);
-    return converted;
-}
-
 }  // namespace
 
 SysDesController::SysDesController()
@@ -94,7 +63,7 @@ SysDesController::~SysDesController() = default;
 
 bool SysDesController::ReadReport(wxString& report) const
 {
-    const LoadedLibrary library(libraryPath_);
+    const platform::OutsideLibrary library(libraryPath_);
     if (!library.IsLoaded()) {
         wxLogVerbose("%s: failed to load system description library", kQuery);
         return false;
@@ -119,7 +88,7 @@ bool SysDesController::ReadReport(wxString& report) const
     reinterpret_cast<SetOptionsFunction>(found[2])(18431);
     reinterpret_cast<SetOptionsFunction>(found[3])(7);
     const char* text = reinterpret_cast<GetInfoFunction>(found[0])();
-    report = text ? FromLibraryText(text) : wxString();
+    report = text ? platform::OutsideLibrary::TextFrom(text) : wxString();
     return true;
 }
 
