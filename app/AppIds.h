@@ -5,10 +5,13 @@
 namespace AppId {
 constexpr int QuitMenu = 5007;
 constexpr int AboutMenu = 5015;
+constexpr int HelpMenu = 5016;
 constexpr int StopMenu = 5017;
 constexpr int StartMenu = 5018;
 constexpr int SystemConfig = 5021;
 constexpr int ShowResults = 5022;
+constexpr int Help = 5023;
+constexpr int About = 5024;
 constexpr int Quit = 5025;
 constexpr int Start = 5026;
 constexpr int FirstScenario = 5027;

@@ -1,11 +1,15 @@
 #include "app/StandAloneFrame.h"
 
+#include "app/AboutDialog.h"
 #include "app/AppIds.h"
 #include "app/ProjectName.h"
 #include "app/Taskbar.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
+#include "core/UiText.h"
 #include "core/Utils.h"
+
+#include <wx/accel.h>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -17,6 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/utils.h>
 
 StandAloneFrame::StandAloneFrame(Aggregation& aggregation, wxWindow* parent, wxWindowID id)
     : wxFrame(parent, id, GetProductName())
@@ -26,6 +31,11 @@ StandAloneFrame::StandAloneFrame(Aggregation& aggregation, wxWindow* parent, wxW
     tray_->SetRunningIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_OTHER, wxSize(32, 32)));
     tray_->Update(false, GetProductName());
     CreateContent(aggregation);
+    SetupAccelerators();
+    Bind(wxEVT_MENU, &StandAloneFrame::OnHelp, this, AppId::HelpMenu);
+    Bind(wxEVT_BUTTON, &StandAloneFrame::OnHelp, this, AppId::Help);
+    Bind(wxEVT_MENU, &StandAloneFrame::OnAbout, this, AppId::AboutMenu);
+    Bind(wxEVT_BUTTON, &StandAloneFrame::OnAbout, this, AppId::About);
     Bind(wxEVT_BUTTON, &StandAloneFrame::OnStartClicked, this, AppId::Start);
     Bind(wxEVT_TOGGLEBUTTON, &StandAloneFrame::OnScenarioClick, this, AppId::FirstScenario,
          AppId::FirstScenario + AppId::ScenarioButtons - 1);
@@ -68,6 +78,8 @@ void StandAloneFrame::CreateContent(Aggregation& aggregation)
     buttons->Add(new wxButton(panel, AppId::Start, "Start"), 0, wxALL, 4);
     buttons->Add(new wxButton(panel, AppId::ShowResults, "Results"), 0, wxALL, 4);
     buttons->Add(new wxButton(panel, AppId::SystemConfig, "Settings"), 0, wxALL, 4);
+    buttons->Add(new wxButton(panel, AppId::Help, "Help"), 0, wxALL, 4);
+    buttons->Add(new wxButton(panel, AppId::About, "About"), 0, wxALL, 4);
     buttons->Add(new wxButton(panel, AppId::Quit, "Exit"), 0, wxALL, 4);
     column->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
     panel->SetSizer(column);
@@ -183,4 +195,32 @@ void StandAloneFrame::OnClose(wxCloseEvent&)
 {
     RemoveTrayIcon();
     Destroy();
+}
+
+void StandAloneFrame::SetupAccelerators()
+{
+    wxAcceleratorEntry entries[] = {
+        wxAcceleratorEntry(wxACCEL_CTRL, 'Q', AppId::QuitMenu),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'A', AppId::AboutMenu),
+        wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, '?', AppId::AboutMenu),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, AppId::HelpMenu),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(WXSIZEOF(entries), entries));
+}
+
+void StandAloneFrame::OnHelp(wxCommandEvent&)
+{
+    const wxString guide = ExpandEnvVars(
+        TextInUiLanguage("%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide.mht",
+                         "%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide_DE.mht",
+                         "%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide_CN.mht"));
+    if (!wxLaunchDefaultBrowser("file://" + guide))
+        wxLogWarning("Cannot open the user guide %s", guide);
+}
+
+void StandAloneFrame::OnAbout(wxCommandEvent&)
+{
+    AboutDialog about(this, wxID_ANY, wxString::Format("%s", GetProductName()), wxDefaultPosition,
+                      wxSize(682, 565), wxPOPUP_WINDOW);
+    about.ShowModal();
 }

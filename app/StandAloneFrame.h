@@ -42,6 +42,9 @@ private:
     void CreateContent(Aggregation& aggregation);
     void OnStartClicked(wxCommandEvent& event);
     void OnScenarioClick(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void SetupAccelerators();
     void OnClose(wxCloseEvent& event);
     void Warn(const wxString& message);
 

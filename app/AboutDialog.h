@@ -1,0 +1,19 @@
+#pragma once
+// The About box of "Tidewell 2014": the makers' picture, the product name with
+// its version and the rights notice; a left click anywhere closes it.
+
+#include <wx/dialog.h>
+
+class AboutDialog : public wxDialog {
+public:
+    AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
+                const wxSize& size, long style);
+
+    // The version line, for tests.
+    wxString GetVersionLine() const;
+
+private:
+    void OnLeftDown(wxMouseEvent& event);
+
+    wxString versionLine_;
+};
