@@ -1,27 +1,8 @@
 #include "app/AppImages.h"
 
-#include "core/Utils.h"
-#include "platform/Platform.h"
-
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
-
-wxString LanguageImageFolder()
-{
-    const char* language = "/en";
-    switch (platform::System().GetUiLanguage()) {
-    case platform::kLanguageChinese:
-        language = "/zr-hans";
-        break;
-    case platform::kLanguageGerman:
-        language = "/de";
-        break;
-    default:
-        break;
-    }
-    return ExpandEnvVars("%BENCHMARK_DIR%/Images") + language;
-}
 
 wxBitmap LoadOptionalBitmap(const wxString& path)
 {

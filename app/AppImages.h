@@ -3,11 +3,10 @@
 // language: "%BENCHMARK_DIR%/Images/zr-hans", "/de" or "/en". The
 // installation may lack an image; the windows then draw without it.
 
+#include "core/UiText.h"
+
 #include <wx/bitmap.h>
 #include <wx/string.h>
-
-// The expanded image folder of the system's user-interface language.
-wxString LanguageImageFolder();
 
 // The image at path, or an invalid bitmap (and a verbose log line) when the
 // file is missing or unreadable.

@@ -1,5 +1,6 @@
 #include "core/UiText.h"
 
+#include "core/Utils.h"
 #include "platform/Platform.h"
 
 wxString TextInUiLanguage(const char* english, const char* german, const char* chinese)
@@ -12,4 +13,9 @@ wxString TextInUiLanguage(const char* english, const char* german, const char* c
     default:
         return wxString::FromUTF8(english);
     }
+}
+
+wxString LanguageImageFolder()
+{
+    return ExpandEnvVars("%BENCHMARK_DIR%/Images") + TextInUiLanguage("/en", "/de", "/zr-hans");
 }

@@ -3,9 +3,9 @@
 #include "browser/report/ReportMarkup.h"
 #include "browser/report/SystemComparisonTable.h"
 #include "core/NumberText.h"
+#include "core/UiText.h"
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
-#include "platform/Platform.h"
 
 using namespace reportmarkup;
 
@@ -66,19 +66,8 @@ ReportPage::ReportPage(const ResultsFile& results, SystemQueries& system, const 
 
 wxString ReportPage::HeaderImagePath()
 {
-    wxString language = "/en";
-    switch (platform::System().GetUiLanguage()) {
-    case platform::kLanguageChinese:
-        language = "/zr-hans";
-        break;
-    case platform::kLanguageGerman:
-        language = "/de";
-        break;
-    default:
-        break;
-    }
     const wxString file = GetBitness() == "32" ? "Results_Lite.png" : "Results.png";
-    return ExpandEnvVars("%BENCHMARK_DIR%/Images") + language + "/" + file;
+    return LanguageImageFolder() + "/" + file;
 }
 
 wxString ReportPage::Build(const wxColour& background, bool print)

@@ -53,7 +53,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
 {
     AddImageHandler(new wxJPEGHandler());
     AddImageHandler(new wxPNGHandler());
-    const wxString folder = ExpandEnvVars("%BENCHMARK_DIR%/Images") + TextInUiLanguage("/en", "/de", "/zr-hans");
+    const wxString folder = LanguageImageFolder();
     LoadImages(folder);
 
     SetMinSize(wxSize(kWidth, kHeight));
