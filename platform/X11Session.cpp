@@ -302,17 +302,26 @@ bool HasDpms(Display* display)
     return DPMSQueryExtension(display, &eventBase, &errorBase) && DPMSCapable(display);
 }
 
+struct ScreenSaver {
+    int timeout = 0;
+    int interval = 0;
+    int blanking = 0;
+    int exposures = 0;
+};
+
+ScreenSaver ScreenSaverOf(Display* display)
+{
+    ScreenSaver settings;
+    XGetScreenSaver(display, &settings.timeout, &settings.interval, &settings.blanking, &settings.exposures);
+    return settings;
+}
+
 }  // namespace
 
 SettingAccess GetX11ScreenSaverTimeout(const wxString& displayName, long& seconds)
 {
     return OnDisplay(displayName, [&](Display* display) {
-        int timeout = 0;
-        int interval = 0;
-        int blanking = 0;
-        int exposures = 0;
-        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
-        seconds = timeout;
+        seconds = ScreenSaverOf(display).timeout;
         return SettingAccess::kDone;
     });
 }
@@ -322,12 +331,9 @@ SettingAccess SetX11ScreenSaverTimeout(const wxString& displayName, long seconds
     if (seconds < 0 || seconds > kMaxScreenSaverSeconds)
         return SettingAccess::kFailed;
     return OnDisplay(displayName, [&](Display* display) {
-        int timeout = 0;
-        int interval = 0;
-        int blanking = 0;
-        int exposures = 0;
-        XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
-        XSetScreenSaver(display, static_cast<int>(seconds), interval, blanking, exposures);
+        // Only the time-out changes; the server's other screen-saver settings stay.
+        const ScreenSaver current = ScreenSaverOf(display);
+        XSetScreenSaver(display, static_cast<int>(seconds), current.interval, current.blanking, current.exposures);
         return SettingAccess::kDone;
     });
 }
