@@ -69,15 +69,19 @@ bool BrowserSession::ListenForHandOvers(const wxString& socketPath)
     return true;
 }
 
-void BrowserSession::OpenFiles(const wxArrayString& paths)
+void BrowserSession::OpenFiles(const wxArrayString& paths, std::vector<RefusedFile> refused)
 {
     wxBusyCursor busy;
     for (const wxString& path : paths) {
-        if (IsVerifiedResultFile(path))
+        const ResultFileProblem problem = CheckResultFile(path);
+        if (problem == ResultFileProblem::kNone)
             frame_->AddFile(path, 0);
+        else
+            refused.push_back({path, problem});
     }
     if (!paths.empty())
         LoadResultsFile(paths.Last());
+    frame_->ShowRefused(refused);
 }
 
 void BrowserSession::LoadResultsFile(const wxString& path)
@@ -163,12 +167,11 @@ void BrowserSession::OnOpen(wxCommandEvent& event)
 {
     wxFileDialog dialog(frame_, "Open FDR", ExpandEnvVars("%BENCHMARK_DIR%/Results/"), wxEmptyString, "*.fdr",
                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+    frame_->ResetNotice();
     if (dialog.ShowModal() != wxID_CANCEL) {
         const wxString path = dialog.GetDirectory() + "/" + dialog.GetFilename();
-        if (frame_->AddFile(path, 0))
-            LoadResultsFile(frame_->GetCurrentPath());
+        OpenFiles(wxArrayString(1, &path));
     }
-    frame_->ResetNotice();
 }
 
 void BrowserSession::OnSave(wxCommandEvent& event)
@@ -211,7 +214,7 @@ void BrowserSession::OnHandOverFiles(wxCommandEvent& event)
 void BrowserSession::OnDroppedFiles(wxCommandEvent& event)
 {
     if (frame_)
-        OpenFiles(frame_->GetFileDropTarget()->GetFiles());
+        OpenFiles(frame_->GetFileDropTarget()->GetFiles(), frame_->GetFileDropTarget()->GetRefused());
 }
 
 std::unique_ptr<SysDesController> BrowserSession::LoadSystemDescription(const ResultsFile& results)

@@ -9,6 +9,7 @@
 #include "browser/BrowserLabels.h"
 #include "browser/HandOver.h"
 #include "browser/ReportBuilder.h"
+#include "browser/ResultFileCheck.h"
 
 #include <wx/event.h>
 
@@ -33,8 +34,9 @@ public:
     // Takes the paths that later starts hand over at `socketPath`.
     bool ListenForHandOvers(const wxString& socketPath);
 
-    // Adds every path that reads and verifies, then loads the last one.
-    void OpenFiles(const wxArrayString& paths);
+    // Adds every path that reads and verifies, then loads the last one, and
+    // tells of the refused ones, those given here included.
+    void OpenFiles(const wxArrayString& paths, std::vector<RefusedFile> refused = {});
     // Reads and verifies the file and shows its report; a file of another
     // benchmark is reported and taken out of the list.
     void LoadResultsFile(const wxString& path);

@@ -1,7 +1,6 @@
 #include "browser/FDRDropTarget.h"
 
 #include "browser/BrowserIds.h"
-#include "browser/ResultFileCheck.h"
 
 bool FDRDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names)
 {

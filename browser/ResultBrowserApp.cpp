@@ -67,18 +67,22 @@ bool ResultBrowserApp::OnInit()
     if (IsElevatedAdministrator() && !platform::Registry().WriteString(kRunKey, kRunValue, AutostartCommand()))
         wxLogWarning("The browser cannot be set to start at the next log-on");
 
-    wxArrayString valid;
+    wxArrayString given;
+    std::vector<RefusedFile> refused;
     wxString path;
     for (size_t i = 0; i < parser.GetParamCount(); ++i) {
         path = parser.GetParam(i);
-        if (IsVerifiedResultFile(path)) {
-            valid.Add(path);
+        given.Add(path);
+        const ResultFileProblem problem = CheckResultFile(path);
+        if (problem == ResultFileProblem::kNone)
             frame->AddFile(path, 0);
-        }
+        else
+            refused.push_back({path, problem});
     }
 
+    // A running browser checks the files itself and tells which it refused.
     const wxString runtimeFolder = handover::RuntimeFolder();
-    if (!TakeSingleInstance(runtimeFolder, title, valid))
+    if (!TakeSingleInstance(runtimeFolder, title, given))
         return Fail();
     if (runtimeFolder.empty() || !session_->ListenForHandOvers(runtimeFolder + "/" + kSocketName)) {
         wxLogError("Failed to start IPC service");
@@ -91,6 +95,7 @@ bool ResultBrowserApp::OnInit()
     if (!path.empty() && wxFileName::FileExists(path) && frame->AddFile(path, 0))
         session_->LoadResultsFile(path);
     frame->Show();
+    frame->ShowRefused(refused);
     return true;
 }
 

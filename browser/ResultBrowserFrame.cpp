@@ -174,6 +174,15 @@ void ResultBrowserFrame::ShowNotice(const wxString& text)
     Layout();
 }
 
+void ResultBrowserFrame::ShowRefused(const std::vector<RefusedFile>& refused)
+{
+    if (refused.empty())
+        return;
+    for (const RefusedFile& file : refused)
+        wxLogWarning("The result file %s was not opened: %s", file.path, DescribeProblem(file.problem));
+    ShowStatusMessage(texts_.NotOpened(refused));
+}
+
 void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
 {
     wxString shown = message;

@@ -5,6 +5,7 @@
 // list go to the handlers the application binds on the window.
 
 #include "browser/FileList.h"
+#include "browser/ResultFileCheck.h"
 #include "browser/WindowTexts.h"
 
 #include <wx/frame.h>
@@ -41,6 +42,9 @@ public:
     // A message of the results server, large, blue and italic, without line
     // breaks and exception prefixes.
     void ShowStatusMessage(const wxString& message);
+    // Tells of files left out of the list: each in the log with its reason,
+    // the first in the notice line.
+    void ShowRefused(const std::vector<RefusedFile>& refused);
     // The save dialog: what to write, and where.
     SaveChoice AskSavePath(wxString& path);
     // Closes the window whatever it is asked.

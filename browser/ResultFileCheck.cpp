@@ -5,12 +5,36 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-bool IsVerifiedResultFile(const wxString& path)
+ResultFileProblem CheckResultFile(const wxString& path)
 {
     if (path.empty() || !wxFileName::FileExists(path))
-        return false;
+        return ResultFileProblem::kMissing;
+    const wxULongLong size = wxFileName::GetSize(path);
+    if (size == wxInvalidSize || size.GetValue() > kMaxResultFileBytes)
+        return ResultFileProblem::kTooLarge;
     ResultsFile results;
-    return results.Read(path, true);
+    if (results.Read(path, true))
+        return ResultFileProblem::kNone;
+    // Only a file that reads without its signature checked was tampered with.
+    ResultsFile unverified;
+    return unverified.Read(path, false) ? ResultFileProblem::kSignature : ResultFileProblem::kUnreadable;
+}
+
+wxString DescribeProblem(ResultFileProblem problem)
+{
+    switch (problem) {
+    case ResultFileProblem::kNone:
+        break;
+    case ResultFileProblem::kMissing:
+        return "it does not exist";
+    case ResultFileProblem::kTooLarge:
+        return "it is larger than any result file (64 MiB)";
+    case ResultFileProblem::kUnreadable:
+        return "it is not a result file that can be read";
+    case ResultFileProblem::kSignature:
+        return "its signature does not match its content";
+    }
+    return wxString();
 }
 
 namespace {
@@ -23,7 +47,7 @@ bool HasResultExtension(const wxString& name)
 
 }  // namespace
 
-wxArrayString CollectDroppedResultFiles(const wxArrayString& names)
+DroppedResultFiles CollectDroppedResultFiles(const wxArrayString& names)
 {
     wxArrayString candidates;
     for (const wxString& name : names) {
@@ -41,10 +65,13 @@ wxArrayString CollectDroppedResultFiles(const wxArrayString& names)
             candidates.Add(full.GetFullPath());
         }
     }
-    wxArrayString accepted;
+    DroppedResultFiles files;
     for (const wxString& candidate : candidates) {
-        if (IsVerifiedResultFile(candidate))
-            accepted.Add(candidate);
+        const ResultFileProblem problem = CheckResultFile(candidate);
+        if (problem == ResultFileProblem::kNone)
+            files.accepted.Add(candidate);
+        else
+            files.refused.push_back({candidate, problem});
     }
-    return accepted;
+    return files;
 }

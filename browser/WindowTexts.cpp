@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <wx/filename.h>
+
 WindowTexts::WindowTexts(int language)
 {
     switch (language) {
@@ -16,6 +18,12 @@ WindowTexts::WindowTexts(int language)
             "Um Testergebnisse zu veröffentlichen, müssen Sie einen Full Disclosure Report (FDR) zu "
             "Vantreo einreichen.");
         imageFolder = "de";
+        notOpened = wxString::FromUTF8("%s wurde nicht geöffnet: %s.");
+        moreNotOpened = wxString::FromUTF8(" (%d weitere Dateien nicht geöffnet)");
+        missing = wxString::FromUTF8("die Datei existiert nicht");
+        tooLarge = wxString::FromUTF8("die Datei ist größer als jede Ergebnisdatei");
+        unreadable = wxString::FromUTF8("die Datei ist keine lesbare Ergebnisdatei");
+        badSignature = wxString::FromUTF8("die Signatur passt nicht zum Inhalt");
         break;
     case platform::kLanguageChinese:
         titleFormat = wxString::FromUTF8("%s %s %s 测试结果浏览器");
@@ -26,6 +34,12 @@ WindowTexts::WindowTexts(int language)
         close = wxString::FromUTF8("关闭");
         publicationNotice = wxString::FromUTF8("要发布测试结果，您必须向 Vantreo 提交完整披露报告 (FDR)。");
         imageFolder = "zr-hans";
+        notOpened = wxString::FromUTF8("%s 未打开：%s。");
+        moreNotOpened = wxString::FromUTF8("（另有 %d 个文件未打开）");
+        missing = wxString::FromUTF8("文件不存在");
+        tooLarge = wxString::FromUTF8("文件大于任何结果文件");
+        unreadable = wxString::FromUTF8("文件不是可读取的结果文件");
+        badSignature = wxString::FromUTF8("签名与内容不符");
         break;
     default:
         titleFormat = "%s %s %s Results Browser";
@@ -37,6 +51,12 @@ WindowTexts::WindowTexts(int language)
         publicationNotice =
             "In order to publish test results, you must submit a Full Disclosure Report (FDR) to Vantreo.";
         imageFolder = "en";
+        notOpened = "%s was not opened: %s.";
+        moreNotOpened = " (%d more files not opened)";
+        missing = "the file does not exist";
+        tooLarge = "the file is larger than any result file";
+        unreadable = "the file is not a result file that can be read";
+        badSignature = "its signature does not match its content";
         break;
     }
 }
@@ -44,4 +64,17 @@ WindowTexts::WindowTexts(int language)
 wxString WindowTexts::Title(const wxString& maker, const wxString& product, const wxString& version) const
 {
     return wxString::Format(titleFormat, maker, product, version);
+}
+
+wxString WindowTexts::NotOpened(const std::vector<RefusedFile>& refused) const
+{
+    if (refused.empty())
+        return wxString();
+    // In the order of ResultFileProblem; a refused file has a problem.
+    const wxString* const reasons[] = {&unreadable, &missing, &tooLarge, &unreadable, &badSignature};
+    const wxString& reason = *reasons[static_cast<int>(refused.front().problem)];
+    wxString text = wxString::Format(notOpened, wxFileName(refused.front().path).GetFullName(), reason);
+    if (refused.size() > 1)
+        text += wxString::Format(moreNotOpened, static_cast<int>(refused.size() - 1));
+    return text;
 }

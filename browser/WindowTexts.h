@@ -2,6 +2,8 @@
 // The texts of the browser's window in the user's language (Chinese for
 // 2052, German for 1031, English otherwise).
 
+#include "browser/ResultFileCheck.h"
+
 #include <wx/string.h>
 
 struct WindowTexts {
@@ -15,6 +17,16 @@ struct WindowTexts {
     wxString close;
     wxString publicationNotice;
     wxString imageFolder;  // the language's folder below Images: "zr-hans", "de" or "en"
+    wxString notOpened;      // file name, reason: a file left out of the list
+    wxString moreNotOpened;  // count: how many more were left out
+    wxString missing;
+    wxString tooLarge;
+    wxString unreadable;
+    wxString badSignature;
+
+    // The notice for files left out of the list: the first one named with its
+    // reason, the others counted.
+    wxString NotOpened(const std::vector<RefusedFile>& refused) const;
 
     // The window title: the maker's name, the product name and its version.
     wxString Title(const wxString& maker, const wxString& product, const wxString& version) const;

@@ -1,5 +1,7 @@
 #include "harness/MessageFrame.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t ReadLength(const std::string& bytes)
@@ -52,21 +54,40 @@ bool FrameAssembler::Feed(const char* data, size_t size)
 {
     if (refused_ != 0)
         return false;
-    partial_.append(data, size);
-    size_t start = 0;
-    while (partial_.size() - start >= messageframe::kHeaderBytes) {
-        const uint32_t length = ReadLength(partial_.substr(start, messageframe::kHeaderBytes));
-        if (length > messageframe::kMaxTextBytes) {
-            refused_ = length;
-            partial_.clear();
-            return false;
+    while (size > 0) {
+        if (expected_ == 0) {
+            const size_t wanted = messageframe::kHeaderBytes - header_.size();
+            const size_t taken = std::min(wanted, size);
+            header_.append(data, taken);
+            data += taken;
+            size -= taken;
+            if (header_.size() < messageframe::kHeaderBytes)
+                break;
+            const uint32_t length = ReadLength(header_);
+            header_.clear();
+            if (length > limit_) {
+                refused_ = length;
+                return false;
+            }
+            if (length == 0) {
+                frames_.emplace_back();
+                continue;
+            }
+            expected_ = length;
+            current_.clear();
+            current_.reserve(length);
+            continue;
         }
-        if (partial_.size() - start - messageframe::kHeaderBytes < length)
-            break;
-        frames_.push_back(partial_.substr(start + messageframe::kHeaderBytes, length));
-        start += messageframe::kHeaderBytes + length;
+        const size_t taken = std::min(expected_ - current_.size(), size);
+        current_.append(data, taken);
+        data += taken;
+        size -= taken;
+        if (current_.size() == expected_) {
+            frames_.push_back(std::move(current_));
+            current_ = std::string();
+            expected_ = 0;
+        }
     }
-    partial_.erase(0, start);
     return true;
 }
 

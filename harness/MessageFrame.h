@@ -30,9 +30,13 @@ bool Decode(const std::string& bytes, MessageData& payload, wxString& problem);
 }  // namespace messageframe
 
 // Cuts the frames out of the bytes of one stream as they arrive, in pieces
-// of any size.
+// of any size. A frame is gathered in a buffer of exactly its announced
+// length and handed on without a copy, so a long frame costs its own size.
 class FrameAssembler {
 public:
+    // Frames may carry at most `limit` bytes of text.
+    explicit FrameAssembler(uint32_t limit = messageframe::kMaxTextBytes) : limit_(limit) {}
+
     // Takes the next bytes of the stream. False once a frame has announced
     // more than the limit: nothing after it can be read as frames, so every
     // later call is refused too. Frames completed before stay available.
@@ -40,11 +44,19 @@ public:
     // Moves the oldest complete frame's text into `text`; false when none.
     bool Take(std::string& text);
     size_t CompleteFrames() const { return frames_.size(); }
+    // Whether some bytes of a frame have arrived but not all of them.
+    bool HasPartialFrame() const { return !header_.empty() || expected_ > 0; }
     // The length the refused frame announced; 0 while the stream is sound.
     uint32_t RefusedLength() const { return refused_; }
+    uint32_t Limit() const { return limit_; }
 
 private:
-    std::string partial_;
+    uint32_t limit_;
+    // The header bytes of the next frame while fewer than four have come.
+    std::string header_;
+    // The text of the frame being gathered and how long it will be.
+    std::string current_;
+    size_t expected_ = 0;
     std::deque<std::string> frames_;
     uint32_t refused_ = 0;
 };

@@ -2,12 +2,16 @@
 
 #include <wx/log.h>
 
+#include <sys/socket.h>
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 // How much one input event reads; a long frame arrives over several events.
 constexpr size_t kReadChunk = 256 * 1024;
+// How often stalling connections are looked for while any is watched.
+constexpr int kStallCheckMs = 1000;
 
 // Writes the whole frame, waiting for room without running events, so that
 // no handler runs in the middle of a send.
@@ -24,7 +28,10 @@ bool WriteFrame(wxSocketBase& socket, const std::string& frame)
 }  // namespace
 
 struct SocketMessage::Connection {
-    explicit Connection(wxSocketBase* connected) : socket(connected), peer(DescribePeer(*connected)) {}
+    Connection(wxSocketBase* connected, uint32_t frameLimit)
+        : socket(connected), peer(DescribePeer(*connected)), frames(frameLimit), since(Clock::now())
+    {
+    }
     ~Connection()
     {
         socket->Notify(false);
@@ -36,6 +43,12 @@ struct SocketMessage::Connection {
     FrameAssembler frames;
     // Reported lost to the handler (only connection 0 ever is).
     bool lost = false;
+    // When it was accepted or, for connection 0, became connection 0.
+    Clock::time_point since;
+    // Whether a whole frame, or for a waiting connection any byte, has come.
+    bool spoken = false;
+    // When the frame now half-sent began to arrive.
+    Clock::time_point partialSince;
 };
 
 SocketMessage::SocketMessage(wxEvtHandler* handler, int eventId, const wxString& host, unsigned short port)
@@ -43,10 +56,13 @@ SocketMessage::SocketMessage(wxEvtHandler* handler, int eventId, const wxString&
 {
     address_.Service(port);
     Bind(wxEVT_SOCKET, &SocketMessage::OnSocketEvent, this, kConnectionSocketId);
+    stallTimer_.SetOwner(this);
+    Bind(wxEVT_TIMER, &SocketMessage::OnStallTimer, this, stallTimer_.GetId());
 }
 
 SocketMessage::~SocketMessage()
 {
+    stallTimer_.Stop();
     Guard guard(lock_);
     connections_.clear();
 }
@@ -79,6 +95,7 @@ bool SocketMessage::Close(int index)
     connections_.erase(connections_.begin() + index);
     if (index == 0)
         ServeNext();
+    UpdateStallTimer();
     return true;
 }
 
@@ -167,9 +184,10 @@ void SocketMessage::AddConnection(wxSocketBase* socket, long timeoutSeconds)
     socket->SetTimeout(timeoutSeconds);
     socket->Notify(true);
     Guard guard(lock_);
-    connections_.push_back(std::make_unique<Connection>(socket));
+    connections_.push_back(std::make_unique<Connection>(socket, frameLimit_));
     if (connections_.size() == 1)
         ServeNext();
+    UpdateStallTimer();
 }
 
 void SocketMessage::NotifyHandler(wxSocketNotify kind)
@@ -218,6 +236,7 @@ void SocketMessage::OnSocketEvent(wxSocketEvent& event)
     default:
         break;
     }
+    UpdateStallTimer();
 }
 
 size_t SocketMessage::ReadServed()
@@ -234,13 +253,18 @@ size_t SocketMessage::ReadServed()
     socket.SetFlags(flags);
 
     const size_t before = served.frames.CompleteFrames();
+    const bool wasPartial = served.frames.HasPartialFrame();
     if (!served.frames.Feed(readBuffer_.data(), count)) {
         wxLogError("%s: %s announced a message of %u bytes, more than the limit of %u; closing its connection",
                    "SocketMessage::ReadServed", served.peer, served.frames.RefusedLength(),
-                   messageframe::kMaxTextBytes);
+                   served.frames.Limit());
         MarkServedLost();
         return count;
     }
+    const bool completed = served.frames.CompleteFrames() > before;
+    served.spoken = served.spoken || completed;
+    if (served.frames.HasPartialFrame() && (completed || !wasPartial))
+        served.partialSince = Clock::now();
     for (size_t i = before; i < served.frames.CompleteFrames(); ++i)
         NotifyHandler(wxSOCKET_INPUT);
     return count;
@@ -261,8 +285,79 @@ void SocketMessage::ServeNext()
 {
     if (connections_.empty())
         return;
+    connections_[0]->since = Clock::now();
     wxSocketEvent event(kConnectionSocketId);
     event.m_event = wxSOCKET_INPUT;
     event.SetEventObject(connections_[0]->socket);
     AddPendingEvent(event);
+}
+
+void SocketMessage::WatchForStalls(std::chrono::seconds limit)
+{
+    Guard guard(lock_);
+    stallLimit_ = limit;
+    UpdateStallTimer();
+}
+
+bool SocketMessage::IsWatched(const Connection& connection, size_t index) const
+{
+    if (stallLimit_.count() <= 0 || connection.lost)
+        return false;
+    if (index > 0)
+        return !connection.spoken;
+    return !connection.spoken || connection.frames.HasPartialFrame();
+}
+
+void SocketMessage::UpdateStallTimer()
+{
+    bool watched = false;
+    for (size_t i = 0; i < connections_.size() && !watched; ++i)
+        watched = IsWatched(*connections_[i], i);
+    if (watched && !stallTimer_.IsRunning())
+        stallTimer_.Start(kStallCheckMs);
+    else if (!watched && stallTimer_.IsRunning())
+        stallTimer_.Stop();
+}
+
+void SocketMessage::OnStallTimer(wxTimerEvent&)
+{
+    Guard guard(lock_);
+    CloseStalled();
+    UpdateStallTimer();
+}
+
+void SocketMessage::CloseStalled()
+{
+    const Clock::time_point now = Clock::now();
+    const long seconds = static_cast<long>(stallLimit_.count());
+    // Waiting connections are not read: bytes waiting with the system show
+    // that the peer has spoken.
+    for (size_t i = connections_.size(); i-- > 1;) {
+        Connection& waiting = *connections_[i];
+        if (!IsWatched(waiting, i))
+            continue;
+        // Asked of the system, so that the bytes stay where a read finds them.
+        char byte = 0;
+        waiting.spoken = recv(static_cast<int>(waiting.socket->GetSocket()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+        if (!waiting.spoken && now - waiting.since >= stallLimit_) {
+            wxLogWarning("%s: %s sent nothing within %ld seconds while waiting; closing its connection",
+                         "SocketMessage::CloseStalled", waiting.peer, seconds);
+            connections_.erase(connections_.begin() + static_cast<long>(i));
+        }
+    }
+    if (connections_.empty() || !IsWatched(*connections_[0], 0))
+        return;
+    Connection& served = *connections_[0];
+    if (served.frames.HasPartialFrame()) {
+        if (now - served.partialSince < stallLimit_)
+            return;
+        wxLogWarning("%s: %s left a message incomplete for %ld seconds; closing its connection",
+                     "SocketMessage::CloseStalled", served.peer, seconds);
+    } else {
+        if (now - served.since < stallLimit_)
+            return;
+        wxLogWarning("%s: %s sent no request within %ld seconds; closing its connection",
+                     "SocketMessage::CloseStalled", served.peer, seconds);
+    }
+    MarkServedLost();
 }

@@ -18,6 +18,13 @@
 //
 // Receiving takes one frame: a frame that is not UTF-8 or not a message is
 // logged and dropped (the stream stays in step, since its length was sound).
+//
+// A listening end may watch for peers that stall (WatchForStalls): connection
+// 0 is closed when it sends no complete frame within the limit after it
+// became connection 0, or when a frame it has begun stays incomplete that
+// long; a waiting connection is closed when nothing at all has arrived from
+// it within the limit. A connection that has sent a frame and has none
+// half-sent is never closed for being quiet.
 // Sending writes the whole frame before it returns, waiting for the socket
 // without running events, up to the socket's time-out; false when not all of
 // it went out.
@@ -27,6 +34,9 @@
 
 #include <wx/socket.h>
 
+#include <wx/timer.h>
+
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -49,6 +59,13 @@ public:
     int IndexOf(wxSocketBase* socket) override;
 
 protected:
+    using Clock = std::chrono::steady_clock;
+
+    // The longest frame text accepted from peers; connections added later
+    // use it. The limit of messageframe unless set lower.
+    void SetFrameLimit(uint32_t limit) { frameLimit_ = limit; }
+    // Closes stalling connections (see above); zero turns the watch off.
+    void WatchForStalls(std::chrono::seconds limit);
     bool HasHost() const { return hasHost_; }
     const wxIPV4address& GetAddress() const { return address_; }
     // Takes a connected socket into the list, last; its events come to this
@@ -63,6 +80,12 @@ private:
     struct Connection;
 
     void OnSocketEvent(wxSocketEvent& event);
+    void OnStallTimer(wxTimerEvent& event);
+    // Closes the connections whose time is up.
+    void CloseStalled();
+    // The stall timer runs only while some connection is being watched.
+    void UpdateStallTimer();
+    bool IsWatched(const Connection& connection, size_t index) const;
     // Reads what connection 0 has waiting (one chunk at most) and announces
     // the frames it completes; the number of bytes read.
     size_t ReadServed();
@@ -76,4 +99,7 @@ private:
     bool hasHost_;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::vector<char> readBuffer_;
+    uint32_t frameLimit_ = messageframe::kMaxTextBytes;
+    std::chrono::seconds stallLimit_{0};
+    wxTimer stallTimer_;
 };

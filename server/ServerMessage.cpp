@@ -2,9 +2,25 @@
 
 #include <wx/log.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
+
+constexpr int kFirstPauseMs = 50;
+constexpr int kLongestPauseMs = 2000;
+
+// Whether a connection waits to be accepted on the listening socket.
+bool HasPendingConnection(wxSocketServer& listener)
+{
+    pollfd ready{static_cast<int>(listener.GetSocket()), POLLIN, 0};
+    return poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+}
 
 }  // namespace
 
@@ -15,14 +31,19 @@ void ServerMessage::Destroyer::operator()(wxSocketServer* socket) const
 }
 
 ServerMessage::ServerMessage(wxEvtHandler* handler, int eventId, const wxString& host, unsigned short port,
-                             AllowList allowed)
+                             AllowList allowed, std::chrono::seconds requestTimeout)
     : SocketMessage(handler, eventId, host, port), allowed_(std::move(allowed))
 {
+    SetFrameLimit(kMaxRequestBytes);
+    WatchForStalls(requestTimeout);
     Bind(wxEVT_SOCKET, &ServerMessage::OnServerSocket, this, kListenerSocketId);
+    retryAccept_.SetOwner(this);
+    Bind(wxEVT_TIMER, &ServerMessage::OnRetryAccept, this, retryAccept_.GetId());
 }
 
 ServerMessage::~ServerMessage()
 {
+    retryAccept_.Stop();
     Close(0);
     Guard guard(lock_);
     listener_.reset();
@@ -45,6 +66,9 @@ bool ServerMessage::Listen()
         listener_.reset();
         return false;
     }
+    // The toolkit listens with a backlog of a handful; a burst of
+    // controllers connecting at once would find the door shut.
+    listen(static_cast<int>(listener_->GetSocket()), SOMAXCONN);
     return true;
 }
 
@@ -62,14 +86,42 @@ void ServerMessage::OnServerSocket(wxSocketEvent& event)
         Accept();
 }
 
-void ServerMessage::Accept()
+void ServerMessage::OnRetryAccept(wxTimerEvent&)
 {
     Guard guard(lock_);
     if (!listener_)
         return;
-    wxSocketBase* socket = listener_->Accept(false);
-    if (!socket)
+    listener_->Notify(true);
+    Accept();
+}
+
+void ServerMessage::BackOff(int error)
+{
+    const int pause = std::min(kLongestPauseMs, kFirstPauseMs << std::min(failedAccepts_, 10));
+    if (failedAccepts_ == 0)
+        wxLogWarning("%s: a connection cannot be accepted (%s); trying again in a while", "ServerMessage::Accept",
+                     wxSysErrorMsgStr(static_cast<unsigned long>(error)));
+    ++failedAccepts_;
+    listener_->Notify(false);
+    retryAccept_.StartOnce(pause);
+}
+
+void ServerMessage::Accept()
+{
+    Guard guard(lock_);
+    if (!listener_ || retryAccept_.IsRunning())
         return;
+    wxSocketBase* socket = listener_->Accept(false);
+    if (!socket) {
+        const int error = errno;
+        if (HasPendingConnection(*listener_))
+            BackOff(error);
+        return;
+    }
+    if (failedAccepts_ > 0) {
+        wxLogMessage("%s: accepting connections again", "ServerMessage::Accept");
+        failedAccepts_ = 0;
+    }
     if (!socket->IsConnected()) {
         socket->Destroy();
         return;
@@ -78,6 +130,12 @@ void ServerMessage::Accept()
     if (!socket->GetPeer(peer) || !allowed_.Allows(peer.IPAddress())) {
         wxLogWarning("%s: refused a connection from %s, which is not among the allowed controllers",
                      "ServerMessage::OnServerSocket", DescribePeer(*socket));
+        socket->Destroy();
+        return;
+    }
+    if (GetCount() > kMaxWaiting) {
+        wxLogWarning("%s: refused a connection from %s: %d controllers are waiting already",
+                     "ServerMessage::OnServerSocket", DescribePeer(*socket), kMaxWaiting);
         socket->Destroy();
         return;
     }

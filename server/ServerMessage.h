@@ -5,10 +5,21 @@
 // waiting, unread and unanswered, and becomes connection 0 once the ones
 // before it are closed. A peer outside the allow list is closed at once with
 // a log line.
+//
+// What one peer can hold is bounded: a connection that sends no request, or
+// leaves one incomplete, within the request time-out is closed (see
+// SocketMessage); at most kMaxWaiting connections wait behind connection 0,
+// later ones are refused; a request may carry at most kMaxRequestBytes. When
+// accepting fails (no descriptors left) the listener rests and tries again
+// after a pause that grows, instead of being woken at once for ever.
 
 #include "harness/SocketMessage.h"
 #include "server/AllowList.h"
+#include "server/ServerSettings.h"
 
+#include <wx/timer.h>
+
+#include <chrono>
 #include <memory>
 
 class ServerMessage : public SocketMessage {
@@ -17,10 +28,16 @@ public:
     static constexpr int kListenerSocketId = 101;
     // How long a write to a controller may wait for room.
     static constexpr long kWriteTimeoutSeconds = 10;
+    // Connections kept waiting behind the one served.
+    static constexpr int kMaxWaiting = 8;
+    // The controller's requests are small (the largest carries a scenario
+    // document); the responses it reads may be far longer.
+    static constexpr uint32_t kMaxRequestBytes = 4u * 1024 * 1024;
 
     // Port 0 lets the system choose one (see GetListenPort).
     ServerMessage(wxEvtHandler* handler, int eventId, const wxString& host, unsigned short port,
-                  AllowList allowed);
+                  AllowList allowed,
+                  std::chrono::seconds requestTimeout = ServerSettings::kDefaultRequestTimeout);
     ~ServerMessage() override;
 
     bool Connect() override { return Listen(); }
@@ -31,6 +48,8 @@ public:
     bool Listen();
     // The port it listens on; 0 when it does not listen.
     unsigned short GetListenPort() const;
+    // Accepts that have failed in a row since the last one that worked.
+    int FailedAccepts() const { return failedAccepts_; }
 
 private:
     struct Destroyer {
@@ -38,8 +57,15 @@ private:
     };
 
     void OnServerSocket(wxSocketEvent& event);
+    void OnRetryAccept(wxTimerEvent& event);
     void Accept();
+    // Accepting failed (with this errno) although a connection is pending:
+    // rest a while.
+    void BackOff(int error);
 
     std::unique_ptr<wxSocketServer, Destroyer> listener_;
     AllowList allowed_;
+    wxTimer retryAccept_;
+    // Consecutive failed accepts; the pause doubles with each.
+    int failedAccepts_ = 0;
 };

@@ -36,6 +36,14 @@ ServerSettings ServerSettings::Read(platform::IRegistry& registry)
             wxLogWarning("%s: Port is not a port number from 1 to 65535; listening on port %u", kRead,
                          static_cast<unsigned>(settings.port));
     }
+    if (registry.HasValue(kKey, "RequestTimeout")) {
+        long seconds = 0;
+        if (registry.ReadLong(kKey, "RequestTimeout", seconds) && seconds > 0 && seconds <= 3600)
+            settings.requestTimeout = std::chrono::seconds(seconds);
+        else
+            wxLogWarning("%s: RequestTimeout is not a number of seconds from 1 to 3600; using %ld", kRead,
+                         static_cast<long>(settings.requestTimeout.count()));
+    }
     wxString allowed;
     if (registry.ReadString(kKey, "AllowedControllers", allowed)) {
         settings.allowed = AllowList::Parse(allowed);

@@ -71,7 +71,8 @@ bool ServerApp::OnInit()
     const ServerSettings settings = ServerSettings::Read(platform::Registry());
     harness_ = std::make_unique<Harness>();
     auto transport = std::make_unique<ServerMessage>(harness_.get(), Harness::kTransportEventId,
-                                                     settings.listenAddress, settings.port, settings.allowed);
+                                                     settings.listenAddress, settings.port, settings.allowed,
+                                                     settings.requestTimeout);
     ServerMessage& listening = *transport;
     harness_->SetMessage(std::move(transport));
     harness_->WatchSuspend();

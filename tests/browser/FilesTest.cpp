@@ -8,20 +8,35 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class ResultFileCheckTest : public browsertest::BrowserTest {};
 
-TEST_F(ResultFileCheckTest, OnlyExistingSignedFilesAreAccepted)
+TEST_F(ResultFileCheckTest, OnlyExistingSignedFilesAreAcceptedAndTheOthersRefusedWithTheirReason)
 {
-    const wxString good = WriteResults("Results/good.fdr", "Lab");
     const wxString tampered = WriteResults("Results/tampered.fdr", "Lab");
     Tamper(tampered);
-    EXPECT_TRUE(IsVerifiedResultFile(good));
-    EXPECT_FALSE(IsVerifiedResultFile(tampered));
-    EXPECT_FALSE(IsVerifiedResultFile(Path("Results/missing.fdr")));
-    EXPECT_FALSE(IsVerifiedResultFile(wxString()));
-    EXPECT_FALSE(IsVerifiedResultFile(WriteFile("Results/garbage.fdr", "<results><data>")));
+    const wxString oversized = WriteFile("Results/huge.fdr", "<results>");
+    ASSERT_EQ(truncate(oversized.fn_str(), static_cast<off_t>(kMaxResultFileBytes + 1)), 0);
+    const struct {
+        wxString path;
+        ResultFileProblem problem;
+    } cases[] = {
+        {WriteResults("Results/good.fdr", "Lab"), ResultFileProblem::kNone},
+        {tampered, ResultFileProblem::kSignature},
+        {Path("Results/missing.fdr"), ResultFileProblem::kMissing},
+        {wxString(), ResultFileProblem::kMissing},
+        {WriteFile("Results/garbage.fdr", "<results><data>"), ResultFileProblem::kUnreadable},
+        {WriteFile("Results/other.fdr", "<aggregation/>"), ResultFileProblem::kUnreadable},
+        {oversized, ResultFileProblem::kTooLarge},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckResultFile(c.path), c.problem) << c.path;
+        EXPECT_EQ(IsVerifiedResultFile(c.path), c.problem == ResultFileProblem::kNone) << c.path;
+        EXPECT_EQ(DescribeProblem(c.problem).empty(), c.problem == ResultFileProblem::kNone) << c.path;
+    }
 }
 
 TEST_F(ResultFileCheckTest, DroppedFoldersGiveEveryVerifiedResultFileBelowThem)
@@ -36,9 +51,14 @@ TEST_F(ResultFileCheckTest, DroppedFoldersGiveEveryVerifiedResultFileBelowThem)
     wxArrayString dropped;
     for (const wxString& name : {Path("Drop"), capitals, wrongExtension, Path("Other/none.fdr")})
         dropped.Add(name);
-    const wxArrayString accepted = CollectDroppedResultFiles(dropped);
-    EXPECT_EQ(std::vector<wxString>(accepted.begin(), accepted.end()),
+    const DroppedResultFiles files = CollectDroppedResultFiles(dropped);
+    EXPECT_EQ(std::vector<wxString>(files.accepted.begin(), files.accepted.end()),
               (std::vector<wxString>{top, nested, capitals}));
+    ASSERT_EQ(files.refused.size(), 2u);
+    EXPECT_EQ(files.refused[0].path, Path("Drop/deep/bad.fdr"));
+    EXPECT_EQ(files.refused[0].problem, ResultFileProblem::kSignature);
+    EXPECT_EQ(files.refused[1].path, Path("Other/none.fdr"));
+    EXPECT_EQ(files.refused[1].problem, ResultFileProblem::kMissing);
 }
 
 TEST(FileListTest, NewFilesGoOnTopAndAFileIsListedOnce)

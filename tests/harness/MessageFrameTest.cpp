@@ -62,6 +62,23 @@ TEST(MessageFrameTest, AFrameLongerThanTheLimitIsRefusedForGoodAndEarlierFramesS
     EXPECT_EQ(refusing.CompleteFrames(), 1u);
 }
 
+TEST(MessageFrameTest, AnAssemblerTellsOfAPartialFrameAndMayHaveASmallerLimit)
+{
+    FrameAssembler assembler(16);
+    const std::string frame = Frame("4121%%debug%%true");
+    EXPECT_FALSE(assembler.HasPartialFrame());
+    for (size_t at : {size_t(2), size_t(4), frame.size() - 1}) {
+        FrameAssembler pieces(64);
+        ASSERT_TRUE(pieces.Feed(frame.data(), at));
+        EXPECT_TRUE(pieces.HasPartialFrame()) << at;
+        ASSERT_TRUE(pieces.Feed(frame.data() + at, frame.size() - at));
+        EXPECT_FALSE(pieces.HasPartialFrame()) << at;
+        EXPECT_EQ(pieces.CompleteFrames(), 1u);
+    }
+    EXPECT_FALSE(assembler.Feed(frame.data(), frame.size()));
+    EXPECT_EQ(assembler.RefusedLength(), 17u);
+}
+
 TEST(MessageFrameTest, DecodingTakesTextUpToAZeroByteAndRefusesWhatIsNotAMessage)
 {
     MessageData payload(7);

@@ -49,6 +49,7 @@ TEST(ServerSettingsTest, DefaultsListenEverywhereOnPort3001ForLoopbackOnly)
     EXPECT_EQ(settings.port, 3001);
     EXPECT_TRUE(settings.allowed.Allows("127.0.0.1"));
     EXPECT_FALSE(settings.allowed.Allows("192.168.1.20"));
+    EXPECT_EQ(settings.requestTimeout.count(), 30);
 }
 
 TEST(ServerSettingsTest, ValuesOfTheStoreAreTakenAndUnusableOnesLoggedAndReplaced)
@@ -57,28 +58,35 @@ TEST(ServerSettingsTest, ValuesOfTheStoreAreTakenAndUnusableOnesLoggedAndReplace
         const char* address;
         const char* port;
         const char* allowed;
+        const char* timeout;
         const char* wantAddress;
         unsigned short wantPort;
         const char* wantAllowed;
+        long wantTimeout;
         const char* warning;  // empty: none
     } cases[] = {
-        {"192.168.1.5", "4000", "10.0.0.1, 10.0.0.2", "192.168.1.5", 4000, "10.0.0.1, 10.0.0.2", ""},
-        {"notebook.local", "3001", "127.0.0.1", "0.0.0.0", 3001, "127.0.0.1", "ListenAddress"},
-        {"0.0.0.0", "0", "127.0.0.1", "0.0.0.0", 3001, "127.0.0.1", "Port"},
-        {"0.0.0.0", "70000", "127.0.0.1", "0.0.0.0", 3001, "127.0.0.1", "Port"},
-        {"0.0.0.0", "3001", "10.0.0.1,controller,,10.0.0.9", "0.0.0.0", 3001, "10.0.0.1, 10.0.0.9", "\"controller\""},
-        {"0.0.0.0", "3001", " , ", "0.0.0.0", 3001, "", "no controller will be served"},
+        {"192.168.1.5", "4000", "10.0.0.1, 10.0.0.2", "45", "192.168.1.5", 4000, "10.0.0.1, 10.0.0.2", 45, ""},
+        {"notebook.local", "3001", "127.0.0.1", "30", "0.0.0.0", 3001, "127.0.0.1", 30, "ListenAddress"},
+        {"0.0.0.0", "0", "127.0.0.1", "30", "0.0.0.0", 3001, "127.0.0.1", 30, "Port"},
+        {"0.0.0.0", "70000", "127.0.0.1", "30", "0.0.0.0", 3001, "127.0.0.1", 30, "Port"},
+        {"0.0.0.0", "3001", "10.0.0.1,controller,,10.0.0.9", "30", "0.0.0.0", 3001, "10.0.0.1, 10.0.0.9", 30,
+         "\"controller\""},
+        {"0.0.0.0", "3001", " , ", "30", "0.0.0.0", 3001, "", 30, "no controller will be served"},
+        {"0.0.0.0", "3001", "127.0.0.1", "0", "0.0.0.0", 3001, "127.0.0.1", 30, "RequestTimeout"},
+        {"0.0.0.0", "3001", "127.0.0.1", "never", "0.0.0.0", 3001, "127.0.0.1", 30, "RequestTimeout"},
     };
     for (const auto& c : cases) {
         MemoryRegistry registry;
         registry.WriteString(ServerSettings::kKey, "ListenAddress", c.address);
         registry.WriteString(ServerSettings::kKey, "Port", c.port);
         registry.WriteString(ServerSettings::kKey, "AllowedControllers", c.allowed);
+        registry.WriteString(ServerSettings::kKey, "RequestTimeout", c.timeout);
         testsupport::LogCapture log;
         const ServerSettings settings = ServerSettings::Read(registry);
         EXPECT_EQ(settings.listenAddress, c.wantAddress) << c.address;
         EXPECT_EQ(settings.port, c.wantPort) << c.port;
         EXPECT_EQ(settings.allowed.Describe(), c.wantAllowed) << c.allowed;
+        EXPECT_EQ(settings.requestTimeout.count(), c.wantTimeout) << c.timeout;
         if (*c.warning)
             EXPECT_TRUE(log.Contains(c.warning)) << log.All();
         else

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <list>
 #include <memory>
 
 using harnesstest::SocketSink;
@@ -52,10 +57,10 @@ struct Controller {
 class HarnessServerTest : public ::testing::Test {
 protected:
     // Listens on a port the system chooses, serving the allowed addresses.
-    void Listen(const wxString& allowed = "127.0.0.1")
+    void Listen(const wxString& allowed = "127.0.0.1", std::chrono::seconds requestTimeout = std::chrono::seconds(30))
     {
         auto transport = std::make_unique<ServerMessage>(&harness, Harness::kTransportEventId, "127.0.0.1", 0,
-                                                         AllowList::Parse(allowed));
+                                                         AllowList::Parse(allowed), requestTimeout);
         server = transport.get();
         harness.SetMessage(std::move(transport));
         ASSERT_TRUE(server->Listen());
@@ -152,7 +157,7 @@ TEST_F(HarnessServerTest, AnOverLongFrameClosesThatConnectionAndTheNextIsServed)
     PumpFor(100);
     EXPECT_TRUE(second.Messages().empty());
 
-    const uint32_t tooLong = messageframe::kMaxTextBytes + 1;
+    const uint32_t tooLong = ServerMessage::kMaxRequestBytes + 1;
     std::string header(4, '\0');
     for (int i = 0; i < 4; ++i)
         header[i] = static_cast<char>((tooLong >> (8 * i)) & 0xFF);
@@ -237,6 +242,110 @@ TEST_F(HarnessServerTest, ListeningAgainKeepsThePortAndANewControllerIsServedAft
     ASSERT_TRUE(next.transport.Connect());
     ASSERT_TRUE(next.transport.Send(OptionsRequest(), true, 0));
     ASSERT_TRUE(next.WaitForMessages(1)) << log.All();
+}
+
+TEST_F(HarnessServerTest, ASilentPeerAndATricklingPeerAreClosedAndTheControllerBehindThemIsServed)
+{
+    Listen("127.0.0.1", std::chrono::seconds(1));
+    RawPeer silent(port);
+    ASSERT_TRUE(WaitForConnections(1));
+    RawPeer trickling(port);
+    ASSERT_TRUE(WaitForConnections(2));
+    std::string header(4, '\0');
+    header[1] = 1;  // a frame of 256 bytes that never completes
+    ASSERT_TRUE(trickling.SendBytes(header));
+    Controller controller(port);
+    ASSERT_TRUE(controller.transport.Connect());
+    ASSERT_TRUE(controller.transport.Send(OptionsRequest(), true, 0));
+
+    // The trickling peer sends a byte now and then for as long as it can.
+    auto lastByte = std::chrono::steady_clock::now();
+    const bool served = PumpUntil(
+        [&] {
+            if (std::chrono::steady_clock::now() - lastByte > std::chrono::milliseconds(300)) {
+                trickling.SendBytes("4");
+                lastByte = std::chrono::steady_clock::now();
+            }
+            return !controller.sink.messages.empty();
+        },
+        60000);
+    ASSERT_TRUE(served) << log.All();
+    EXPECT_EQ(controller.sink.messages[0].GetType(), 0x2019);
+    EXPECT_TRUE(log.Contains("sent no request within 1 seconds")) << log.All();
+    EXPECT_TRUE(log.Contains("left a message incomplete for 1 seconds")) << log.All();
+    EXPECT_TRUE(silent.WaitForClose());
+    EXPECT_TRUE(trickling.WaitForClose());
+}
+
+TEST_F(HarnessServerTest, AControllerThatHasSpokenIsNeverClosedForBeingQuiet)
+{
+    Listen("127.0.0.1", std::chrono::seconds(1));
+    Controller controller(port);
+    ASSERT_TRUE(controller.transport.Connect());
+    ASSERT_TRUE(controller.transport.Send(OptionsRequest(), true, 0));
+    ASSERT_TRUE(controller.WaitForMessages(1)) << log.All();
+
+    PumpFor(3000);
+    ASSERT_TRUE(controller.transport.Send(MessageData(MessageType::RequestGetVersion), true, 0));
+    ASSERT_TRUE(controller.WaitForMessages(2)) << log.All();
+    EXPECT_FALSE(log.Contains("closing its connection")) << log.All();
+    EXPECT_EQ(server->GetCount(), 1);
+}
+
+TEST_F(HarnessServerTest, ABurstOfConnectionsBeyondTheWaitingCapIsRefusedAndTheServerServesOn)
+{
+    Listen();
+    constexpr int kBurst = 200;
+    std::list<RawPeer> burst;
+    for (int i = 0; i < kBurst; ++i) {
+        burst.emplace_back(port);
+        ASSERT_TRUE(burst.back().IsOpen()) << i;
+    }
+    const auto refused = [&] {
+        int count = 0;
+        for (const wxString& text : log.Texts())
+            count += text.Contains("controllers are waiting already") ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return refused() == kBurst - 1 - ServerMessage::kMaxWaiting; }, 60000))
+        << refused();
+    EXPECT_EQ(server->GetCount(), 1 + ServerMessage::kMaxWaiting);
+
+    burst.clear();
+    ASSERT_TRUE(WaitForConnections(0)) << log.All();
+    Controller controller(port);
+    ASSERT_TRUE(controller.transport.Connect());
+    ASSERT_TRUE(controller.transport.Send(OptionsRequest(), true, 0));
+    ASSERT_TRUE(controller.WaitForMessages(1)) << log.All();
+}
+
+TEST_F(HarnessServerTest, WithoutFreeDescriptorsTheListenerRestsAndAcceptsAgainLater)
+{
+    Listen();
+    std::list<RawPeer> pending;
+    for (int i = 0; i < 3; ++i)
+        pending.emplace_back(port);
+
+    // The lowest free descriptor becomes the limit: nothing new can be opened.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    PumpFor(4000);
+    const int failedWhileExhausted = server->FailedAccepts();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    // Woken at once for ever it would have failed thousands of times.
+    EXPECT_GE(failedWhileExhausted, 1) << log.All();
+    EXPECT_LE(failedWhileExhausted, 20) << log.All();
+    EXPECT_TRUE(log.Contains("a connection cannot be accepted")) << log.All();
+    ASSERT_TRUE(PumpUntil([&] { return server->GetCount() == 3; }, 30000)) << log.All();
+    EXPECT_TRUE(log.Contains("accepting connections again")) << log.All();
+    EXPECT_EQ(server->FailedAccepts(), 0);
 }
 
 // The two transports face to face, without a Harness.

@@ -102,6 +102,10 @@ TEST_F(BrowserWindowTest, ATamperedFileIsRefusedAndTheReportStays)
     EXPECT_EQ(Listed().size(), 1u);
     EXPECT_EQ(Listed()[0], "Lab.fdr");
     EXPECT_TRUE(m_log.Contains("Failed to read results file " + tampered)) << m_log.All();
+    EXPECT_TRUE(m_log.Contains("The result file " + tampered + " was not opened: its signature does not match"))
+        << m_log.All();
+    EXPECT_EQ(frame_->GetNotice()->GetLabelText(),
+              "Tampered.fdr was not opened: its signature does not match its content.");
     EXPECT_TRUE(Shown().Contains("Lab")) << Shown();
     EXPECT_FALSE(Shown().Contains("Tampered"));
     EXPECT_EQ(session_->GetResults()->GetProjectName(), "Lab");
@@ -134,6 +138,29 @@ TEST_F(BrowserWindowTest, DroppedFoldersAddTheirVerifiedFilesAndShowTheLast)
     EXPECT_TRUE(Listed().empty()) << "the files are opened after the drop";
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Listed().size() == 2; }));
     EXPECT_TRUE(Shown().Contains("Beta")) << Shown();
+    EXPECT_TRUE(m_log.Contains("The result file " + Path("Drop/sub/c.fdr") + " was not opened")) << m_log.All();
+    EXPECT_TRUE(frame_->GetNotice()->GetLabelText().StartsWith("c.fdr was not opened"));
+}
+
+TEST_F(BrowserWindowTest, EveryRefusedFileIsLoggedAndTheNoticeNamesTheFirstInTheLanguage)
+{
+    frame_->Destroy();
+    session_ = std::make_unique<BrowserSession>(platform::kLanguageGerman, CreateReportBuilder());
+    frame_ = session_->CreateFrame("Vantreo Tidewell 2014");
+    const wxString garbage = WriteFile("Results/garbage.fdr", "<results><data>");
+    wxArrayString paths;
+    paths.Add(garbage);
+    paths.Add(Path("Results/gone.fdr"));
+    paths.Add(WriteResults("Results/Lab.fdr", "Lab"));
+    session_->OpenFiles(paths);
+
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr"}));
+    EXPECT_TRUE(m_log.Contains("The result file " + garbage + " was not opened: it is not a result file"))
+        << m_log.All();
+    EXPECT_TRUE(m_log.Contains("gone.fdr was not opened: it does not exist")) << m_log.All();
+    EXPECT_EQ(frame_->GetNotice()->GetLabelText(),
+              wxString::FromUTF8("garbage.fdr wurde nicht geöffnet: die Datei ist keine lesbare Ergebnisdatei. "
+                                 "(1 weitere Dateien nicht geöffnet)"));
 }
 
 TEST_F(BrowserWindowTest, SaveWritesAnExactCopyThatStillVerifies)
