@@ -191,8 +191,10 @@ void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
     shown.Replace("exception: ", "");
     notice_->SetFont(wxFont(wxFontInfo(14).Family(wxFONTFAMILY_DEFAULT).Italic()));
     notice_->SetForegroundColour(kStatusColour);
-    // The server's text is shown as it is, never as markup or mnemonics.
+    // The server's text is shown as it is, never as markup or mnemonics, and
+    // wraps rather than being cut at the window's edge.
     notice_->SetLabelText(shown);
+    notice_->Wrap(GetClientSize().GetWidth() - 40);
     Layout();
 }
 

@@ -20,9 +20,9 @@ WindowTexts::WindowTexts(int language)
         imageFolder = "de";
         notOpened = wxString::FromUTF8("%s wurde nicht geöffnet: %s.");
         moreNotOpened = wxString::FromUTF8(" (%d weitere Dateien nicht geöffnet)");
-        missing = wxString::FromUTF8("die Datei existiert nicht");
-        tooLarge = wxString::FromUTF8("die Datei ist größer als jede Ergebnisdatei");
-        unreadable = wxString::FromUTF8("die Datei ist keine lesbare Ergebnisdatei");
+        missing = wxString::FromUTF8("sie existiert nicht");
+        tooLarge = wxString::FromUTF8("sie ist zu groß für eine Ergebnisdatei");
+        unreadable = wxString::FromUTF8("sie ist keine lesbare Ergebnisdatei");
         badSignature = wxString::FromUTF8("die Signatur passt nicht zum Inhalt");
         break;
     case platform::kLanguageChinese:
@@ -37,7 +37,7 @@ WindowTexts::WindowTexts(int language)
         notOpened = wxString::FromUTF8("%s 未打开：%s。");
         moreNotOpened = wxString::FromUTF8("（另有 %d 个文件未打开）");
         missing = wxString::FromUTF8("文件不存在");
-        tooLarge = wxString::FromUTF8("文件大于任何结果文件");
+        tooLarge = wxString::FromUTF8("文件太大，不可能是结果文件");
         unreadable = wxString::FromUTF8("文件不是可读取的结果文件");
         badSignature = wxString::FromUTF8("签名与内容不符");
         break;
@@ -53,9 +53,9 @@ WindowTexts::WindowTexts(int language)
         imageFolder = "en";
         notOpened = "%s was not opened: %s.";
         moreNotOpened = " (%d more files not opened)";
-        missing = "the file does not exist";
-        tooLarge = "the file is larger than any result file";
-        unreadable = "the file is not a result file that can be read";
+        missing = "it does not exist";
+        tooLarge = "it is too large for a result file";
+        unreadable = "it is not a readable result file";
         badSignature = "its signature does not match its content";
         break;
     }

@@ -44,6 +44,13 @@ protected:
         return std::vector<wxString>(names.begin(), names.end());
     }
     wxString Shown() const { return frame_->GetHtmlView()->ToText(); }
+    // The notice line's text; it wraps at the window's width.
+    wxString Notice() const
+    {
+        wxString text = frame_->GetNotice()->GetLabelText();
+        text.Replace("\n", " ");
+        return text;
+    }
 
     std::unique_ptr<BrowserSession> session_;
     ResultBrowserFrame* frame_ = nullptr;
@@ -104,7 +111,7 @@ TEST_F(BrowserWindowTest, ATamperedFileIsRefusedAndTheReportStays)
     EXPECT_TRUE(m_log.Contains("Failed to read results file " + tampered)) << m_log.All();
     EXPECT_TRUE(m_log.Contains("The result file " + tampered + " was not opened: its signature does not match"))
         << m_log.All();
-    EXPECT_EQ(frame_->GetNotice()->GetLabelText(),
+    EXPECT_EQ(Notice(),
               "Tampered.fdr was not opened: its signature does not match its content.");
     EXPECT_TRUE(Shown().Contains("Lab")) << Shown();
     EXPECT_FALSE(Shown().Contains("Tampered"));
@@ -139,7 +146,7 @@ TEST_F(BrowserWindowTest, DroppedFoldersAddTheirVerifiedFilesAndShowTheLast)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Listed().size() == 2; }));
     EXPECT_TRUE(Shown().Contains("Beta")) << Shown();
     EXPECT_TRUE(m_log.Contains("The result file " + Path("Drop/sub/c.fdr") + " was not opened")) << m_log.All();
-    EXPECT_TRUE(frame_->GetNotice()->GetLabelText().StartsWith("c.fdr was not opened"));
+    EXPECT_TRUE(Notice().StartsWith("c.fdr was not opened"));
 }
 
 TEST_F(BrowserWindowTest, EveryRefusedFileIsLoggedAndTheNoticeNamesTheFirstInTheLanguage)
@@ -158,8 +165,8 @@ TEST_F(BrowserWindowTest, EveryRefusedFileIsLoggedAndTheNoticeNamesTheFirstInThe
     EXPECT_TRUE(m_log.Contains("The result file " + garbage + " was not opened: it is not a result file"))
         << m_log.All();
     EXPECT_TRUE(m_log.Contains("gone.fdr was not opened: it does not exist")) << m_log.All();
-    EXPECT_EQ(frame_->GetNotice()->GetLabelText(),
-              wxString::FromUTF8("garbage.fdr wurde nicht geöffnet: die Datei ist keine lesbare Ergebnisdatei. "
+    EXPECT_EQ(Notice(),
+              wxString::FromUTF8("garbage.fdr wurde nicht geöffnet: sie ist keine lesbare Ergebnisdatei. "
                                  "(1 weitere Dateien nicht geöffnet)"));
 }
 
@@ -191,13 +198,13 @@ TEST_F(BrowserWindowTest, SubmitShowsTheServersMessageInTheNoticeLine)
     press.SetEventObject(frame_->GetSubmitButton());
     frame_->GetSubmitButton()->GetEventHandler()->ProcessEvent(press);
 
-    EXPECT_EQ(frame_->GetNotice()->GetLabelText(), "Thankyou");
+    EXPECT_EQ(Notice(), "Thankyou");
     EXPECT_TRUE(frame_->GetNotice()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC);
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_TRUE(warnings_.empty());
 
     frame_->ResetNotice();
-    EXPECT_TRUE(frame_->GetNotice()->GetLabelText().StartsWith("In order to publish test results"));
+    EXPECT_TRUE(Notice().StartsWith("In order to publish test results"));
 }
 
 }  // namespace
