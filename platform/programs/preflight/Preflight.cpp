@@ -143,7 +143,6 @@ bool Preflight::ApplyStep(SettingsRecord& record, const Step& step, bool& restar
         return true;
     case ScriptOutcome::kNotApplicable:
         record.Note(script + " skipped: not on this machine");
-        Say(step.item.description + ": skipped, not on this machine");
         // Nothing was changed unless an earlier run applied it.
         return wxFileName::FileExists(record.SavedFileOf(script)) || Remember(record, script, false);
     case ScriptOutcome::kFailed:

@@ -10,6 +10,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace preflight {
 
 namespace {
@@ -31,25 +33,31 @@ PreflightFrame::PreflightFrame(const Installation& installation, const wxString&
       editor_(installation)
 {
     auto* panel = new wxPanel(this);
+    auto* intro = new wxStaticText(
+        panel, wxID_ANY,
+        wxString::Format(TextInUiLanguage("These settings are applied before each run of %s. Required settings are "
+                                          "always applied; choose the optional ones.",
+                                          "Diese Einstellungen werden vor jedem Lauf von %s angewendet. "
+                                          "Erforderliche Einstellungen gelten immer; wählen Sie die optionalen aus.",
+                                          "每次运行 %s 之前都会应用这些设置。\n"
+                                          "必需的设置始终应用，可选的设置请自行选择。"),
+                         profileName));
+    auto* restore = new wxStaticText(
+        panel, wxID_ANY,
+        TextInUiLanguage("\"Preflight --restore\" puts the settings back after the benchmark.",
+                         "\"Preflight --restore\" stellt die Einstellungen des Rechners nach dem Benchmark "
+                         "wieder her.",
+                         "基准测试结束后，运行“Preflight --restore”可恢复计算机的设置。"));
+    wxSizer* items = CreateItems(panel, profileName);
+    // The texts take the width of the list of items, or a readable one.
+    const int width = std::max(FromDIP(kTextWidth), items->CalcMin().x);
+    intro->Wrap(width);
+    restore->Wrap(width);
+
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(WrappedText(panel, wxString::Format(
-                                       TextInUiLanguage("These settings are applied before each run of %s. "
-                                                        "Required settings are always applied; choose the "
-                                                        "optional ones.",
-                                                        "Diese Einstellungen werden vor jedem Lauf von %s "
-                                                        "angewendet. Erforderliche Einstellungen gelten immer; "
-                                                        "wählen Sie die optionalen aus.",
-                                                        "每次运行 %s 之前都会应用这些设置。必需的设置始终应用，"
-                                                        "可选的设置请自行选择。"),
-                                       profileName)),
-                0, wxALL, FromDIP(12));
-    column->Add(CreateItems(panel, profileName), 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
-    column->Add(WrappedText(panel, TextInUiLanguage("\"Preflight --restore\" puts the machine's settings back "
-                                                    "after the benchmark.",
-                                                    "\"Preflight --restore\" stellt die Einstellungen des "
-                                                    "Rechners nach dem Benchmark wieder her.",
-                                                    "基准测试结束后，运行“Preflight --restore”可恢复计算机的设置。")),
-                0, wxALL, FromDIP(12));
+    column->Add(intro, 0, wxALL, FromDIP(12));
+    column->Add(items, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
+    column->Add(restore, 0, wxALL, FromDIP(12));
     column->Add(CreateButtons(panel), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(12));
     panel->SetSizer(column);
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
