@@ -237,7 +237,8 @@ TEST_F(PreflightRunTest, AFailedItemFailsTheRunAndStaysToBeRestored)
               "case $TW_VERB in\n"
               "apply) tw_save profile \"$(tw_service powerprofile)\"; tw_ini_set \"$TW_SERVICES\" powerprofile quiet;"
               " tw_fail \"the second half broke\" ;;\n"
-              "restore) tw_ini_set \"$TW_SERVICES\" powerprofile \"$(tw_saved profile)\" ;;\n"
+              "restore) [ -f \"$TW_SIMULATED/refuse\" ] && tw_fail \"refused\";"
+              " tw_ini_set \"$TW_SERVICES\" powerprofile \"$(tw_saved profile)\" ;;\n"
               "esac\n");
     chmod((Config() / "Linux/half-way").c_str(), 0755);
     WriteText(Config() / "SystemConfig.xml",
@@ -254,6 +255,15 @@ TEST_F(PreflightRunTest, AFailedItemFailsTheRunAndStaysToBeRestored)
     EXPECT_EQ("1\n", ReadText(Radio("rfkill3") / "soft")) << "the items after a failed one are still applied";
     EXPECT_EQ("Linux/half-way\nLinux/radios\n", ReadText(Record() / "applied.txt"));
 
+    // A restore that fails keeps its item for the next one.
+    WriteText(notebook_ / "refuse", "");
+    result = Preflight({"--restore"});
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_NE(std::string::npos, result.err.find("Linux/half-way: not restored (exit code 1)")) << result.err;
+    EXPECT_EQ("Linux/half-way\n", ReadText(Record() / "applied.txt"));
+    EXPECT_TRUE(fs::exists(Record() / "Linux%2Fhalf-way.saved"));
+
+    fs::remove(notebook_ / "refuse");
     result = Preflight({"--restore"});
     EXPECT_EQ(0, result.exitCode) << result.out << result.err;
     EXPECT_EQ(services, ReadText(notebook_ / "services.ini"));
