@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace preflight {
 namespace {
@@ -94,6 +96,7 @@ protected:
     ScopedEnv simulated_{"TIDEWELL_SIMULATED_MACHINE"};
     ScopedEnv sudoUser_{"SUDO_USER"};
     ScopedEnv display_{"DISPLAY", ":0"};
+    ScopedEnv sessionBus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
     ScopedEnv path_{"PATH", tools_.Path()};
 };
 
@@ -131,8 +134,19 @@ TEST_F(DesktopItemsTest, NotificationsAreSilencedThroughTheDesktopThatRuns)
     wxRemoveFile(saved_.File("notifications"));
     ExpectRoundTrip("notifications", "dunstctl.state", "true\n");
 
+    // Without a session bus no desktop would read what the commands set
+    // (unless this user has a session of its own after all).
+    sessionBus_.Unset();
+    ScriptResult result = Run("notifications", "apply");
+    if (!wxFileName::Exists(wxString::Format("/run/user/%u/bus", getuid()))) {
+        EXPECT_EQ(ScriptOutcome::kNotApplicable, result.outcome);
+        EXPECT_EQ("false\n", TempFolder::Read(tools_.File("dunstctl.state")));
+    }
+
+    sessionBus_.Set("unix:path=/nonexistent/bus");
+    wxRemoveFile(saved_.File("notifications"));
     wxRemoveFile(tools_.File("dunstctl.state"));
-    const ScriptResult result = Run("notifications", "apply");
+    result = Run("notifications", "apply");
     EXPECT_EQ(ScriptOutcome::kNotApplicable, result.outcome);
 }
 
