@@ -2,6 +2,7 @@
 
 #include "core/UiText.h"
 
+#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
@@ -63,6 +64,10 @@ PreflightFrame::PreflightFrame(const Installation& installation, const wxString&
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(panel, 1, wxEXPAND);
     SetSizerAndFit(frameSizer);
+    // Escape cancels, as in a dialog.
+    wxAcceleratorEntry escape(wxACCEL_NORMAL, WXK_ESCAPE, wxID_CANCEL);
+    SetAcceleratorTable(wxAcceleratorTable(1, &escape));
+    Bind(wxEVT_MENU, &PreflightFrame::OnCancel, this, wxID_CANCEL);
     Centre();
 }
 
