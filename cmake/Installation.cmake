@@ -21,9 +21,9 @@ endfunction()
 # tw_lay_out_installation(TARGET <name> SOURCE <folder> DESTINATION <folder>)
 # Adds the target <name> (built by default) that lays out the installation
 # from <folder> into DESTINATION:
-# - every file in the folders of <folder> is copied (Config, Scenarios, Images,
-#   Help, Automation, ...; not tool/), file modes kept so scripts stay
-#   executable;
+# - every file in the folders of <folder> is copied (Config, Scenarios, Help,
+#   Automation, ...; not the build programs' sources in tool/ and images/),
+#   file modes kept so scripts stay executable;
 # - the aggregation files (Config/*.agt) and scenario files (Scenarios/**/*.xml)
 #   are signed with key 4 after the copy; signing reads each file with schema
 #   validation, so a file that breaks its schema stops the build;
@@ -51,11 +51,12 @@ function(tw_lay_out_installation)
   endforeach()
 
   # Every folder of the sources is part of the installation (Config,
-  # Scenarios, Images, Help, Automation and whatever joins them), except the
-  # sources of the tool; files directly in <folder> belong to the build.
+  # Scenarios, Help, Automation and whatever joins them), except the sources
+  # of the build programs (the tool, the picture drawing); files directly in
+  # <folder> belong to the build.
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${ARG_SOURCE} ${ARG_SOURCE}/*)
   list(FILTER files INCLUDE REGEX "/")
-  list(FILTER files EXCLUDE REGEX "^tool/")
+  list(FILTER files EXCLUDE REGEX "^(tool|images)/")
 
   set(outputs "")
   set(signed "")
