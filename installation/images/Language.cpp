@@ -75,7 +75,7 @@ Texts German()
     t.restartNote = U("Das Notebook startet während des Laufs neu.");
     t.start = U("Starten");
     t.productivity = U("Büro-Software");
-    t.media = U("Medienerstellung");
+    t.media = U("Medien\u00aderstellung");
     t.runSteps = U("Ablauf eines Testlaufs");
     t.preparation = U("Vorbereitung");
     t.preparationNote = U("Am Netz läuft das Szenario einmal; das Notebook startet neu.");

@@ -10,6 +10,18 @@ namespace {
 constexpr double kSizeStep = 0.5;
 constexpr double kLineSpacing = 1.15;
 
+// A soft hyphen marks where a long word may break; it shows as a hyphen only
+// at the end of a line.
+const wxUniChar kSoftHyphen(0xAD);
+
+wxString Shown(const wxString& line)
+{
+    wxString shown = wxString(line).Trim();
+    const bool hyphenated = !shown.empty() && shown.Last() == kSoftHyphen;
+    shown.Replace(wxString(kSoftHyphen), "");
+    return hyphenated ? shown + "-" : shown;
+}
+
 bool IsWide(wxUniChar c)
 {
     return c.GetValue() >= 0x2E80;
@@ -22,8 +34,9 @@ bool ClosesLine(wxUniChar c)
     return closing.Find(c) != wxNOT_FOUND;
 }
 
-// The text in pieces that a line may end after: words with their blank, and
-// single Chinese characters with the punctuation that follows them.
+// The text in pieces that a line may end after: words with their blank or
+// soft hyphen, and single Chinese characters with the punctuation that
+// follows them.
 std::vector<wxString> Pieces(const wxString& text)
 {
     std::vector<wxString> pieces;
@@ -32,7 +45,7 @@ std::vector<wxString> Pieces(const wxString& text)
         const wxUniChar c = text[i];
         piece += c;
         const bool last = i + 1 == text.length();
-        const bool breakAfter = c == ' ' || (IsWide(c) && !last && !ClosesLine(text[i + 1])) ||
+        const bool breakAfter = c == ' ' || c == kSoftHyphen || (IsWide(c) && !last && !ClosesLine(text[i + 1])) ||
                                 (!last && IsWide(text[i + 1]) && !ClosesLine(text[i + 1]));
         if (breakAfter || last) {
             pieces.push_back(piece);
@@ -94,8 +107,9 @@ void Typesetter::Draw(const wxString& line, const Box& box, double y, Align alig
     gc_.DrawText(line, x, y);
 }
 
-void Typesetter::Line(const wxString& text, const Box& box, const TextStyle& style, Align align)
+void Typesetter::Line(const wxString& given, const Box& box, const TextStyle& style, Align align)
 {
+    const wxString text = Shown(given);
     for (double points = style.points; points >= Smallest(style); points -= kSizeStep) {
         Use(points, style.bold, style.colour);
         double width = 0, height = 0;
@@ -114,7 +128,7 @@ std::vector<wxString> Typesetter::Wrap(const wxString& text, double width)
     wxString line;
     auto fits = [&](const wxString& candidate) {
         double w = 0, h = 0;
-        gc_.GetTextExtent(wxString(candidate).Trim(), &w, &h);
+        gc_.GetTextExtent(Shown(candidate), &w, &h);
         return w <= width;
     };
     for (const wxString& piece : Pieces(text)) {
@@ -124,11 +138,11 @@ std::vector<wxString> Typesetter::Wrap(const wxString& text, double width)
         }
         if (line.empty() || !fits(piece))
             return {};
-        lines.push_back(line.Trim());
+        lines.push_back(Shown(line));
         line = piece;
     }
     if (!line.empty())
-        lines.push_back(line.Trim());
+        lines.push_back(Shown(line));
     return lines;
 }
 
