@@ -169,10 +169,10 @@ TEST(InstalledImages, EveryGroupOfTheShippedRunDefinitionsHasItsScenarioButton)
     }
 }
 
-TEST(InstalledImages, TheDrawingProgramsSourcesAreNotInstalled)
+TEST(InstalledImages, TheSourcesOfDrawnAndAssembledFilesAreNotInstalled)
 {
-    EXPECT_FALSE(wxFileName::DirExists(wxString(TW_BENCHMARK_DIR) + "/images"));
-    EXPECT_FALSE(wxFileName::DirExists(wxString(TW_BENCHMARK_DIR) + "/tool"));
+    for (const char* sources : {"/images", "/guide", "/tool"})
+        EXPECT_FALSE(wxFileName::DirExists(wxString(TW_BENCHMARK_DIR) + sources)) << sources;
 }
 
 // The lowest row and column that hold ink (alpha above 0), or -1.
