@@ -6,7 +6,7 @@
 // "%BENCHMARK_DIR%/Images/icons", the same for every language.
 //
 // Sizes are what the windows place them at: the main window's background and
-// outline (984 x 440), its tab column, the 445 x 272 content panel's scenario,
+// outline (1040 x 440), its tab column, the 445 x 272 content panel's scenario,
 // check-box and start buttons, the 100 x 100 exit panel's button, the
 // 340-pixel HUD, the About box's picture panel, the verify dialog's 24 x 24
 // image list and the report's 750 x 55 header.
@@ -28,24 +28,24 @@ inline constexpr const char* kLanguageFolders[] = {"en", "de", "zr-hans"};
 
 inline constexpr ImageSpec kLanguageImages[] = {
     // Main window
-    {"backgrounds/TW_background.png", 984, 440},
-    {"backgrounds/background-crop.png", 984, 440},
-    {"tabs/config-normal-v0.png", 216, 56},
-    {"tabs/config-hover-v0.png", 216, 56},
-    {"tabs/config-activate-v0.png", 216, 56},
-    {"tabs/config-disable-v0.png", 216, 56},
-    {"tabs/results-normal-v0.png", 216, 56},
-    {"tabs/results-hover-v0.png", 216, 56},
-    {"tabs/results-activate-v0.png", 216, 56},
-    {"tabs/help-normal-v0.png", 216, 56},
-    {"tabs/help-hover-v0.png", 216, 56},
-    {"tabs/help-activate-v0.png", 216, 56},
-    {"tabs/about-normal-v0.png", 216, 56},
-    {"tabs/about-hover-v0.png", 216, 56},
-    {"tabs/about-activate-v0.png", 216, 56},
-    {"tabs/exit-normal-v0.png", 216, 56},
-    {"tabs/exit-hover-v0.png", 216, 56},
-    {"tabs/exit-activate-v0.png", 216, 56},
+    {"backgrounds/TW_background.png", 1040, 440},
+    {"backgrounds/background-crop.png", 1040, 440},
+    {"tabs/config-normal-v0.png", 216, 62},
+    {"tabs/config-hover-v0.png", 216, 62},
+    {"tabs/config-activate-v0.png", 216, 62},
+    {"tabs/config-disable-v0.png", 216, 62},
+    {"tabs/results-normal-v0.png", 216, 62},
+    {"tabs/results-hover-v0.png", 216, 62},
+    {"tabs/results-activate-v0.png", 216, 62},
+    {"tabs/help-normal-v0.png", 216, 62},
+    {"tabs/help-hover-v0.png", 216, 62},
+    {"tabs/help-activate-v0.png", 216, 62},
+    {"tabs/about-normal-v0.png", 216, 62},
+    {"tabs/about-hover-v0.png", 216, 62},
+    {"tabs/about-activate-v0.png", 216, 62},
+    {"tabs/exit-normal-v0.png", 216, 62},
+    {"tabs/exit-hover-v0.png", 216, 62},
+    {"tabs/exit-activate-v0.png", 216, 62},
     {"buttons/continue-normal.png", 140, 36},
     {"buttons/continue-activate.png", 140, 36},
     {"buttons/checkbox_active.png", 20, 20},
@@ -84,7 +84,7 @@ inline constexpr ScenarioGroup kScenarioGroups[] = {
 };
 inline constexpr const char* kScenarioStates[] = {"normal", "hover", "pressed", "disabled"};
 inline constexpr int kScenarioButtonWidth = 140;
-inline constexpr int kScenarioButtonHeight = 56;
+inline constexpr int kScenarioButtonHeight = 44;
 
 // "buttons/MC-pressed.png" for the group "MC" and the state "pressed".
 inline std::string ScenarioButtonFile(const std::string& group, const std::string& state)

@@ -18,9 +18,6 @@ struct Texts {
     wxString about, aboutNote;
     wxString help, helpNote;
     wxString exit, exitNote;
-    wxString newRun, newRunNote;
-    wxString scenario, projectName;
-    wxString conditioning, idleTasks;
     wxString restartNote;
     wxString start;
     wxString productivity, media;

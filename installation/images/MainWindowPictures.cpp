@@ -44,6 +44,8 @@ void TitleBand(wxGraphicsContext& gc, Typesetter& type, const Texts& texts)
     type.Line(texts.tagline, {100, 50, 420, 22}, {11, false, kOnNavy});
 }
 
+// The window sets the captions; the card gives the borderless project field
+// its frame and separates the field, the scenarios and the options.
 void ContentCard(wxGraphicsContext& gc, Typesetter& type, const Texts& texts)
 {
     namespace content = layout::content;
@@ -52,25 +54,20 @@ void ContentCard(wxGraphicsContext& gc, Typesetter& type, const Texts& texts)
     Card(gc, card, 10, kCard, kLine);
     const double x = card.x, y = card.y;
 
-    type.Line(texts.newRun, {x + 16, y + 10, 300, 26}, {15, true, kInk});
-    type.Line(texts.newRunNote, {x + 16, y + 36, 413, 20}, {9.5, false, kMuted});
-    type.Line(texts.scenario, {x + 16, y + 62, 200, 18}, {9, true, kTealDark});
-
-    const Box frame = BoxOf(content::kProjectFieldFrame, x, y);
-    type.Line(texts.projectName, {frame.x + 4, frame.y - 20, 300, 18}, {9, true, kTealDark});
+    const Box field = BoxOf(content::kProjectField, x, y);
+    const Box frame{field.x - 4, field.y - 4, field.width + 8, field.height + 8};
     Card(gc, frame, 5, kCard, kLine);
     FillRoundedRect(gc, {frame.x, frame.y + frame.height - 2, frame.width, 2}, 1, kTeal);
 
-    const Box first = BoxOf(content::kConditioningCheckBox, x, y);
-    const Box second = BoxOf(content::kIdleTasksCheckBox, x, y);
-    const double captionWidth = (second.x - first.x) / 2 - 24;
-    type.Line(texts.conditioning, {first.x + first.width + 8, first.y - 2, captionWidth, first.height + 4},
-              {9.5, false, kInk});
-    type.Line(texts.idleTasks, {second.x - 8 - captionWidth, second.y - 2, captionWidth, second.height + 4},
-              {9.5, false, kInk}, Align::Right);
+    UsePen(gc, wxGraphicsPenInfo(kSurface).Width(2));
+    const double scenariosTop = y + content::kFirstScenarioButton.y;
+    const double optionsTop = y + content::kConditioningCheckBox.y;
+    gc.StrokeLine(x + 10, (frame.y + frame.height + scenariosTop) / 2 - 6, card.x + card.width - 10,
+                  (frame.y + frame.height + scenariosTop) / 2 - 6);
+    gc.StrokeLine(x + 10, optionsTop - 10, card.x + card.width - 10, optionsTop - 10);
 
     const Box start = BoxOf(content::kStartButton, x, y);
-    type.Paragraph(texts.restartNote, {x + 16, start.y + 2, start.x - x - 32, start.height}, {8.5, false, kMuted});
+    type.CentredParagraph(texts.restartNote, {x + 10, start.y, start.x - x - 30, start.height}, {8.5, false, kMuted, 7});
 }
 
 void RunStepsCard(wxGraphicsContext& gc, Typesetter& type, const Texts& texts)
@@ -83,7 +80,7 @@ void RunStepsCard(wxGraphicsContext& gc, Typesetter& type, const Texts& texts)
     const GlyphNote steps[] = {{Glyph::Plug, texts.preparation, texts.preparationNote, kTeal},
                           {Glyph::Battery, texts.batteryPhase, texts.batteryPhaseNote, kAmber},
                           {Glyph::Seal, texts.result, texts.resultNote, kNavyLight}};
-    const double top = card.y + 48, step = 74, badge = 30;
+    const double top = card.y + 50, step = 72, badge = 30;
     UsePen(gc, wxGraphicsPenInfo(kLine).Width(2).Style(wxPENSTYLE_SHORT_DASH));
     gc.StrokeLine(card.x + 16 + badge / 2, top + badge, card.x + 16 + badge / 2, top + 2 * step);
     for (int i = 0; i < 3; ++i) {
@@ -95,7 +92,7 @@ void RunStepsCard(wxGraphicsContext& gc, Typesetter& type, const Texts& texts)
         DrawGlyph(gc, steps[i].glyph, bx + 6, y + 6, badge - 12, *wxWHITE);
         const double tx = bx + badge + 10, tw = card.x + card.width - 12 - tx;
         type.Line(steps[i].title, {tx, y, tw, 18}, {10, true, kInk});
-        type.Paragraph(steps[i].note, {tx, y + 20, tw, 46}, {8.5, false, kMuted, 7});
+        type.Paragraph(steps[i].note, {tx, y + 20, tw, 44}, {8.5, false, kMuted, 7});
     }
 }
 
@@ -105,7 +102,7 @@ void Footer(wxGraphicsContext& gc, Typesetter& type, const Texts& texts)
     UsePen(gc, wxGraphicsPenInfo(kLine).Width(1));
     gc.StrokeLine(20, y, layout::kWindow.width - 20, y);
     DrawMakerMark(gc, {24, y + 9, 200, 16}, kMuted, kNavyLight);
-    type.Line(texts.helpHint, {500, y + 6, 464, 22}, {9, false, kMuted}, Align::Right);
+    type.Line(texts.helpHint, {500, y + 6, layout::kWindow.width - 520.0, 22}, {9, false, kMuted}, Align::Right);
 }
 
 void Background(Canvas& canvas, Language language)
@@ -164,10 +161,10 @@ Drawer Tab(Glyph glyph, const wxString Texts::*title, const wxString Texts::*not
         const StateColours c = ColoursOf(state);
         const double w = canvas.Width(), h = canvas.Height();
         Card(gc, {0, 0, w, h}, 10, c.fill, c.border);
-        FillRoundedRect(gc, {10, 10, 36, 36}, 8, c.chip);
-        DrawGlyph(gc, glyph, 18, 18, 20, c.glyph);
-        type.Line(texts.*title, {56, 8, w - 80, 22}, {11, true, c.title});
-        type.Line(texts.*note, {56, 30, w - 66, 18}, {8, false, c.note, 6.5});
+        FillRoundedRect(gc, {10, h / 2 - 18, 36, 36}, 8, c.chip);
+        DrawGlyph(gc, glyph, 18, h / 2 - 10, 20, c.glyph);
+        type.Line(texts.*title, {56, h / 2 - 21, w - 80, 22}, {11, true, c.title});
+        type.Line(texts.*note, {56, h / 2 + 2, w - 66, 18}, {8, false, c.note, 6.5});
         if (state != State::Disabled) {
             UsePen(gc, wxGraphicsPenInfo(c.note).Width(2).Cap(wxCAP_ROUND));
             gc.StrokeLine(w - 18, h / 2 - 10, w - 13, h / 2 - 5);
@@ -233,9 +230,9 @@ Drawer ScenarioButton(Glyph glyph, const wxString Texts::*name, State state)
         Card(gc, {0, 0, w, h}, 9, c.fill, c.border);
         if (state == State::Hover)
             Card(gc, {1, 1, w - 2, h - 2}, 8, c.fill, c.border);
-        FillRoundedRect(gc, {8, (h - 32) / 2, 32, 32}, 7, c.chip);
-        DrawGlyph(gc, glyph, 14, (h - 20) / 2, 20, c.glyph);
-        type.CentredParagraph(TextsOf(language).*name, {48, 6, w - 56, h - 12}, {10, true, c.title, 7.5});
+        FillRoundedRect(gc, {7, (h - 30) / 2, 30, 30}, 7, c.chip);
+        DrawGlyph(gc, glyph, 12, (h - 20) / 2, 20, c.glyph);
+        type.CentredParagraph(TextsOf(language).*name, {44, 3, w - 62, h - 6}, {9.5, true, c.title, 7.5});
         if (state == State::Pressed) {
             gc.SetPen(*wxTRANSPARENT_PEN);
             gc.SetBrush(*wxWHITE_BRUSH);
