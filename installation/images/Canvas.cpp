@@ -8,8 +8,8 @@ namespace images {
 Canvas::Canvas(int width, int height) : image_(width, height)
 {
     image_.InitAlpha();
+    // A new image is black; its alpha starts opaque and is cleared here.
     std::memset(image_.GetAlpha(), 0, static_cast<size_t>(width) * height);
-    std::memset(image_.GetData(), 0, static_cast<size_t>(width) * height * 3);
     gc_.reset(wxGraphicsContext::Create(image_));
     if (!gc_)
         throw std::runtime_error("no graphics context for an image");

@@ -199,9 +199,6 @@ void DrawGlyph(wxGraphicsContext& gc, Glyph glyph, double x, double y, double si
     case Glyph::Play:
         p.Polyline({{0.25, 0.14}, {0.85, 0.5}, {0.25, 0.86}}, true, true);
         break;
-    case Glyph::Bolt:
-        p.Polyline({{0.58, 0.04}, {0.18, 0.56}, {0.48, 0.56}, {0.4, 0.96}, {0.82, 0.42}, {0.52, 0.42}}, true, true);
-        break;
     case Glyph::Check:
         p.Polyline({{0.18, 0.52}, {0.42, 0.76}, {0.84, 0.26}});
         break;

@@ -15,7 +15,6 @@ enum class Glyph {
     Question,
     Power,
     Play,
-    Bolt,
     Check,
     Exclamation,
     Cross,

@@ -12,19 +12,23 @@ namespace images {
 
 namespace {
 
-Drawer Icon(bool badge, wxColour badgeColour, Glyph badgeGlyph)
+void ProductIcon(Canvas& canvas, Language)
 {
-    return [=](Canvas& canvas, Language) {
+    DrawProductMark(canvas.Gc(), 1, 1, canvas.Width() - 2);
+}
+
+// The product icon with a round badge at its bottom right.
+Drawer BadgedIcon(wxColour colour, Glyph glyph)
+{
+    return [=](Canvas& canvas, Language language) {
+        ProductIcon(canvas, language);
         wxGraphicsContext& gc = canvas.Gc();
         const double s = canvas.Width();
-        DrawProductMark(gc, 1, 1, s - 2);
-        if (!badge)
-            return;
         const double b = s * 0.46, x = s - b, y = s - b;
         UsePen(gc, wxGraphicsPenInfo(*wxWHITE).Width(s / 24));
-        gc.SetBrush(wxBrush(badgeColour));
+        gc.SetBrush(wxBrush(colour));
         gc.DrawEllipse(x + 1, y + 1, b - 2, b - 2);
-        DrawGlyph(gc, badgeGlyph, x + b * 0.25, y + b * 0.25, b * 0.5, *wxWHITE);
+        DrawGlyph(gc, glyph, x + b * 0.25, y + b * 0.25, b * 0.5, *wxWHITE);
     };
 }
 
@@ -32,9 +36,9 @@ Drawer Icon(bool badge, wxColour badgeColour, Glyph badgeGlyph)
 
 void AddIconPictures(Drawers& drawers)
 {
-    drawers[IconFile("VANTREO_ICON")] = Icon(false, palette::kTeal, Glyph::Play);
-    drawers[IconFile("VANTREO_RUN_ICON")] = Icon(true, palette::kAmber, Glyph::Play);
-    drawers[IconFile("SERVER_ICON")] = Icon(true, palette::kNavyLight, Glyph::Server);
+    drawers[IconFile("VANTREO_ICON")] = ProductIcon;
+    drawers[IconFile("VANTREO_RUN_ICON")] = BadgedIcon(palette::kAmber, Glyph::Play);
+    drawers[IconFile("SERVER_ICON")] = BadgedIcon(palette::kNavyLight, Glyph::Server);
 }
 
 }  // namespace images
