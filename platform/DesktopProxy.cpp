@@ -1,0 +1,111 @@
+#include "platform/DesktopProxy.h"
+
+#include <wx/utils.h>
+
+namespace platform {
+
+namespace {
+
+const char* const kProxySchema = "org.gnome.system.proxy";
+const char* const kHttpSchema = "org.gnome.system.proxy.http";
+
+// One key as gsettings prints it ("'manual'", "8080"); false when gsettings
+// is missing, fails or knows no such schema.
+bool DesktopSetting(const ProxySources& sources, const char* schema, const char* key, wxString& value)
+{
+    wxArrayString argv;
+    argv.Add("gsettings");
+    argv.Add("get");
+    argv.Add(schema);
+    argv.Add(key);
+    wxArrayString output;
+    ExitStatus status;
+    if (sources.run(argv, output, status, sources.timeoutMs) != RunResult::Finished || !status.Succeeded() ||
+        output.empty())
+        return false;
+    value = output[0];
+    value.Trim(true).Trim(false);
+    if (value.length() >= 2 && value[0] == '\'' && value.Last() == '\'') {
+        const wxString quoted = value.Mid(1, value.length() - 2);
+        value.clear();
+        for (size_t i = 0; i < quoted.length(); ++i) {
+            if (quoted[i] == '\\' && i + 1 < quoted.length())
+                ++i;
+            value << quoted[i];
+        }
+    } else {
+        value = value.AfterLast(' ');  // a typed number: "uint32 8080"
+    }
+    return true;
+}
+
+// The host and port of a URL or of a bare "host:port", without a user name
+// and password; `path` gets what follows them.
+wxString Authority(const wxString& url, wxString& path)
+{
+    const wxString rest = url.Contains("://") ? url.AfterFirst(':').Mid(2) : url;
+    const wxString authority = rest.BeforeFirst('/');
+    path = rest.Mid(authority.length());
+    return authority.Contains("@") ? authority.AfterLast('@') : authority;
+}
+
+// The desktop's proxy; false where the desktop sets none.
+bool DesktopProxy(const ProxySources& sources, ProxySettings& settings)
+{
+    wxString mode;
+    if (!DesktopSetting(sources, kProxySchema, "mode", mode))
+        return false;
+    if (mode == "auto") {
+        wxString url;
+        DesktopSetting(sources, kProxySchema, "autoconfig-url", url);
+        url = UrlWithoutCredentials(url);
+        settings.autoConfig = !url.empty();
+        settings.autoConfigUrl = url;
+        settings.autoDetect = url.empty();
+        return true;
+    }
+    if (mode != "manual")
+        return false;
+    settings.server = true;
+    wxString host;
+    wxString port;
+    if (DesktopSetting(sources, kHttpSchema, "host", host) && !host.empty()) {
+        settings.serverAddress = ProxyServerAddress(host);
+        if (DesktopSetting(sources, kHttpSchema, "port", port) && port != "0" && !port.empty())
+            settings.serverAddress << ":" << port;
+    }
+    return true;
+}
+
+}  // namespace
+
+ProxySettings ReadProxySettings(const ProxySources& sources)
+{
+    ProxySettings settings;
+    if (DesktopProxy(sources, settings))
+        return settings;
+    wxString server;
+    for (const char* name : {"http_proxy", "HTTP_PROXY"})
+        if (sources.getEnv(name, server) && !server.empty())
+            break;
+    settings.serverAddress = ProxyServerAddress(server);
+    settings.server = !settings.serverAddress.empty();
+    return settings;
+}
+
+wxString ProxyServerAddress(const wxString& setting)
+{
+    wxString path;
+    return Authority(setting, path);
+}
+
+wxString UrlWithoutCredentials(const wxString& url)
+{
+    if (!url.Contains("://"))
+        return url;
+    wxString path;
+    const wxString authority = Authority(url, path);
+    return url.BeforeFirst(':') + "://" + authority + path;
+}
+
+}  // namespace platform
