@@ -1,5 +1,6 @@
 #include "platform/DesktopProxy.h"
 
+#include <wx/log.h>
 #include <wx/utils.h>
 
 namespace platform {
@@ -20,6 +21,8 @@ bool DesktopSetting(const ProxySources& sources, const char* schema, const char*
     argv.Add(key);
     wxArrayString output;
     ExitStatus status;
+    // A machine without that desktop has no gsettings: no error of ours.
+    wxLogNull quiet;
     if (sources.run(argv, output, status, sources.timeoutMs) != RunResult::Finished || !status.Succeeded() ||
         output.empty())
         return false;
