@@ -1,6 +1,9 @@
 #include "platform/DesktopProxy.h"
 
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
 #include <wx/utils.h>
 
 namespace platform {
@@ -52,8 +55,54 @@ wxString Authority(const wxString& url, wxString& path)
     return authority.Contains("@") ? authority.AfterLast('@') : authority;
 }
 
-// The desktop's proxy; false where the desktop sets none.
-bool DesktopProxy(const ProxySources& sources, ProxySettings& settings)
+// The proxy of a KDE session ("[Proxy Settings]" of kioslaverc); false where
+// it sets none or leaves the proxy to the environment.
+bool KdeProxy(const ProxySources& sources, ProxySettings& settings)
+{
+    enum { kNone = 0, kManual = 1, kScript = 2, kDiscovered = 3 };
+    wxString desktop;
+    wxString folder;
+    if (!sources.getEnv("XDG_CURRENT_DESKTOP", desktop) || !desktop.Upper().Contains("KDE"))
+        return false;
+    if (!sources.getEnv("XDG_CONFIG_HOME", folder) || folder.empty()) {
+        if (!sources.getEnv("HOME", folder) || folder.empty())
+            return false;
+        folder << "/.config";
+    }
+    const wxString file = folder + "/kioslaverc";
+    if (!wxFileExists(file))
+        return false;
+    wxLogNull quiet;
+    wxFileInputStream stream(file);
+    if (!stream.IsOk())
+        return false;
+    wxFileConfig config(stream, wxConvUTF8);
+    config.SetExpandEnvVars(false);
+    config.SetPath("/Proxy Settings");
+    switch (config.ReadLong("ProxyType", kNone)) {
+    case kManual: {
+        // "http://proxy.example 8080": the port follows a blank.
+        wxString proxy = config.Read("httpProxy", wxString()).Trim().Trim(false);
+        proxy.Replace(" ", ":");
+        settings.server = true;
+        settings.serverAddress = ProxyServerAddress(proxy);
+        return true;
+    }
+    case kScript:
+        settings.autoConfigUrl = UrlWithoutCredentials(config.Read("Proxy Config Script", wxString()).Trim().Trim(false));
+        settings.autoConfig = true;
+        return true;
+    case kDiscovered:
+        settings.autoDetect = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The proxy of a GNOME session (and of the desktops that share its
+// settings); false where it sets none.
+bool GnomeProxy(const ProxySources& sources, ProxySettings& settings)
 {
     wxString mode;
     if (!DesktopSetting(sources, kProxySchema, "mode", mode))
@@ -85,7 +134,7 @@ bool DesktopProxy(const ProxySources& sources, ProxySettings& settings)
 ProxySettings ReadProxySettings(const ProxySources& sources)
 {
     ProxySettings settings;
-    if (DesktopProxy(sources, settings))
+    if (KdeProxy(sources, settings) || GnomeProxy(sources, settings))
         return settings;
     wxString server;
     for (const char* name : {"http_proxy", "HTTP_PROXY"})

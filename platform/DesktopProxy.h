@@ -1,8 +1,8 @@
 #pragma once
 // The internet proxy this machine's programs use: the desktop's proxy
-// settings where the desktop sets one (org.gnome.system.proxy, read with
-// gsettings from an argument array), else the proxy the environment names
-// (http_proxy, then HTTP_PROXY). User names and passwords that a setting
+// settings where the desktop sets one (a KDE session's kioslaverc, else
+// org.gnome.system.proxy, read with gsettings from an argument array), else
+// the proxy the environment names (http_proxy, then HTTP_PROXY). User names and passwords that a setting
 // carries are dropped on reading: they are never kept, written or logged,
 // and the desktop's authentication keys are never read.
 
