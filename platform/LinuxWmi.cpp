@@ -98,6 +98,11 @@ wxArrayString PropertyNames(std::initializer_list<const char*> names)
     return list;
 }
 
+WmiValue TextOrNull(const wxString& text)
+{
+    return text.empty() ? WmiValue() : WmiValue::String(text);
+}
+
 std::map<wxString, wxString> UdevProperties(const WmiSources& sources, const wxString& id)
 {
     std::map<wxString, wxString> properties;

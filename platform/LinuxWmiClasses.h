@@ -20,6 +20,8 @@ const std::vector<LinuxWmiClass>& LinuxWmiStorageClasses();
 const std::vector<LinuxWmiClass>& LinuxWmiNetworkClasses();
 
 wxArrayString PropertyNames(std::initializer_list<const char*> names);
+// A text value; NULL for an empty text (nothing known).
+WmiValue TextOrNull(const wxString& text);
 
 // The "E:" properties of a device in the udev database (KEY -> value);
 // `id` names the device as udev does: "b8:1" for a block device, "n3" for

@@ -109,8 +109,7 @@ std::vector<WmiRow> NetworkAdapters(const WmiSources& sources)
         row["Name"] = WmiValue::String(adapter.description);
         row["Description"] = WmiValue::String(adapter.description);
         row["NetConnectionID"] = WmiValue::String(adapter.name);
-        if (!adapter.mac.empty())
-            row["MACAddress"] = WmiValue::String(adapter.mac);
+        row["MACAddress"] = TextOrNull(adapter.mac);
         if (type == kArpEthernet)
             row["AdapterType"] = WmiValue::String("Ethernet 802.3");
         row["NetEnabled"] = WmiValue::Bool(IsUp(adapter));
@@ -119,9 +118,7 @@ std::vector<WmiRow> NetworkAdapters(const WmiSources& sources)
         // Megabits per second in the kernel, bits per second (a 64-bit number, as text) here.
         if (ReadTreeAttribute(adapter.folder + "/speed").ToLong(&speed) && speed > 0)
             row["Speed"] = WmiValue::String(wxString::Format("%lld", static_cast<long long>(speed) * 1000000LL));
-        const wxString driver = TreeLinkName(adapter.folder + "/device/driver");
-        if (!driver.empty())
-            row["ServiceName"] = WmiValue::String(driver);
+        row["ServiceName"] = TextOrNull(TreeLinkName(adapter.folder + "/device/driver"));
         rows.push_back(row);
     }
     return rows;
@@ -148,8 +145,7 @@ std::vector<WmiRow> NetworkAdapterConfigurations(const WmiSources& sources)
         row["Index"] = WmiValue::Int32(static_cast<int32_t>(adapter.index));
         row["InterfaceIndex"] = WmiValue::Int32(static_cast<int32_t>(adapter.index));
         row["Description"] = WmiValue::String(adapter.description);
-        if (!adapter.mac.empty())
-            row["MACAddress"] = WmiValue::String(adapter.mac);
+        row["MACAddress"] = TextOrNull(adapter.mac);
         row["IPEnabled"] = WmiValue::Bool(!addresses.empty());
         row["IPAddress"] = ListOrNull(addresses);
         row["DefaultIPGateway"] = ListOrNull(gateways);

@@ -29,11 +29,6 @@ wxString BytesOfSectors(const wxString& sizeFile)
     return wxString::Format("%llu", sectors * kSectorBytes);
 }
 
-WmiValue TextOrNull(const wxString& text)
-{
-    return text.empty() ? WmiValue() : WmiValue::String(text);
-}
-
 // The disk's serial number as udev found it, else as its driver tells it.
 wxString DiskSerial(const WmiSources& sources, const wxString& disk)
 {
