@@ -13,8 +13,8 @@
 #include "core/Xml2Document.h"
 #include "harness/Message.h"
 #include "harness/MessageData.h"
+#include "platform/AtomicFile.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -152,12 +152,11 @@ void ErrorState::SaveScreenCapture()
     JpegImage image;
     const wxString path = GetErrorFolder() + "/error.jpg";
     wxLogVerbose("%s: saving the screen capture: %s", where, path);
-    bool saved = document.LoadFromString(text, false) && document.ToImage(image);
-    if (saved) {
-        wxFFile file(path, "wb");
-        saved = file.IsOpened() && file.Write(image.jpeg.data(), image.jpeg.size()) == image.jpeg.size() &&
-                file.Close();
-    }
+    // Only an image that decodes is written, and never over the capture of
+    // an earlier error of the same minute unless it is whole.
+    const bool saved =
+        document.LoadFromString(text, false) && document.ToImage(image) &&
+        platform::WriteFileAtomically(path, std::string(image.jpeg.begin(), image.jpeg.end()));
     if (!saved)
         wxLogError("%s: failed to save error image: %s", where, path);
 }

@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 #include "core/Xml2Document.h"
 #include "core/XmlString.h"
+#include "platform/JpegDecoder.h"
 
 #include <wx/log.h>
 
@@ -46,6 +47,11 @@ bool Xml2Document::ToImage(JpegImage& image) const
         decoded = Base64Decode(jpeg.data(), jpeg.size(), text.c_str(), static_cast<long>(text.size())) ==
                   static_cast<long>(dataSize);
     }
+    int jpegWidth = 0;
+    int jpegHeight = 0;
+    wxString error;
+    decoded = decoded && platform::DecodeJpeg(jpeg.data(), jpeg.size(), jpegWidth, jpegHeight, error) &&
+              jpegWidth == width && jpegHeight == height;
     if (!decoded) {
         wxLogWarning("XmlDocument::ToImage() error decoding image data");
         return false;

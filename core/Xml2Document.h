@@ -97,9 +97,9 @@ public:
     bool VerifySignature(const wxString& keyText, const wxString& elementPath);
 
     // The bitmap document: root "bitmap" with "data" (CDATA, Base64 of the
-    // JPEG bytes), "width", "height" and "datasize". ToImage checks that the
-    // data decodes to datasize bytes; decoding the JPEG itself and comparing
-    // its size is left to the caller, which owns an image library.
+    // JPEG bytes), "width", "height" and "datasize". ToImage gives the image
+    // only when the data decodes to datasize bytes that are one whole JPEG
+    // image of that width and height.
     bool FromImage(const JpegImage& image, bool validate);
     bool ToImage(JpegImage& image) const;
 

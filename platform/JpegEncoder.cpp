@@ -1,36 +1,19 @@
 #include "platform/JpegEncoder.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
+#include "platform/JpegErrors.h"
 
-#include <jpeglib.h>
+#include <cstdlib>
 
 namespace platform {
 
 namespace {
-
-// The library's own error handler ends the process; this one returns to the
-// encoder with the library's message instead.
-struct ErrorManager {
-    jpeg_error_mgr library;
-    std::jmp_buf back;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void ReturnOnError(j_common_ptr info)
-{
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    (*info->err->format_message)(info, manager->message);
-    std::longjmp(manager->back, 1);
-}
 
 // Everything the encoder owns, released however the encoding ends. Kept out
 // of the function that calls setjmp, so that no object with a destructor
 // lives across the jump.
 struct Compression {
     jpeg_compress_struct info{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
 
@@ -43,8 +26,7 @@ struct Compression {
 
 bool Compress(Compression& c, const unsigned char* rgb, int width, int height, int quality)
 {
-    c.info.err = jpeg_std_error(&c.errors.library);
-    c.errors.library.error_exit = ReturnOnError;
+    c.errors.Install(reinterpret_cast<j_common_ptr>(&c.info));
     if (setjmp(c.errors.back))
         return false;
     jpeg_create_compress(&c.info);

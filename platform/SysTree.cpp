@@ -3,19 +3,26 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <filesystem>
 
 namespace platform {
 
-wxString ReadTreeAttribute(const wxString& path)
+wxString ReadTreeFile(const wxString& path)
 {
+    wxLogNull quiet;
     wxFFile file;
     wxString text;
-    if (!wxFileName::FileExists(path) || !file.Open(path, "r") || !file.ReadAll(&text))
+    if (!wxFileName::FileExists(path) || !file.Open(path, "r") || !file.ReadAll(&text, wxConvUTF8))
         return wxString();
-    return text.BeforeFirst('\n').Trim().Trim(false);
+    return text;
+}
+
+wxString ReadTreeAttribute(const wxString& path)
+{
+    return ReadTreeFile(path).BeforeFirst('\n').Trim().Trim(false);
 }
 
 std::vector<wxString> TreeEntries(const wxString& folder)
@@ -36,6 +43,11 @@ wxString TreeLinkName(const wxString& path)
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(path.utf8_string(), error);
     return error ? wxString() : wxString::FromUTF8(target.filename().string());
+}
+
+bool IsTreeEntryName(const wxString& name)
+{
+    return !name.empty() && !name.Contains("/") && name != "." && name != "..";
 }
 
 }  // namespace platform

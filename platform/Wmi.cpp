@@ -1,17 +1,16 @@
 #include "platform/Wmi.h"
 
-#include "platform/SysTree.h"
-
-#include <wx/dir.h>
+#include "platform/LinuxWmi.h"
 
 #include <mutex>
 
 namespace platform {
+
 namespace {
 
 struct Installed {
     std::mutex lock;
-    std::unique_ptr<IWmi> wmi;
+    std::unique_ptr<IWmiLocator> locator;
 };
 
 Installed& TheInstalled()
@@ -22,81 +21,80 @@ Installed& TheInstalled()
 
 }  // namespace
 
-wxString WqlClass(const wxString& wql)
+WmiValue WmiValue::String(const wxString& text)
 {
-    const wxString lower = wql.Lower();
-    const int from = lower.Find(" from ");
-    return from == wxNOT_FOUND ? wxString() : wql.Mid(from + 6).Trim().Trim(false).BeforeFirst(' ');
+    WmiValue value;
+    value.type_ = Type::String;
+    value.text_ = text;
+    return value;
 }
 
-LinuxWmi::LinuxWmi(const wxString& root) : root_(root.EndsWith("/") ? root.Left(root.length() - 1) : root) {}
-
-bool LinuxWmi::Query(const wxString& wql, std::vector<WmiRow>& rows)
+WmiValue WmiValue::Number(Type type, long long integer, double real)
 {
-    const wxString wmiClass = WqlClass(wql).Lower();
-    if (wmiClass == "win32_diskdrive")
-        rows = DiskDrives();
-    else if (wmiClass == "win32_networkadapter")
-        rows = NetworkAdapters();
-    else
-        return false;
-    return true;
+    WmiValue value;
+    value.type_ = type;
+    value.integer_ = integer;
+    value.real_ = real;
+    return value;
 }
 
-std::vector<WmiRow> LinuxWmi::DiskDrives() const
+WmiValue WmiValue::Int64(long long number)
 {
-    std::vector<WmiRow> rows;
-    const wxString blocks = root_ + "/sys/block";
-    for (const wxString& name : TreeEntries(blocks)) {
-        const wxString device = blocks + "/" + name + "/device";
-        if (!wxDir::Exists(device))
-            continue;
-        wxULongLong_t sectors = 0;
-        ReadTreeAttribute(blocks + "/" + name + "/size").ToULongLong(&sectors);
-        WmiRow row;
-        row["Name"] = "/dev/" + name;
-        row["Index"] = wxString::Format("%zu", rows.size());
-        row["Model"] = ReadTreeAttribute(device + "/model");
-        row["PNPDeviceID"] = "BLOCK\\" + name;
-        row["Size"] = wxString::Format("%llu", static_cast<unsigned long long>(sectors) * 512ULL);
-        rows.push_back(row);
-    }
-    return rows;
+    return Number(Type::Int64, number, 0);
 }
 
-std::vector<WmiRow> LinuxWmi::NetworkAdapters() const
+WmiValue WmiValue::Int32(int32_t number)
 {
-    std::vector<WmiRow> rows;
-    const wxString net = root_ + "/sys/class/net";
-    for (const wxString& name : TreeEntries(net)) {
-        if (name == "lo")
-            continue;
-        const wxString folder = net + "/" + name;
-        WmiRow row;
-        row["Name"] = name;
-        row["NetConnectionID"] = name;
-        row["MACAddress"] = ReadTreeAttribute(folder + "/address").Upper();
-        row["NetEnabled"] = ReadTreeAttribute(folder + "/operstate") == "up" ? "true" : "false";
-        row["AdapterType"] = wxDir::Exists(folder + "/wireless") ? "Wireless" : "Ethernet";
-        rows.push_back(row);
-    }
-    return rows;
+    return Number(Type::Int32, number, 0);
 }
 
-IWmi& Wmi()
+WmiValue WmiValue::Int16(int16_t number)
+{
+    return Number(Type::Int16, number, 0);
+}
+
+WmiValue WmiValue::UInt8(uint8_t number)
+{
+    return Number(Type::UInt8, number, 0);
+}
+
+WmiValue WmiValue::Real32(float number)
+{
+    return Number(Type::Real32, 0, number);
+}
+
+WmiValue WmiValue::Real64(double number)
+{
+    return Number(Type::Real64, 0, number);
+}
+
+WmiValue WmiValue::Bool(bool flag)
+{
+    return Number(Type::Bool, flag ? 1 : 0, 0);
+}
+
+WmiValue WmiValue::StringArray(const wxArrayString& texts)
+{
+    WmiValue value;
+    value.type_ = Type::StringArray;
+    value.texts_ = texts;
+    return value;
+}
+
+IWmiLocator& WmiLocator()
 {
     Installed& installed = TheInstalled();
     std::lock_guard<std::mutex> guard(installed.lock);
-    if (!installed.wmi)
-        installed.wmi = std::make_unique<LinuxWmi>();
-    return *installed.wmi;
+    if (!installed.locator)
+        installed.locator = std::make_unique<LinuxWmiLocator>();
+    return *installed.locator;
 }
 
-void InstallWmi(std::unique_ptr<IWmi> wmi)
+void InstallWmiLocator(std::unique_ptr<IWmiLocator> locator)
 {
     Installed& installed = TheInstalled();
     std::lock_guard<std::mutex> guard(installed.lock);
-    installed.wmi = std::move(wmi);
+    installed.locator = std::move(locator);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <X11/extensions/dpms.h>
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -271,6 +272,17 @@ bool X11ScreenSize(const wxString& displayName, int& width, int& height)
     const int screen = DefaultScreen(connection->display);
     width = DisplayWidth(connection->display, screen);
     height = DisplayHeight(connection->display, screen);
+    return true;
+}
+
+bool X11CompositingManagerRuns(const wxString& displayName, bool& runs)
+{
+    const ErrorTrap trap;
+    std::unique_ptr<X11InputGrab::Connection> connection = Open(displayName);
+    if (!connection)
+        return false;
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(connection->display));
+    runs = XGetSelectionOwner(connection->display, XInternAtom(connection->display, selection.c_str(), False)) != None;
     return true;
 }
 

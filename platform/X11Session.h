@@ -45,6 +45,11 @@ private:
 // cannot be opened.
 bool X11ScreenSize(const wxString& display, int& width, int& height);
 
+// Whether a compositing manager draws the display's default screen: it owns
+// the selection _NET_WM_CM_S<screen number> while it runs. False when the
+// display cannot be opened.
+bool X11CompositingManagerRuns(const wxString& display, bool& runs);
+
 // The idle time-outs that the X server itself keeps, in seconds, 0 meaning
 // never: its screen saver's, and the time after which display power
 // management turns the display off (its earliest stage; 0 while it is

@@ -1,7 +1,6 @@
 #include "sysdesc/DeviceInfo.h"
 
 #include "platform/SysTree.h"
-#include "platform/Wmi.h"
 
 #include <wx/log.h>
 #include <wx/filefn.h>
@@ -54,23 +53,4 @@ void HDVideoCaptureInfo::Get()
         const wxString name = platform::ReadTreeAttribute(video + "/" + device + "/name");
         names_.Add(name.empty() ? wxString("UnspecifiedName") : name);
     }
-}
-
-void HardDiskInfo::Get()
-{
-    const wxString query = "SELECT * from Win32_DiskDrive";
-    wxLogVerbose("Executing WMI Query: %s", query);
-    std::vector<platform::WmiRow> rows;
-    if (!platform::Wmi().Query(query, rows)) {
-        wxLogVerbose("Failed to execute WMI Query: %s: %d", query, -1);
-        return;
-    }
-    wxLogVerbose("Done executing WMI Query");
-    for (platform::WmiRow& row : rows) {
-        pnpDeviceIds_.Add(row["PNPDeviceID"]);
-        names_.Add(row["Name"]);
-        indexes_.Add(row["Index"]);
-        models_.Add(row["Model"]);
-    }
-    ok_ = true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The device lists that the system collects itself for the "additional"
-// facts: display adapters with their memory, video capture devices and the
-// disk drives. Each reads the machine's device tree below a root folder
-// (normally "/"), so that tests can give it a tree of their own.
+// facts: display adapters with their memory and video capture devices. Each
+// reads the machine's device tree below a root folder (normally "/"), so
+// that tests can give it a tree of their own.
 
 #include <wx/arrstr.h>
 
@@ -50,24 +50,4 @@ public:
 private:
     wxString root_;
     wxArrayString names_;
-};
-
-// The disk drives as the management queries list them (platform/Wmi.h).
-class HardDiskInfo {
-public:
-    void Get();
-
-    bool IsOk() const { return ok_; }
-    int GetCount() const { return static_cast<int>(names_.size()); }
-    wxString GetPnpDeviceId(int i) const { return pnpDeviceIds_[i]; }
-    wxString GetName(int i) const { return names_[i]; }
-    wxString GetIndex(int i) const { return indexes_[i]; }
-    wxString GetModel(int i) const { return models_[i]; }
-
-private:
-    bool ok_ = false;
-    wxArrayString pnpDeviceIds_;
-    wxArrayString names_;
-    wxArrayString indexes_;
-    wxArrayString models_;
 };

@@ -1,12 +1,18 @@
 // The facts that the system collects itself, appended under "additional".
 // Settings that the system keeps in its registry are read through the
-// platform's registry; devices come from the machine's device tree.
+// platform's registry; devices come from the machine's device tree and its
+// management service, the desktop's state from the desktop itself.
 
 #include "core/NumberText.h"
 #include "core/Utils.h"
+#include "platform/DesktopProxy.h"
+#include "platform/DiskCachePolicy.h"
+#include "platform/LinuxWmi.h"
 #include "platform/Platform.h"
+#include "platform/X11Session.h"
 #include "sysdesc/DeviceInfo.h"
 #include "sysdesc/SysDesController.h"
+#include "sysdesc/WmiAccess.h"
 
 #include <wx/utils.h>
 
@@ -62,22 +68,33 @@ wxString Scheduling(long value, long high, long low, const char* highName, const
     return (value & low) ? lowName : "Default";
 }
 
-// "Enabled", "Disabled" or, when the value is not there, "Default".
-wxString DiskPolicy(const wxString& key, const wxString& name)
+wxString PolicyText(platform::DiskPolicySetting setting)
 {
-    long value = 0;
-    if (!ReadLong(key, name, value))
-        return "Default";
-    return value != 0 ? "Enabled" : "Disabled";
+    switch (setting) {
+    case platform::DiskPolicySetting::Enabled:
+        return "Enabled";
+    case platform::DiskPolicySetting::Disabled:
+        return "Disabled";
+    case platform::DiskPolicySetting::Default:
+        break;
+    }
+    return "Default";
 }
 
-// The host and port of a proxy setting ("http://user:secret@proxy:3128/"
-// gives "proxy:3128"): credentials never go into the description.
-wxString ProxyAddress(const wxString& setting)
+wxString EnabledText(bool enabled)
 {
-    wxString address = setting.Contains("://") ? setting.AfterFirst(':').Mid(2) : setting;
-    address = address.BeforeFirst('/');
-    return address.Contains("@") ? address.AfterLast('@') : address;
+    return enabled ? "Enabled" : "Disabled";
+}
+
+// Whether a compositing manager draws the screen of this session's display;
+// "Unknown" without a display to ask.
+wxString DesktopComposition()
+{
+    wxString display;
+    bool runs = false;
+    if (!wxGetEnv("DISPLAY", &display) || !platform::X11CompositingManagerRuns(display, runs))
+        return "Unknown";
+    return EnabledText(runs);
 }
 
 }  // namespace
@@ -183,8 +200,7 @@ void SysDesController::AddVisualEffects()
     const bool peekRead = ReadLong(dwm, "EnableAeroPeek", peek);
     const bool opaqueRead = ReadLong(dwm, "ColorizationOpaqueBlend", opaque);
     effects.AddChild("EnableAeroPeek", Switch(peekRead, peek, 1, 0));
-    // No desktop window manager answers whether composition is on.
-    effects.AddChild("EnableDesktopComposition", "Unknown");
+    effects.AddChild("EnableDesktopComposition", DesktopComposition());
     effects.AddChild("EnableTransparentGlass", Switch(opaqueRead, opaque, 0, 1));
 
     // The mask is a byte array, kept as hexadecimal text ("9e3e0780").
@@ -221,8 +237,9 @@ void SysDesController::AddProcessorScheduling()
     scheduling.AddChild("ForegroundBoostPriority", Scheduling(separation, 0x02, 0x01, "High", "Medium"));
 }
 
-// A disk that the device tree lists has a device entry; its cache policies
-// are read from the registry, "Default" where none is kept.
+// The cache policies of each disk the management service lists, from the
+// kernel's settings of its block device. A disk whose device is gone ends
+// the walk: it keeps no policies and later disks are not listed.
 void SysDesController::AddDiskDrivePolicies()
 {
     Xml2Node additional = Additional();
@@ -240,30 +257,29 @@ void SysDesController::AddDiskDrivePolicies()
         disk.AddAttribute("Name", disks.GetName(i));
         disk.AddAttribute("Index", disks.GetIndex(i));
         disk.AddAttribute("Model", disks.GetModel(i));
-        const wxString key =
-            "HKLM\\SYSTEM\\CurrentControlSet\\Enum\\" + disks.GetPnpDeviceId(i) + "\\Device Parameters\\Disk";
-        disk.AddChild("UserWriteCacheSetting", DiskPolicy(key, "UserWriteCacheSetting"));
-        disk.AddChild("CacheIsPowerProtected", DiskPolicy(key, "CacheIsPowerProtected"));
+        platform::DiskCachePolicy policy;
+        if (!platform::ReadDiskCachePolicy(systemRoot_ + "/sys", platform::BlockOfPnpDeviceId(disks.GetPnpDeviceId(i)),
+                                           policy))
+            break;
+        disk.AddChild("UserWriteCacheSetting", PolicyText(policy.writeCache));
+        disk.AddChild("CacheIsPowerProtected", PolicyText(policy.powerProtected));
     }
 }
 
-// The proxy of this system's connections is the one its environment names;
-// there is no automatic detection or configuration address.
 void SysDesController::AddInternetProxy()
 {
     Xml2Node additional = Additional();
     if (!additional.IsValid())
         return;
     Xml2Node proxy = additional.AddChild("InternetProxy");
-    wxString server;
-    if (!wxGetEnv("http_proxy", &server))
-        wxGetEnv("HTTP_PROXY", &server);
-    server = ProxyAddress(server);
-    proxy.AddChild("AutoDetect", "Disabled");
-    proxy.AddChild("AutoProxy", "Disabled");
-    proxy.AddChild("ProxyServer", server.empty() ? "Disabled" : "Enabled");
-    if (!server.empty())
-        proxy.AddChild("ProxyServerSettings").AddChild("Address", server);
+    const platform::ProxySettings settings = platform::ReadProxySettings();
+    proxy.AddChild("AutoDetect", EnabledText(settings.autoDetect));
+    proxy.AddChild("AutoProxy", EnabledText(settings.autoConfig));
+    if (settings.autoConfig && !settings.autoConfigUrl.empty())
+        proxy.AddChild("AutoProxySettings").AddChild("Address", settings.autoConfigUrl);
+    proxy.AddChild("ProxyServer", EnabledText(settings.server));
+    if (settings.server && !settings.serverAddress.empty())
+        proxy.AddChild("ProxyServerSettings").AddChild("Address", settings.serverAddress);
 }
 
 void SysDesController::AddTamperProtection()

@@ -8,11 +8,13 @@
 #include "core/ConfigFile.h"
 #include "core/KeyFile.h"
 #include "core/Utils.h"
+#include "core/Xml2Document.h"
 #include "platform/FakeSystem.h"
 #include "tests/controller/ControllerFixture.h"
 #include "tests/controller/ControllerTestSupport.h"
 #include "tests/controller/ScriptedRun.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/JpegSample.h"
 #include "tests/support/LogCapture.h"
 
 #include <wx/dir.h>
@@ -174,6 +176,37 @@ TEST_F(ControllerTest, ScriptErrorTextIsLoggedLiterally)
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(log.Contains("RunningState::ProcessMessage: broken %s %d %n (3000)"));
     EXPECT_EQ("broken %s %d %n", ReadResults()->GetErrorMessage());
+}
+
+TEST_F(ControllerTest, AScreenCaptureThatDoesNotDecodeIsNotSaved)
+{
+    JpegImage cut;
+    cut.jpeg = testsupport::JpegSample(4, 3);
+    cut.jpeg.resize(cut.jpeg.size() / 2);
+    cut.width = 4;
+    cut.height = 3;
+    Xml2Document capture;
+    capture.FromImage(cut, false);
+    Load({kCheckpoint, kScenario});
+    harness_->Script(MessageType::RequestRunScenario, [](MessageData& r) {
+        r.SetInt("status", 1005);
+        return true;
+    });
+    harness_->Script(MessageType::RequestScreenCapture, [&capture](MessageData& r) {
+        r.SetString("image", capture.ToString(false));
+        return true;
+    });
+    testsupport::LogCapture log;
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(1, harness_->Count(MessageType::RequestScreenCapture));
+    EXPECT_TRUE(log.Contains("XmlDocument::ToImage() error decoding image data"));
+    EXPECT_TRUE(log.Contains("ErrorState::ProcessMessage: failed to save error image: "));
+    wxArrayString images;
+    wxDir::GetAllFiles(State().GetProjectDir() + "Errors", &images, "error.jpg");
+    EXPECT_TRUE(images.empty());
+    EXPECT_EQ(1005, ReadResults()->GetErrorCode());
+    EXPECT_EQ(StateId::Done, controller_->GetStateId());
 }
 
 TEST_F(ControllerTest, RetryClearsTheErrorMessageOfTheFailedAttempt)

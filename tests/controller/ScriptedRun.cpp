@@ -4,6 +4,7 @@
 #include "controller/ControllerEvents.h"
 #include "controller/ControllerIds.h"
 #include "core/Xml2Document.h"
+#include "tests/support/JpegSample.h"
 
 namespace controllertest {
 
@@ -183,7 +184,7 @@ RecordingOwner::RecordingOwner()
 wxString CaptureDocument()
 {
     JpegImage image;
-    image.jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 'c', 'a', 'p', 0xFF, 0xD9};
+    image.jpeg = testsupport::JpegSample(4, 3);
     image.width = 4;
     image.height = 3;
     Xml2Document document;

@@ -2,6 +2,7 @@
 #include "core/XmlString.h"
 #include "platform/AtomicFile.h"
 
+#include "tests/support/JpegSample.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -213,9 +214,9 @@ TEST_F(Xml2DocumentTest, DetachedNodesAreFreedByTheirLastHandle)
 TEST_F(Xml2DocumentTest, BitmapDocumentCarriesTheJpegBytes)
 {
     JpegImage image;
-    image.jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0xFF, 0xD9};
-    image.width = 3;
-    image.height = 2;
+    image.jpeg = testsupport::JpegSample(5, 3);
+    image.width = 5;
+    image.height = 3;
     ASSERT_TRUE(doc.FromImage(image, true));
 
     Xml2Document received;
@@ -223,16 +224,46 @@ TEST_F(Xml2DocumentTest, BitmapDocumentCarriesTheJpegBytes)
     JpegImage back;
     ASSERT_TRUE(received.ToImage(back));
     EXPECT_EQ(back.jpeg, image.jpeg);
-    EXPECT_EQ(back.width, 3);
-    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.height, 3);
 
-    received.SetNodeContent("/bitmap/datasize", "9");
+    received.GetRoot().RemoveChild(received.SelectNode("/bitmap/height"));
     LogCapture log;
     EXPECT_FALSE(received.ToImage(back));
-    EXPECT_TRUE(log.Contains("XmlDocument::ToImage() error decoding image data"));
-    received.GetRoot().RemoveChild(received.SelectNode("/bitmap/height"));
-    EXPECT_FALSE(received.ToImage(back));
     EXPECT_TRUE(log.Contains("XmlDocument::ToImage() height element missing"));
+}
+
+TEST_F(Xml2DocumentTest, BitmapDocumentWithoutAWholeImageOfItsSizeGivesNoImage)
+{
+    const std::vector<unsigned char> good = testsupport::JpegSample(5, 3);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> jpeg;
+        int width, height;
+        long dataSize;  // -1: the size of the bytes
+    } cases[] = {
+        {"cut short", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2), 5, 3, -1},
+        {"not a JPEG", {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'}, 5, 3, -1},
+        {"wider than stated", good, 4, 3, -1},
+        {"higher than stated", good, 5, 4, -1},
+        {"data size beyond the data", good, 5, 3, static_cast<long>(good.size()) + 1},
+        {"data size short of the data", good, 5, 3, static_cast<long>(good.size()) - 1},
+    };
+    for (const auto& c : cases) {
+        JpegImage image;
+        image.jpeg = c.jpeg;
+        image.width = c.width;
+        image.height = c.height;
+        Xml2Document document;
+        ASSERT_TRUE(document.FromImage(image, true));
+        if (c.dataSize >= 0)
+            document.SetNodeContent("/bitmap/datasize", wxString::Format("%ld", c.dataSize));
+        LogCapture log;
+        JpegImage back;
+        EXPECT_FALSE(document.ToImage(back)) << c.what;
+        EXPECT_TRUE(back.jpeg.empty()) << c.what;
+        EXPECT_TRUE(log.Contains("XmlDocument::ToImage() error decoding image data")) << c.what;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "harness/HousekeepingActions.h"
 #include "platform/FakeSystem.h"
 #include "tests/harness/HarnessTestSupport.h"
+#include "tests/support/JpegSample.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -60,7 +61,7 @@ TEST(ScreenCaptureActionTest, AnswersTheScreenAsABitmapDocumentOrStatusOne)
     FakeScreen& screen = *installed;
     platform::InstallScreenCapture(std::move(installed));
 
-    screen.jpeg = {0xFF, 0xD8, 0x01, 0x02, 0xFF, 0xD9};
+    screen.jpeg = testsupport::JpegSample(4, 3);
     MessageData response = Answer(MessageData(MessageType::RequestScreenCapture));
     EXPECT_EQ(StatusOf(response), 0);
     Xml2Document image;

@@ -65,8 +65,10 @@ public:
 
     void Send(const MessageData& message);
     // The first message of that type since the last Send; type 0 when none
-    // came within the time limit.
-    MessageData Await(int type, int timeoutMs = 20000);
+    // came within the time limit. The default lies beyond the sample
+    // scenario's own time-out (120 s), so that it only catches a hang: on a
+    // busy machine its scripts alone can take longer than a minute.
+    MessageData Await(int type, int timeoutMs = 150000);
     // The status messages since the last Send that contain the text.
     int CountStatus(const wxString& text) const;
     bool SawStatus(const wxString& text) const { return CountStatus(text) > 0; }

@@ -1,11 +1,13 @@
 // Collecting the description: the report of this machine's stand-in library
 // built from a made-up /proc and /sys tree, the collected facts from the same
 // tree, and the failures of the library.
-#include "platform/Wmi.h"
+#include "platform/LinuxWmi.h"
 #include "platform/programs/SystemReport.h"
 #include "sysdesc/SysDesController.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/sysdesc/FakeWmi.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -14,18 +16,6 @@ using testsupport::LogCapture;
 using testsupport::TempFolder;
 
 namespace {
-
-class FakeWmi : public platform::IWmi {
-public:
-    bool Query(const wxString& wql, std::vector<platform::WmiRow>& answer) override
-    {
-        if (platform::WqlClass(wql) != "Win32_DiskDrive")
-            return false;
-        answer = rows;
-        return true;
-    }
-    std::vector<platform::WmiRow> rows;
-};
 
 // A notebook's device tree: one processor package with two cores, a battery,
 // two disks (one removable), an adapter, a connected panel, a camera and a
@@ -54,6 +44,7 @@ public:
         Put("sys/class/power_supply/BAT0/energy_full", "40000000\n");
         Put("sys/class/power_supply/BAT0/capacity", "81\n");
         Disk("nvme0n1", "1000215216", "0", "0", "Fast NVMe");
+        Put("sys/block/nvme0n1/queue/write_cache", "write back\n");
         Disk("sdb", "60437492", "1", "1", "Stick");
         Put("sys/block/loop0/size", "100\n");
         Put("sys/class/drm/card0/device/vendor", "0x8086\n");
@@ -129,17 +120,13 @@ class CollectionTest : public ::testing::Test {
 protected:
     CollectionTest()
     {
-        auto wmi = std::make_unique<FakeWmi>();
-        wmi->rows = {{{"PNPDeviceID", "BLOCK\\nvme0n1"}, {"Name", "/dev/nvme0n1"}, {"Index", "0"}, {"Model", "Fast"}},
-                     {{"PNPDeviceID", ""}, {"Name", "/dev/sr0"}, {"Index", "1"}, {"Model", "Optical"}}};
-        platform::InstallWmi(std::move(wmi));
         holder.SetLibraryPath(TW_PROGRAMS_DIR "/libsiw.so");
         holder.SetReportCopyPath(output.File("test.xml"));
         holder.SetSystemRoot(machine.Root());
     }
-    ~CollectionTest() override { platform::InstallWmi(nullptr); }
-
     MachineTree machine;
+    sysdesctest::InstalledWmi wmi{
+        std::make_unique<platform::LinuxWmiLocator>(platform::WmiSources::Below(machine.Root()))};
     TempFolder output;
     SysDesController holder;
 };
@@ -164,8 +151,12 @@ TEST_F(CollectionTest, CollectsTheReportAndTheFactsOfTheMachine)
     ASSERT_TRUE(described.LoadFromString(holder.ToString(), false));
     EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/graphics/item/Description"), "Display adapter (8086:9a49)");
     EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/HDVideoCapture/item/Name"), "Integrated Camera");
-    EXPECT_EQ(described.SelectNodes("/sysinfo/additional/DiskDrivePolicies/Disk").GetCount(), 1u);
-    EXPECT_EQ(rebuilt->GetWriteCacheSetting(0), "Default");
+    const Xml2NodeList disks = described.SelectNodes("/sysinfo/additional/DiskDrivePolicies/Disk");
+    ASSERT_EQ(disks.GetCount(), 2u);
+    EXPECT_EQ(disks[0].GetAttribute("Name"), "/dev/nvme0n1");
+    EXPECT_EQ(rebuilt->GetWriteCacheSetting(0), "Enabled");
+    EXPECT_EQ(rebuilt->GetCachePowerProtected(0), "Default");
+    EXPECT_EQ(rebuilt->GetWriteCacheSetting(1), "Default");
     EXPECT_EQ(rebuilt->GetTamperProtection(), "Not Available");
     EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/ProcessorScheduling/QuantumDuration"), "Unknown");
 }
@@ -201,6 +192,36 @@ TEST_F(CollectionTest, AnUnusableLibraryFailsAndLeavesTheHolderEmpty)
         EXPECT_EQ(failing.ToString(), "");
         EXPECT_FALSE(wxFileName::FileExists(output.File("test.xml")));
     }
+}
+
+TEST_F(CollectionTest, TheDiskWalkEndsAtADiskWhoseDeviceIsGone)
+{
+    using platform::WmiValue;
+    auto fake = std::make_unique<sysdesctest::FakeWmiLocator>();
+    auto disk = [](const char* pnp, const char* name) {
+        return platform::WmiRow{{"PNPDeviceID", WmiValue::String(pnp)}, {"Name", WmiValue::String(name)},
+                                {"Index", WmiValue::Int32(0)}, {"Model", WmiValue::String("M")}};
+    };
+    fake->rows = {disk("", "/dev/sr0"), disk("BLOCK\\gone", "/dev/gone"), disk("BLOCK\\sdb", "/dev/sdb")};
+    sysdesctest::InstalledWmi installed(std::move(fake));
+    ASSERT_TRUE(holder.QuerySysDesc(false));
+    holder.AddAdditional();
+    Xml2Document described;
+    ASSERT_TRUE(described.LoadFromString(holder.ToString(), false));
+    const Xml2NodeList disks = described.SelectNodes("/sysinfo/additional/DiskDrivePolicies/Disk");
+    ASSERT_EQ(disks.GetCount(), 1u);
+    EXPECT_EQ(disks[0].GetAttribute("Name"), "/dev/gone");
+    EXPECT_FALSE(disks[0].GetFirstChild().IsValid());
+}
+
+TEST_F(CollectionTest, DesktopCompositionIsUnknownWithoutADisplay)
+{
+    testsupport::ScopedEnv noDisplay("DISPLAY");
+    ASSERT_TRUE(holder.QuerySysDesc(false));
+    holder.AddAdditional();
+    Xml2Document described;
+    ASSERT_TRUE(described.LoadFromString(holder.ToString(), false));
+    EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/VisualEffects/EnableDesktopComposition"), "Unknown");
 }
 
 }  // namespace
