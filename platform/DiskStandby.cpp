@@ -70,10 +70,8 @@ SettingAccess DiskStandby::Get(long& seconds)
     if (!ReadKeyValueFile(paths_.record, record))
         return SettingAccess::kFailed;
     if (record["boot"].empty() || record["boot"] != BootId() || record.count(disks[0]) == 0) {
-        wxLogWarning(
-            "%s: the disks' standby time-out was not set since the "
-            "machine started; a disk cannot tell it",
-            "DiskStandby::Get");
+        wxLogVerbose("%s: the disks' standby time-out was not set since the machine started; a disk cannot tell it",
+                     "DiskStandby::Get");
         return SettingAccess::kFailed;
     }
     if (!ReadCount(record, disks[0], 0, value, paths_.record))
@@ -109,8 +107,7 @@ SettingAccess DiskStandby::Set(long seconds)
     }
     if (!wxFileName::Mkdir(wxFileName(paths_.record).GetPath(), 0755, wxPATH_MKDIR_FULL) ||
         !WriteKeyValueFile(paths_.record, record,
-                           "The disks' standby time-outs in seconds as last set, "
-                           "and the boot they belong to."))
+                           "The disks' standby time-outs in seconds as last set, and the boot they belong to."))
         allSet = false;
     return allSet ? SettingAccess::kDone : SettingAccess::kFailed;
 }

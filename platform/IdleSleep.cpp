@@ -246,13 +246,11 @@ SettingAccess LogindIdleSleep::Set(long seconds)
 {
     if (!HasLogind())
         return SettingAccess::kNotSupported;
-    const wxString content = seconds == 0 ? wxString(
-                                                "# Written by Tidewell 2014: no sleep after "
-                                                "idling.\n[Login]\nIdleAction=ignore\n")
-                                          : wxString::Format(
-                                                "# Written by Tidewell 2014: sleep after idling.\n[Login]\n"
-                                                "IdleAction=suspend\nIdleActionSec=%lds\n",
-                                                seconds);
+    const wxString content =
+        seconds == 0 ? wxString("# Written by Tidewell 2014: no sleep after idling.\n[Login]\nIdleAction=ignore\n")
+                     : wxString::Format("# Written by Tidewell 2014: sleep after idling.\n[Login]\n"
+                                        "IdleAction=suspend\nIdleActionSec=%lds\n",
+                                        seconds);
     wxString error;
     const wxString folder = wxFileName(files_.ownDropIn).GetPath();
     if (!wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL) ||
@@ -262,10 +260,8 @@ SettingAccess LogindIdleSleep::Set(long seconds)
     }
     long effective = -1;
     if (Get(effective) != SettingAccess::kDone || effective != seconds) {
-        wxLogWarning(
-            "%s: another of logind's files overrides %s; the idle sleep "
-            "stays at %ld seconds",
-            "LogindIdleSleep::Set", files_.ownDropIn, effective);
+        wxLogWarning("%s: another of logind's files overrides %s; the idle sleep stays at %ld seconds",
+                     "LogindIdleSleep::Set", files_.ownDropIn, effective);
         return SettingAccess::kFailed;
     }
     return Reload() ? SettingAccess::kDone : SettingAccess::kFailed;
