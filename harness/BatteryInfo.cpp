@@ -50,7 +50,10 @@ double BatteryInfo::GetWear(size_t index) const
     }
     double designed = 0.0;
     double fullCharged = 0.0;
+    // A battery that does not tell its designed capacity has no wear to add.
     for (const platform::BatteryState& battery : report_.batteries) {
+        if (battery.designed <= 0.0)
+            continue;
         designed += battery.designed;
         fullCharged += battery.fullCharged;
     }

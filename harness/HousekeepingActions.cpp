@@ -1,10 +1,9 @@
 #include "harness/HousekeepingActions.h"
 
 #include "core/Utils.h"
+#include "platform/MachineSettings.h"
 #include "platform/Platform.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -121,49 +120,11 @@ ActionCleanPrefetchFolder::ActionCleanPrefetchFolder(wxEvtHandler* handler, int 
 
 void ActionCleanPrefetchFolder::DoWork()
 {
-    wxString windir;
-    if (!wxGetEnv("windir", &windir)) {
-        wxLogMessage("%s: this system keeps no prefetch folder; nothing to clean", "ActionCleanPrefetchFolder::DoWork");
-        SetStatus(0);
+    if (!platform::PageCache().Drop()) {
+        wxLogWarning("%s: the page cache could not be emptied", "ActionCleanPrefetchFolder::DoWork");
+        SetStatus(1);
         return;
     }
-    SetStatus(Clean(windir + "/Prefetch") ? 0 : 1);
-}
-
-bool ActionCleanPrefetchFolder::Clean(const wxString& folder)
-{
-    if (!wxFileName::DirExists(folder))
-        return false;
-    wxFileList list;
-    wxDir(folder).Traverse(list, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN | wxDIR_NO_FOLLOW);
-    list.DeleteAll();
-    return true;
-}
-
-wxDirTraverseResult ActionCleanPrefetchFolder::wxFileList::OnFile(const wxString& path)
-{
-    files_.push_back(path);
-    return wxDIR_CONTINUE;
-}
-
-wxDirTraverseResult ActionCleanPrefetchFolder::wxFileList::OnDir(const wxString& path)
-{
-    folders_.push_back(path);
-    return wxDIR_CONTINUE;
-}
-
-void ActionCleanPrefetchFolder::wxFileList::DeleteAll() const
-{
-    // Failures are expected (a file in use, a folder not yet empty) and
-    // change nothing, so the library's own error lines are kept quiet.
-    for (const wxString& file : files_) {
-        wxLogVerbose("%s: deleting current file %s", "ActionCleanPrefetchFolder::wxFileList::DeleteAll", file);
-        const wxLogNull quiet;
-        wxRemoveFile(file);
-    }
-    for (const wxString& folder : folders_) {
-        wxLogVerbose("%s: deleting current directory %s", "ActionCleanPrefetchFolder::wxFileList::DeleteAll", folder);
-        const wxLogNull quiet;
-        wxRmdir(folder);
-    }
+    wxLogVerbose("%s: page cache written back and emptied", "ActionCleanPrefetchFolder::DoWork");
+    SetStatus(0);
 }

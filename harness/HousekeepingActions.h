@@ -6,8 +6,6 @@
 #include "core/Xml2Document.h"
 #include "harness/Action.h"
 
-#include <wx/arrstr.h>
-#include <wx/dir.h>
 
 // Answers the screen as a bitmap document ("image"); status 1 when there is
 // no screen to capture.
@@ -55,31 +53,13 @@ private:
     bool admin_ = false;
 };
 
-// Empties the system's prefetch folder, "%windir%/Prefetch", so that
-// measurements start from the same state. A system without "windir" (every
-// Linux system) keeps no prefetch folder: there is nothing to clean.
+// Starts measurements from the disk alike: writes back what waits to be
+// written and empties the page cache (platform::PageCache()), the counterpart
+// of the prefetch folder elsewhere. Status 1 when that is not allowed (only
+// an administrator may) or failed.
 class ActionCleanPrefetchFolder : public ActionNormal {
 public:
     ActionCleanPrefetchFolder(wxEvtHandler* handler, int eventId);
 
     void DoWork() override;
-    // Deletes everything below the folder, which stays; false when it does
-    // not exist. Files that cannot be deleted simply stay.
-    static bool Clean(const wxString& folder);
-
-    // Collects the entries of a folder tree in the order they are reported.
-    // Symbolic links are collected as entries, never followed, so that the
-    // clean-up cannot reach outside the folder.
-    class wxFileList : public wxDirTraverser {
-    public:
-        wxDirTraverseResult OnFile(const wxString& path) override;
-        wxDirTraverseResult OnDir(const wxString& path) override;
-        // Deletes every file, then every folder in the order found (a folder
-        // before the folders inside it).
-        void DeleteAll() const;
-
-    private:
-        wxArrayString files_;
-        wxArrayString folders_;
-    };
 };

@@ -1,5 +1,7 @@
 #include "harness/TimeoutActions.h"
 
+#include "harness/PowerScheme.h"
+
 #include <wx/log.h>
 
 using platform::IdleTimeout;
@@ -24,17 +26,12 @@ ActionGetTimeout::ActionGetTimeout(wxEvtHandler* handler, int eventId, int type,
 
 void ActionGetTimeout::DoWork()
 {
-    long seconds = 0;
-    switch (platform::PowerSettings().Get(timeout_, seconds)) {
-    case SettingAccess::kDone:
-        seconds_ = seconds;
-        break;
-    case SettingAccess::kNotSupported:
-        wxLogVerbose("%s: this machine has no %s time-out", where_, platform::NameOf(timeout_));
-        break;
-    case SettingAccess::kFailed:
-        wxLogWarning("%s: could not read the %s time-out", where_, platform::NameOf(timeout_));
-        break;
+    if (timeout_ == IdleTimeout::kScreensaver) {
+        seconds_ = ReadTimeout(timeout_, where_);
+    } else {
+        PowerScheme scheme;
+        scheme.Get();
+        seconds_ = scheme.Timeout(timeout_);
     }
     LogScreensaver(timeout_, where_, seconds_);
     SetStatus(0);
@@ -54,29 +51,30 @@ ActionSetTimeout::ActionSetTimeout(wxEvtHandler* handler, int eventId, int type,
 
 void ActionSetTimeout::ReadOptions(const MessageData& request)
 {
-    given_ = request.GetLong("timeout", seconds_);
+    const auto& parameters = request.GetParameters();
+    const auto given = parameters.find("timeout");
+    usable_ = given == parameters.end() || (request.GetLong("timeout", seconds_) && seconds_ >= 0);
+    if (!usable_)
+        refused_ = given->second;
 }
 
 void ActionSetTimeout::DoWork()
 {
     SetStatus(0);
-    if (!given_ || seconds_ < 0) {
-        wxLogError("%s: the request gives no time-out of at least 0 seconds; the %s time-out stays as it is",
-                   where_, platform::NameOf(timeout_));
+    if (!usable_) {
+        wxLogError("%s: the time-out '%s' is not a number of at least 0 seconds; the %s time-out stays as it is",
+                   where_, refused_, platform::NameOf(timeout_));
         return;
     }
-    switch (platform::PowerSettings().Set(timeout_, seconds_)) {
-    case SettingAccess::kDone:
+    if (timeout_ == IdleTimeout::kScreensaver) {
+        WriteTimeout(timeout_, seconds_, where_);
         LogScreensaver(timeout_, where_, seconds_);
-        break;
-    case SettingAccess::kNotSupported:
-        wxLogVerbose("%s: this machine has no %s time-out; nothing was set", where_, platform::NameOf(timeout_));
-        break;
-    case SettingAccess::kFailed:
-        wxLogWarning("%s: could not set the %s time-out to %ld seconds", where_, platform::NameOf(timeout_),
-                     seconds_);
-        break;
+        return;
     }
+    PowerScheme scheme;
+    scheme.Get();
+    scheme.SetTimeout(timeout_, seconds_);
+    scheme.Set();
 }
 
 ActionGetPowerSleepTimeout::ActionGetPowerSleepTimeout(wxEvtHandler* handler, int eventId)

@@ -1,14 +1,14 @@
 #pragma once
 // Reading and setting the machine's idle time-outs, in seconds on external
 // power, 0 meaning never: RequestGet*Timeout (0x100C-0x100F) answer
-// "timeout", RequestSet*Timeout (0x1010-0x1013) take it. Each time-out is read
-// or written on its own through platform::PowerSettings(), so a set never
-// touches the other time-outs.
+// "timeout", RequestSet*Timeout (0x1010-0x1013) take it. The sleep, display
+// and disk time-outs go through the power scheme (PowerScheme.h), which
+// writes only the one asked for; the screen saver's is read and set alone.
 //
 // Every one of them answers status 0: a time-out that the machine does not
-// have (on Linux sleep after idling and disk spin-down, see
-// platform/LinuxSettings.h) reads as 0 and is not set, and a failure is only
-// logged.
+// have reads as 0 and is not set, and a failure is only logged. A set request
+// without "timeout" sets 0 (never); one whose "timeout" is not a number of at
+// least 0 changes nothing and is logged as an error.
 
 #include "harness/Action.h"
 #include "platform/MachineSettings.h"
@@ -33,7 +33,6 @@ private:
 class ActionSetTimeout : public ActionNormal {
 public:
     void ReadOptions(const MessageData& request) override;
-    // A request without a "timeout" of at least 0 changes nothing (logged).
     void DoWork() override;
 
 protected:
@@ -43,7 +42,8 @@ protected:
 private:
     platform::IdleTimeout timeout_;
     const char* where_;
-    bool given_ = false;
+    bool usable_ = true;
+    wxString refused_;  // the "timeout" text that is not usable
     long seconds_ = 0;
 };
 

@@ -8,17 +8,12 @@
 // well-known public web site. Every source can be replaced, so that tests
 // run on a tree and a runner of their own and send nothing beyond loopback.
 
+#include "platform/CommandRunner.h"
 #include "platform/MachineSettings.h"
-#include "platform/ProcessRunner.h"
 
 #include <functional>
 
 namespace platform {
-
-// Runs a command to its end and collects its output: RunAndCapture, or a
-// stand-in of a test.
-using CommandRunner = std::function<RunResult(const wxArrayString& argv, wxArrayString& output,
-                                              ExitStatus& status, int timeoutMs)>;
 
 // The first IPv4 address of the interface; empty when it has none.
 wxString InterfaceAddress(const wxString& interfaceName);

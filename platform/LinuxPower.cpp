@@ -1,8 +1,8 @@
 #include "platform/LinuxPower.h"
 
+#include "platform/PowerSupplies.h"
 #include "platform/ProcessRunner.h"
 
-#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -34,62 +34,6 @@ bool ReadLine(const wxString& path, wxString& value)
         return false;
     value = text.BeforeFirst('\n').Strip(wxString::both);
     return true;
-}
-
-bool ReadAttribute(const wxString& folder, const wxString& name, wxString& value)
-{
-    return ReadLine(wxFileName(folder, name).GetFullPath(), value);
-}
-
-bool ReadNumber(const wxString& folder, const wxString& name, double& value)
-{
-    wxString text;
-    return ReadAttribute(folder, name, text) && text.ToCDouble(&value);
-}
-
-// The figures of one battery from one of its sources: "energy" or "charge"
-// with *_now, *_full and optionally *_full_design, else "capacity" in percent.
-bool ReadCapacities(const wxString& folder, BatteryState& battery)
-{
-    for (const char* source : {"energy", "charge"}) {
-        const wxString prefix(source);
-        double now = 0.0;
-        double full = 0.0;
-        if (ReadNumber(folder, prefix + "_now", now) &&
-            ReadNumber(folder, prefix + "_full", full)) {
-            battery.remaining = now;
-            battery.fullCharged = full;
-            double design = 0.0;
-            battery.designed = ReadNumber(folder, prefix + "_full_design", design) ? design : 0.0;
-            return true;
-        }
-    }
-    double percent = 0.0;
-    if (!ReadNumber(folder, "capacity", percent))
-        return false;
-    battery.remaining = std::clamp(percent, 0.0, 100.0);
-    battery.fullCharged = 100.0;
-    return true;
-}
-
-bool IsSystemBattery(const wxString& folder)
-{
-    wxString type;
-    wxString value;
-    if (!ReadAttribute(folder, "type", type) || type != "Battery")
-        return false;
-    if (ReadAttribute(folder, "present", value) && value == "0")
-        return false;
-    return !(ReadAttribute(folder, "scope", value) && value == "Device");
-}
-
-// -1 unknown, 0 not charging from the line, 1 on the line.
-int BatteryOnLine(const wxString& folder)
-{
-    wxString status;
-    if (!ReadAttribute(folder, "status", status) || status == "Unknown")
-        return -1;
-    return status == "Discharging" ? 0 : 1;
 }
 
 double BootClockSeconds()
@@ -236,43 +180,7 @@ bool LinuxPower::IsSuspendAnnouncement(const wxString& line)
 
 PowerReport LinuxPower::Query()
 {
-    PowerReport report;
-    wxDir root;
-    if (!wxDir::Exists(paths_.powerSupplies) || !root.Open(paths_.powerSupplies))
-        return report;
-    report.deviceListObtained = true;
-
-    wxArrayString names;
-    wxString name;
-    for (bool more = root.GetFirst(&name); more; more = root.GetNext(&name))
-        names.push_back(name);
-    // The order of the kernel's numbering (BAT0 before BAT1), whatever the folder's.
-    names.Sort();
-
-    bool hasLine = false;
-    bool lineOnline = false;
-    int batteryOnLine = -1;
-    for (const wxString& supply : names) {
-        const wxString folder = wxFileName(paths_.powerSupplies, supply).GetFullPath();
-        wxString type;
-        if (ReadAttribute(folder, "type", type) && (type == "Mains" || type == "USB")) {
-            wxString online;
-            hasLine = true;
-            lineOnline = lineOnline || (ReadAttribute(folder, "online", online) && online == "1");
-            continue;
-        }
-        BatteryState battery;
-        if (!IsSystemBattery(folder) || !ReadCapacities(folder, battery))
-            continue;
-        report.batteries.push_back(battery);
-        const int onLine = BatteryOnLine(folder);
-        if (onLine >= 0)
-            batteryOnLine = onLine;
-    }
-    report.acLineStatus = hasLine ? (lineOnline ? 1 : 0) : 255;
-    if (report.HasBattery())
-        report.onAc = hasLine ? lineOnline : batteryOnLine != 0;
-    return report;
+    return ReadPowerSupplies(paths_.powerSupplies);
 }
 
 bool LinuxPower::Systemctl(const char* verb)

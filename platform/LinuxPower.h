@@ -1,14 +1,9 @@
 #pragma once
-// Power on a Linux machine: the batteries and the power supply from sysfs,
-// reboot, power off and suspend through logind (systemctl), the wake timer
-// through the real-time clock, suspend announcements from logind's
-// PrepareForSleep signal and the clock through clock_settime.
-//
-// Batteries are the supplies of type "Battery" that are present and belong
-// to the system (scope "Device" marks a mouse's or a headset's battery). A
-// battery's figures come from one source only: energy_* when it reports
-// energy, else charge_*, else capacity (percent). The AC line is online when
-// a supply of type "Mains" or "USB" is online.
+// Power on a Linux machine: the batteries and the power supply from sysfs
+// (PowerSupplies.h), reboot, power off and suspend through logind
+// (systemctl), the wake timer through the real-time clock, suspend
+// announcements from logind's PrepareForSleep signal and the clock through
+// clock_settime.
 
 #include "platform/Platform.h"
 

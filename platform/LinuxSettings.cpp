@@ -2,10 +2,18 @@
 
 #include "platform/X11Session.h"
 
+#include <wx/ffile.h>
+#include <wx/log.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace platform {
 
-LinuxPowerSettings::LinuxPowerSettings(const wxString& display)
-    : display_(display)
+LinuxPowerSettings::LinuxPowerSettings(const wxString& display, std::unique_ptr<ITimeoutSetting> sleep,
+                                       std::unique_ptr<ITimeoutSetting> disk)
+    : display_(display), sleep_(std::move(sleep)), disk_(std::move(disk))
 {
 }
 
@@ -17,8 +25,9 @@ SettingAccess LinuxPowerSettings::Get(IdleTimeout timeout, long& seconds)
     case IdleTimeout::kMonitor:
         return GetX11DisplayOffTimeout(display_, seconds);
     case IdleTimeout::kSleep:
+        return sleep_->Get(seconds);
     case IdleTimeout::kDisk:
-        break;
+        return disk_->Get(seconds);
     }
     return SettingAccess::kNotSupported;
 }
@@ -31,10 +40,40 @@ SettingAccess LinuxPowerSettings::Set(IdleTimeout timeout, long seconds)
     case IdleTimeout::kMonitor:
         return SetX11DisplayOffTimeout(display_, seconds);
     case IdleTimeout::kSleep:
+        return sleep_->Set(seconds);
     case IdleTimeout::kDisk:
-        break;
+        return disk_->Set(seconds);
     }
     return SettingAccess::kNotSupported;
+}
+
+LinuxPageCache::LinuxPageCache()
+    : LinuxPageCache("/proc/sys/vm/drop_caches", ::geteuid() == 0, &::sync)
+{
+}
+
+LinuxPageCache::LinuxPageCache(const wxString& dropCaches, bool administrator, std::function<void()> writeBack)
+    : dropCaches_(dropCaches), administrator_(administrator), writeBack_(std::move(writeBack))
+{
+}
+
+bool LinuxPageCache::Drop()
+{
+    if (!administrator_) {
+        wxLogWarning("%s: dropping the page cache needs administrator rights", "LinuxPageCache::Drop");
+        return false;
+    }
+    // Only clean pages can be dropped: what waits to be written goes first.
+    writeBack_();
+    wxFFile file;
+    {
+        const wxLogNull quiet;
+        // 3: the cached file contents and the cached folder entries and inodes.
+        if (file.Open(dropCaches_, "w") && file.Write("3\n") && file.Close())
+            return true;
+    }
+    wxLogWarning("%s: cannot write %s: %s", "LinuxPageCache::Drop", dropCaches_, strerror(errno));
+    return false;
 }
 
 X11Screen::X11Screen(const wxString& display)

@@ -1,26 +1,48 @@
 #pragma once
-// The idle time-outs and the screen of a Linux machine with an X display.
+// The idle time-outs and the screen of a Linux machine.
 //
 // The screen saver's time-out and the display's are those the X server keeps
-// (X11Session.h). Sleep after idling and spinning disks down have no
-// per-session setting on Linux: the one is the login manager's system
-// configuration (IdleAction), the other a drive setting that cannot be read
-// back. Both answer kNotSupported, as they do on a machine without a display.
+// (X11Session.h); without a display there are none. Sleep after idling is
+// kept by the desktop session, else by logind (IdleSleep.h); disks spin down
+// by their own standby timer (DiskStandby.h). The page cache is the kernel's.
 
 #include "platform/MachineSettings.h"
+#include "platform/TimeoutSetting.h"
+
+#include <functional>
+#include <memory>
 
 namespace platform {
 
 class LinuxPowerSettings : public IPowerSettings {
 public:
     // `display`: a DISPLAY value; empty when there is none.
-    explicit LinuxPowerSettings(const wxString& display);
+    LinuxPowerSettings(const wxString& display, std::unique_ptr<ITimeoutSetting> sleep,
+                       std::unique_ptr<ITimeoutSetting> disk);
 
     SettingAccess Get(IdleTimeout timeout, long& seconds) override;
     SettingAccess Set(IdleTimeout timeout, long seconds) override;
 
 private:
     wxString display_;
+    std::unique_ptr<ITimeoutSetting> sleep_;
+    std::unique_ptr<ITimeoutSetting> disk_;
+};
+
+// Drops the page cache through the kernel's drop_caches, which only an
+// administrator may write.
+class LinuxPageCache : public IPageCache {
+public:
+    LinuxPageCache();
+    // Tests name a file of their own and a stand-in for the write-back.
+    LinuxPageCache(const wxString& dropCaches, bool administrator, std::function<void()> writeBack);
+
+    bool Drop() override;
+
+private:
+    wxString dropCaches_;
+    bool administrator_;
+    std::function<void()> writeBack_;
 };
 
 class X11Screen : public IScreen {

@@ -1,5 +1,7 @@
 #include "platform/MachineSettings.h"
 
+#include "platform/DiskStandby.h"
+#include "platform/IdleSleep.h"
 #include "platform/LinuxNetwork.h"
 #include "platform/LinuxSettings.h"
 #include "platform/LinuxVolumes.h"
@@ -42,7 +44,10 @@ std::unique_ptr<IPowerSettings> MakePowerSettings()
     const wxString machine = SimulatedMachineFolder();
     if (!machine.empty())
         return std::make_unique<SimulatedPowerSettings>(machine);
-    return std::make_unique<LinuxPowerSettings>(Display());
+    wxString desktops;
+    wxGetEnv("XDG_CURRENT_DESKTOP", &desktops);
+    return std::make_unique<LinuxPowerSettings>(Display(), MakeIdleSleep(desktops, wxGetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr)),
+                                                std::make_unique<DiskStandby>());
 }
 
 std::unique_ptr<IScreen> MakeScreen()
@@ -67,6 +72,14 @@ std::unique_ptr<IVolumes> MakeVolumes()
     if (!machine.empty())
         return std::make_unique<LinuxVolumes>(wxFileName(machine + "/disk/by-label", "").GetPath(), nullptr);
     return std::make_unique<LinuxVolumes>();
+}
+
+std::unique_ptr<IPageCache> MakePageCache()
+{
+    const wxString machine = SimulatedMachineFolder();
+    if (!machine.empty())
+        return std::make_unique<SimulatedPageCache>(machine);
+    return std::make_unique<LinuxPageCache>();
 }
 
 // One installed facility, created on first use.
@@ -119,16 +132,24 @@ Slot<IVolumes>& VolumesSlot()
     return slot;
 }
 
+Slot<IPageCache>& PageCacheSlot()
+{
+    static Slot<IPageCache> slot(&MakePageCache);
+    return slot;
+}
+
 }  // namespace
 
 IPowerSettings& PowerSettings() { return PowerSettingsSlot().Get(); }
 IScreen& Screen() { return ScreenSlot().Get(); }
 INetwork& Network() { return NetworkSlot().Get(); }
 IVolumes& Volumes() { return VolumesSlot().Get(); }
+IPageCache& PageCache() { return PageCacheSlot().Get(); }
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings) { PowerSettingsSlot().Install(std::move(settings)); }
 void InstallScreen(std::unique_ptr<IScreen> screen) { ScreenSlot().Install(std::move(screen)); }
 void InstallNetwork(std::unique_ptr<INetwork> network) { NetworkSlot().Install(std::move(network)); }
 void InstallVolumes(std::unique_ptr<IVolumes> volumes) { VolumesSlot().Install(std::move(volumes)); }
+void InstallPageCache(std::unique_ptr<IPageCache> cache) { PageCacheSlot().Install(std::move(cache)); }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The machine settings that the harness reads, sets or checks before and
-// during a run: the idle time-outs, the screen size, the network and the
-// volumes. Each is a small facility like those of Platform.h: created on
+// during a run: the idle time-outs, the screen size, the network, the
+// volumes and the page cache. Each is a small facility like those of Platform.h: created on
 // first use for this machine (the simulated notebook when
 // TIDEWELL_SIMULATED_MACHINE names one, else Linux), replaced by tests
 // through platform::Install*; passing nullptr restores the default.
@@ -74,14 +74,26 @@ public:
     virtual bool HasLabel(const wxString& label) = 0;
 };
 
+// The kernel's cache of file contents, emptied before measurements so that
+// every run starts from the disk alike.
+class IPageCache {
+public:
+    virtual ~IPageCache() = default;
+    // Writes back what is waiting to be written, then drops the cached
+    // contents; false (logged) when that is not allowed or failed.
+    virtual bool Drop() = 0;
+};
+
 IPowerSettings& PowerSettings();
 IScreen& Screen();
 INetwork& Network();
 IVolumes& Volumes();
+IPageCache& PageCache();
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings);
 void InstallScreen(std::unique_ptr<IScreen> screen);
 void InstallNetwork(std::unique_ptr<INetwork> network);
 void InstallVolumes(std::unique_ptr<IVolumes> volumes);
+void InstallPageCache(std::unique_ptr<IPageCache> cache);
 
 }  // namespace platform

@@ -4,19 +4,36 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
+
+namespace {
+
+double Ratio(double part, double whole)
+{
+    return whole > 0.0 ? std::clamp(part / whole, 0.0, 1.0) : 0.0;
+}
+
+}  // namespace
+
+double BatteryState::Charge() const
+{
+    return chargeKnown ? Ratio(remaining, fullCharged) : 0.0;
+}
 
 double PowerReport::Level() const
 {
     double remaining = 0.0;
     double full = 0.0;
     for (const BatteryState& battery : batteries) {
+        if (!battery.chargeKnown)
+            continue;
         remaining += battery.remaining;
         full += battery.fullCharged;
     }
-    return full > 0.0 ? remaining / full : 0.0;
+    return Ratio(remaining, full);
 }
 
 namespace {

@@ -62,16 +62,17 @@ public:
     virtual bool IsBlocked() const = 0;
 };
 
-// One battery as its device reports it. The capacities are in the unit the
-// device uses (energy, charge or percent of a full battery); only their
-// ratios leave the platform layer, so the unit never matters.
+// One battery. The capacities of all batteries of one report are on one
+// scale (the platform converts units where batteries differ), so they can be
+// added; only their ratios leave the platform layer.
 struct BatteryState {
-    double remaining = 0.0;    // what the battery holds now
+    double remaining = 0.0;    // what the battery holds now, at most fullCharged
     double fullCharged = 0.0;  // what it holds when full; 0 when unknown
     double designed = 0.0;     // what it held when new; 0 when unknown
+    bool chargeKnown = true;   // false: the battery tells its size but not its charge
 
-    // remaining / full charged, 0 when that is unknown.
-    double Charge() const { return fullCharged > 0.0 ? remaining / fullCharged : 0.0; }
+    // remaining / full charged, within 0 to 1; 0 when that is unknown.
+    double Charge() const;
 };
 
 // What the battery devices and the power supply report at one moment.
@@ -82,8 +83,8 @@ struct PowerReport {
     std::vector<BatteryState> batteries;
 
     bool HasBattery() const { return !batteries.empty(); }
-    // Charge over all batteries, 0 to 1: what they hold over what they hold
-    // when full; 0 without a battery.
+    // Charge over all batteries whose charge is known, 0 to 1: what they hold
+    // over what they hold when full; 0 without such a battery.
     double Level() const;
 };
 

@@ -44,6 +44,21 @@ SettingAccess SimulatedPowerSettings::Set(IdleTimeout timeout, long seconds)
                : SettingAccess::kFailed;
 }
 
+SimulatedPageCache::SimulatedPageCache(const wxString& folder)
+    : file_(FileIn(folder, "pagecache.ini"))
+{
+}
+
+bool SimulatedPageCache::Drop()
+{
+    KeyValues values;
+    long drops = 0;
+    if (!ReadKeyValueFile(file_, values) || !ReadCount(values, "drops", 0, drops, file_))
+        return false;
+    values["drops"] = wxString::Format("%ld", drops + 1);
+    return WriteKeyValueFile(file_, values, "How often the simulated notebook's page cache was dropped.");
+}
+
 SimulatedScreen::SimulatedScreen(const wxString& folder)
     : file_(FileIn(folder))
 {

@@ -6,6 +6,7 @@
 //   powersettings.ini  sleep=, monitor=, disk=, screensaver= in seconds
 //                      (0 never); a time-out not listed is 0.
 //   screen.ini         width=, height= in pixels.
+//   pagecache.ini      drops= how often the page cache was dropped.
 //   network.ini        wireless=up|down|none, interface=, address=, gateway=,
 //                      gatewayanswers=1|0, internet=1|0. Without the file (or
 //                      a key) the notebook has "wlan0" up at 192.168.1.20
@@ -25,6 +26,18 @@ public:
 
     SettingAccess Get(IdleTimeout timeout, long& seconds) override;
     SettingAccess Set(IdleTimeout timeout, long seconds) override;
+
+private:
+    wxString file_;
+};
+
+// Records each drop of the page cache ("drops=" in pagecache.ini) instead
+// of dropping the cache of the machine the notebook runs on.
+class SimulatedPageCache : public IPageCache {
+public:
+    explicit SimulatedPageCache(const wxString& folder);
+
+    bool Drop() override;
 
 private:
     wxString file_;

@@ -93,6 +93,13 @@ TEST_F(BatteryActionsTest, ChargeRatiosAreTakenOverCapacitiesAndWearNeverFallsBe
     ASSERT_TRUE(info.Refresh());
     EXPECT_NEAR(0.15, info.GetWear(1), 1e-12);
     EXPECT_TRUE(info.IsOnAC());
+
+    // A battery that does not tell its designed capacity leaves the overall
+    // wear to the others instead of hiding it.
+    Install(Batteries({{40000, 42500, 50000}, {30000, 60000, 0}}, false));
+    ASSERT_TRUE(info.Refresh());
+    EXPECT_NEAR(0.15, info.GetWear(0), 1e-12);
+    EXPECT_DOUBLE_EQ(0.0, info.GetWear(2));
 }
 
 TEST_F(BatteryActionsTest, AnIndexAboveTheBatteryCountIsRefused)

@@ -1,21 +1,18 @@
 // The bookkeeping actions: screenshot, clock, administrator rights and the
-// prefetch clean-up, each made by the factory from its request.
+// prefetch clean-up (the page cache), each made by the factory from its request.
 #include "harness/ActionFactory.h"
 #include "harness/HousekeepingActions.h"
 #include "platform/FakeSystem.h"
+#include "platform/LinuxSettings.h"
+#include "platform/SimulatedSettings.h"
 #include "tests/harness/HarnessTestSupport.h"
 #include "tests/support/JpegSample.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
 using testsupport::LogCapture;
-using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 
 namespace {
@@ -156,53 +153,24 @@ TEST(AdminCheckActionTest, AnswersWhetherTheHarnessHasAdministratorRights)
     platform::InstallSystem(nullptr);
 }
 
-TEST(CleanPrefetchFolderActionTest, EmptiesThePrefetchFolderAndKeepsIt)
+TEST(CleanPrefetchFolderActionTest, DropsThePageCacheOrAnswersOne)
 {
-    TempFolder windows;
-    TempFolder outside;
-    const wxString kept = outside.Write("kept.txt", "not ours");
-    const wxString prefetch = windows.File("Prefetch");
-    windows.Write("Prefetch/A.pf", "a");
-    windows.Write("Prefetch/.hidden", "h");
-    windows.Write("Prefetch/Sub/B.pf", "b");
-    windows.Write("Prefetch/Sub/C.pf", "c");
-    fs::create_directory_symlink(outside.FsPath(), windows.FsPath() / "Prefetch" / "link");
-    ScopedEnv windir("windir", windows.Path());
-    LogCapture log;
-    wxLog::SetVerbose(true);
-
+    TempFolder machine;
+    platform::InstallPageCache(std::make_unique<platform::SimulatedPageCache>(machine.Path()));
     EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 0);
-    wxLog::SetVerbose(false);
-    EXPECT_TRUE(fs::is_directory(prefetch.utf8_string()));
-    EXPECT_TRUE(fs::is_empty(prefetch.utf8_string()));
-    // A link is removed as an entry; what it points to stays.
-    EXPECT_TRUE(fs::exists(kept.utf8_string()));
+    EXPECT_TRUE(TempFolder::Read(machine.File("pagecache.ini")).Contains("drops=1\n"));
 
-    // The files go first, then the emptied folder.
-    size_t lastFile = 0;
-    size_t folder = 0;
-    const auto& records = log.Records();
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i].text.Contains("deleting current file"))
-            lastFile = i;
-        if (records[i].text.Contains("deleting current directory " + prefetch + "/Sub"))
-            folder = i;
-    }
-    EXPECT_GT(folder, lastFile);
-    EXPECT_TRUE(log.Contains("deleting current file " + prefetch + "/Sub/B.pf"));
-}
-
-TEST(CleanPrefetchFolderActionTest, AMissingFolderFailsAndASystemWithoutOneHasNothingToClean)
-{
-    TempFolder windows;
-    {
-        ScopedEnv windir("windir", windows.Path());
-        EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 1);
-    }
-    ScopedEnv unset("windir");
+    // Without administrator rights nothing is dropped.
+    const wxString dropCaches = machine.Write("drop_caches", "");
+    bool wroteBack = false;
+    platform::InstallPageCache(
+        std::make_unique<platform::LinuxPageCache>(dropCaches, false, [&] { wroteBack = true; }));
     LogCapture log;
-    EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 0);
-    EXPECT_TRUE(log.Contains("keeps no prefetch folder"));
+    EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 1);
+    EXPECT_TRUE(log.Contains("the page cache could not be emptied"));
+    EXPECT_FALSE(wroteBack);
+    EXPECT_EQ(TempFolder::Read(dropCaches), "");
+    platform::InstallPageCache(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/MachineSettings.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace harnesstest {
@@ -13,19 +14,24 @@ class FakePowerSettings : public platform::IPowerSettings {
 public:
     platform::SettingAccess Get(platform::IdleTimeout timeout, long& seconds) override
     {
-        if (access == platform::SettingAccess::kDone)
+        if (AccessOf(timeout) == platform::SettingAccess::kDone)
             seconds = values[timeout];
-        return access;
+        return AccessOf(timeout);
     }
     platform::SettingAccess Set(platform::IdleTimeout timeout, long seconds) override
     {
-        if (access == platform::SettingAccess::kDone)
+        if (AccessOf(timeout) == platform::SettingAccess::kDone)
             values[timeout] = seconds;
         ++sets;
-        return access;
+        return AccessOf(timeout);
+    }
+    platform::SettingAccess AccessOf(platform::IdleTimeout timeout) const
+    {
+        return unreadable.count(timeout) ? platform::SettingAccess::kFailed : access;
     }
 
     platform::SettingAccess access = platform::SettingAccess::kDone;
+    std::set<platform::IdleTimeout> unreadable;  // these fail whatever `access` says
     std::map<platform::IdleTimeout, long> values;
     int sets = 0;
 };

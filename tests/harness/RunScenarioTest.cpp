@@ -21,6 +21,9 @@ using testsupport::PumpUntil;
 namespace {
 
 constexpr int kRunAnswer = 0x2005;
+// A section runs real workload scripts, which take many times longer on a
+// busy machine than on an idle one: the bound only catches a hang.
+constexpr int kSectionBoundMs = 180000;
 
 // The score of the MEASURE records in the log file, as the harness must compute it.
 double ExpectedScore(const wxString& logFile, int calibration, int& records)
@@ -53,7 +56,7 @@ protected:
     MessageData Run(const wxString& scenario, const wxString& section, const wxString& address = wxString())
     {
         rig.Send(RunRequest(scenario, section, address));
-        return rig.Await(kRunAnswer);
+        return rig.Await(kRunAnswer, kSectionBoundMs);
     }
 
     TestInstallation installation;
@@ -79,7 +82,7 @@ TEST_F(RunScenarioTest, TheSampleScenarioRunsItsSectionsAndScoresItsRecords)
     MessageData request = RunRequest(text, "scripts");
     request.SetDouble("idlemult", 4.0);
     rig.Send(request);
-    const MessageData scripts = rig.Await(kRunAnswer);
+    const MessageData scripts = rig.Await(kRunAnswer, kSectionBoundMs);
     ASSERT_EQ(scripts.GetType(), kRunAnswer);
     EXPECT_EQ(StatusOf(scripts), 0) << TextOf(scripts, "errormessage");
     int records = 0;

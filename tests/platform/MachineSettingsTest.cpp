@@ -263,6 +263,27 @@ TEST(SimulatedSettingsTest, TheScreenAndTheNetworkComeFromTheFolder)
     EXPECT_EQ(network.FindWirelessLink().state, WirelessLink::State::kNone);
 }
 
+// Records what reaches it; answers as told.
+class RecordingTimeout : public ITimeoutSetting {
+public:
+    explicit RecordingTimeout(std::vector<wxString>& calls, const char* name) : calls_(calls), name_(name) {}
+    SettingAccess Get(long& seconds) override
+    {
+        calls_.push_back(wxString::Format("get %s", name_));
+        seconds = 77;
+        return SettingAccess::kDone;
+    }
+    SettingAccess Set(long seconds) override
+    {
+        calls_.push_back(wxString::Format("set %s %ld", name_, seconds));
+        return SettingAccess::kDone;
+    }
+
+private:
+    std::vector<wxString>& calls_;
+    const char* name_;
+};
+
 // The display's settings are read and set through a client of the test's own.
 using X11SettingsTest = testsupport::PrivateXServerTest;
 
@@ -278,7 +299,9 @@ TEST_F(X11SettingsTest, TheScreenSizeIsThatOfTheDisplay)
 
 TEST_F(X11SettingsTest, TheServersTimeOutsAreSetAndReadBack)
 {
-    LinuxPowerSettings settings(Name());
+    std::vector<wxString> calls;
+    LinuxPowerSettings settings(Name(), std::make_unique<RecordingTimeout>(calls, "sleep"),
+                                std::make_unique<RecordingTimeout>(calls, "disk"));
     long seconds = -1;
     ASSERT_EQ(settings.Set(IdleTimeout::kScreensaver, 420), SettingAccess::kDone);
     ASSERT_EQ(settings.Get(IdleTimeout::kScreensaver, seconds), SettingAccess::kDone);
@@ -301,15 +324,20 @@ TEST_F(X11SettingsTest, TheServersTimeOutsAreSetAndReadBack)
     EXPECT_EQ(seconds, 0);
 }
 
-TEST(LinuxPowerSettingsTest, WhatLinuxLacksOrWithoutADisplayIsNotSupported)
+TEST(LinuxPowerSettingsTest, SleepAndDiskGoToTheirKeepersAndWithoutADisplayTheScreensAreNotSupported)
 {
+    std::vector<wxString> calls;
+    LinuxPowerSettings settings("", std::make_unique<RecordingTimeout>(calls, "sleep"),
+                                std::make_unique<RecordingTimeout>(calls, "disk"));
     long seconds = 0;
-    LinuxPowerSettings withoutDisplay("");
-    for (IdleTimeout timeout :
-         {IdleTimeout::kSleep, IdleTimeout::kMonitor, IdleTimeout::kDisk, IdleTimeout::kScreensaver}) {
-        EXPECT_EQ(withoutDisplay.Get(timeout, seconds), SettingAccess::kNotSupported) << NameOf(timeout);
-        EXPECT_EQ(withoutDisplay.Set(timeout, 60), SettingAccess::kNotSupported) << NameOf(timeout);
+    for (IdleTimeout timeout : {IdleTimeout::kMonitor, IdleTimeout::kScreensaver}) {
+        EXPECT_EQ(settings.Get(timeout, seconds), SettingAccess::kNotSupported) << NameOf(timeout);
+        EXPECT_EQ(settings.Set(timeout, 60), SettingAccess::kNotSupported) << NameOf(timeout);
     }
+    EXPECT_EQ(settings.Get(IdleTimeout::kSleep, seconds), SettingAccess::kDone);
+    EXPECT_EQ(seconds, 77);
+    EXPECT_EQ(settings.Set(IdleTimeout::kDisk, 600), SettingAccess::kDone);
+    EXPECT_EQ(calls, (std::vector<wxString>{"get sleep", "set disk 600"}));
 }
 
 }  // namespace
