@@ -459,9 +459,15 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
 
 void Controller::StartBatteryTimer(int seconds)
 {
+    // Every iteration's battery step starts the polling again. Restarting a
+    // timer that already runs at this interval would put the next reading
+    // off each time, and iterations shorter than the interval would never
+    // read the battery at all.
+    const bool polling = batteryTimer_ && batteryTimer_->IsRunning() && batteryInterval_ == seconds;
     batteryInterval_ = seconds;
     controllerState_->SetBatteryInterval(seconds);
-    RestartBatteryTimer();
+    if (!polling)
+        RestartBatteryTimer();
 }
 
 void Controller::RestartBatteryTimer()

@@ -378,8 +378,18 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
     ASSERT_TRUE(ReachState(StateId::Running));
     controller_->StartBatteryTimer(30);
     EXPECT_EQ(30000, timers_->Interval(ControllerEventId::BatteryTimer));
+    // The battery step of the next iteration keeps the polling as it runs: an
+    // iteration shorter than the interval must not put the reading off.
+    const int starts = timers_->Starts(ControllerEventId::BatteryTimer);
+    controller_->StartBatteryTimer(30);
+    EXPECT_EQ(starts, timers_->Starts(ControllerEventId::BatteryTimer));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     EXPECT_TRUE(timers_->IsRunning(ControllerEventId::BatteryTimer));  // restarted after each poll
+    EXPECT_EQ(starts + 1, timers_->Starts(ControllerEventId::BatteryTimer));
+    // Another interval takes effect at once.
+    controller_->StartBatteryTimer(20);
+    EXPECT_EQ(20000, timers_->Interval(ControllerEventId::BatteryTimer));
+    controller_->StartBatteryTimer(30);
     testsupport::PumpFor(20);
     EXPECT_EQ(1, harness_->Count(MessageType::BatteryStatus));
 
