@@ -321,6 +321,10 @@ void Controller::OnConnectionLost()
         controllerState_->SetExpectedDisconnect(false);
         if (GetStateId() == StateId::Running) {
             wxLogVerbose("%s: lost connection before receiving a response message from harness", where);
+            // A remote harness that restarts right after its answer (the
+            // settings program asked for it) takes the next request down
+            // with it: the step at the cursor is sent again once reconnected.
+            controllerState_->SetFirstRun(true);
             Transition(StateKey::Reconnect);
         }
         return;

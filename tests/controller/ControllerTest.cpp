@@ -243,6 +243,26 @@ TEST_F(ControllerTest, UserStopEndsTheRunInEveryState)
     }
 }
 
+TEST_F(ControllerTest, ARequestLostInAnExpectedDisconnectIsSentAgainAfterReconnecting)
+{
+    Load({"<runsystemconfig/>", kScenario});
+    // The harness restarts after answering the settings program; the
+    // scenario request that followed the answer is lost with the connection.
+    bool dropped = false;
+    harness_->Script(MessageType::RequestRunScenario, [&](MessageData&) {
+        dropped = true;
+        harness_->Drop();
+        return false;
+    });
+    StartRun();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return dropped; }));
+    ASSERT_TRUE(ReachState(StateId::Reconnect));
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(2, harness_->Count(MessageType::RequestRunScenario));
+    EXPECT_EQ(0, ReadResults()->GetErrorCode());
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+}
+
 TEST_F(ControllerTest, LostConnectionWhileTheRetryPromptIsShownEndsTheRunOnce)
 {
     Load({kCheckpoint, kScenario}, 1, 3);
