@@ -1,6 +1,7 @@
 #include "controller/Controller.h"
 
 #include "controller/Aggregation.h"
+#include "controller/AggregationKeywords.h"
 #include "controller/BatteryState.h"
 #include "controller/ConnectionStates.h"
 #include "controller/ControllerEvents.h"
@@ -321,10 +322,13 @@ void Controller::OnConnectionLost()
         controllerState_->SetExpectedDisconnect(false);
         if (GetStateId() == StateId::Running) {
             wxLogVerbose("%s: lost connection before receiving a response message from harness", where);
-            // A remote harness that restarts right after its answer (the
-            // settings program asked for it) takes the next request down
-            // with it: the step at the cursor is sent again once reconnected.
-            controllerState_->SetFirstRun(true);
+            // A remote harness that restarts right after answering the
+            // settings program takes the next request down with it: that
+            // step is sent again once reconnected. The settings program
+            // itself, restarting before its answer, has done its work.
+            const MeasureItem* lost = aggregation_ ? aggregation_->GetCurrentMeasureItem() : nullptr;
+            if (lost && lost->GetKeyword() != StepKeyword::RunSystemConfig)
+                controllerState_->SetFirstRun(true);
             Transition(StateKey::Reconnect);
         }
         return;
