@@ -11,6 +11,7 @@
 #include "controller/Controller.h"
 #include "controller/ControllerIds.h"
 #include "controller/ControllerState.h"
+#include "controller/HeadlessVerifyPrompt.h"
 #include "controller/ResultsFile.h"
 #include "controller/ui/WxPrompts.h"
 #include "core/BufferLog.h"
@@ -22,6 +23,7 @@
 #include "harness/Harness.h"
 #include "harness/HarnessState.h"
 #include "harness/LocalMessage.h"
+#include "harness/ServerPort.h"
 #include "platform/Platform.h"
 
 #include <wx/config.h>
@@ -411,6 +413,14 @@ void StandAloneApp::OnStart(wxCommandEvent&)
 
     if (!runend::WriteRestartValue(runend::GetAppPath()))
         wxLogWarning("%s: the automatic restart at logon cannot be set up", where);
+    // The user who started the run in the window answers the configuration
+    // check in its window; an unattended run has nobody to press a button, so
+    // its check logs the rows and decides. A run resumed at logon keeps the
+    // controller's own, unattended check.
+    if (unattended_)
+        controller_->SetVerifyPrompt(std::make_unique<HeadlessVerifyPrompt>());
+    else
+        controller_->SetVerifyPrompt(std::make_unique<WxVerifyPrompt>());
     if (StartController())
         wxLogVerbose("%s: controller started successfully", where);
     else
@@ -452,7 +462,7 @@ bool StandAloneApp::CreateBenchmark()
             return false;
         }
         controller_->SetMessage(new ClientMessage(controller_.get(), ControllerEventId::Socket, state.GetIpAddress(),
-                                                  ClientMessage::kServerPort, kConnectTimeoutSeconds));
+                                                  serverport::Read(platform::Registry()), kConnectTimeoutSeconds));
         return StartControllerStates();
     }
     harness_ = std::make_unique<Harness>();

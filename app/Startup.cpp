@@ -120,12 +120,15 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
         error = wxString::Format("Failed to read the results file %s", path);
         return Completion::ReadFailed;
     }
+    // The run goes on with the groups it was started with, whatever the
+    // aggregation file selects.
+    const GroupItemList groups = aggregation.GetGroups();
+    state.ApplySelectedGroups(groups);
     // In the middle of a run the result goes on growing; only its end is
     // completed, so that a restart for a reboot step marks nothing.
     if (!state.GetCompletedRun())
         return Completion::Done;
 
-    const GroupItemList groups = aggregation.GetGroups();
     if (static_cast<unsigned>(results.GetIterationItemCount()) >= static_cast<unsigned>(state.GetMinIters())) {
         wxLogVerbose("%s: writting battery results to the results file", where);
         const double minutes = BatteryLifeMinutes(state);
@@ -133,7 +136,6 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
             results.SetBatteryLife(minutes);
         else
             wxLogWarning("%s: the battery run has no start or end time; no battery life is written", where);
-        state.ApplySelectedGroups(groups);
         results.SetValid(true);
         if (!results.GenerateScenarioScores(groups))
             wxLogWarning("%s: failed to generate scenario scores", where);

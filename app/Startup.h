@@ -47,7 +47,8 @@ ResumeDecision DecideResume(ControllerState& state);
 // automatic restart, and nobody need be watching.
 bool AnyStateFileExists();
 
-// Reads the run's result file on a resume; a run that has ended
+// Reads the run's result file on a resume and selects the run's groups (those
+// of the state file) in the aggregation; a run that has ended
 // ("completedrun") is completed: with enough iterations its battery life,
 // scenario scores and overall score, otherwise error 2015; then it is dated,
 // given the battery points and saved, and the saved file is read back and

@@ -1,6 +1,7 @@
 #include "controller/Controller.h"
 
 #include "controller/Aggregation.h"
+#include "controller/AggregationKeywords.h"
 #include "controller/BatteryState.h"
 #include "controller/ConnectionStates.h"
 #include "controller/ControllerEvents.h"
@@ -321,6 +322,13 @@ void Controller::OnConnectionLost()
         controllerState_->SetExpectedDisconnect(false);
         if (GetStateId() == StateId::Running) {
             wxLogVerbose("%s: lost connection before receiving a response message from harness", where);
+            // A remote harness that restarts right after answering the
+            // settings program takes the next request down with it: that
+            // step is sent again once reconnected. The settings program
+            // itself, restarting before its answer, has done its work.
+            const MeasureItem* lost = aggregation_ ? aggregation_->GetCurrentMeasureItem() : nullptr;
+            if (lost && lost->GetKeyword() != StepKeyword::RunSystemConfig)
+                controllerState_->SetFirstRun(true);
             Transition(StateKey::Reconnect);
         }
         return;
@@ -459,9 +467,15 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
 
 void Controller::StartBatteryTimer(int seconds)
 {
+    // Every iteration's battery step starts the polling again. Restarting a
+    // timer that already runs at this interval would put the next reading
+    // off each time, and iterations shorter than the interval would never
+    // read the battery at all.
+    const bool polling = batteryTimer_ && batteryTimer_->IsRunning() && batteryInterval_ == seconds;
     batteryInterval_ = seconds;
     controllerState_->SetBatteryInterval(seconds);
-    RestartBatteryTimer();
+    if (!polling)
+        RestartBatteryTimer();
 }
 
 void Controller::RestartBatteryTimer()

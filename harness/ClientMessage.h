@@ -6,9 +6,6 @@
 
 class ClientMessage : public SocketMessage {
 public:
-    // The port on which the harness server listens.
-    static constexpr unsigned short kServerPort = 3001;
-
     ClientMessage(wxEvtHandler* handler, int eventId, const wxString& host, unsigned short port,
                   long timeoutSeconds);
 

@@ -28,14 +28,7 @@ ServerSettings ServerSettings::Read(platform::IRegistry& registry)
             wxLogWarning("%s: ListenAddress \"%s\" is not an IPv4 address; listening on %s", kRead, address,
                          settings.listenAddress);
     }
-    if (registry.HasValue(kKey, "Port")) {
-        long port = 0;
-        if (registry.ReadLong(kKey, "Port", port) && port > 0 && port <= 65535)
-            settings.port = static_cast<unsigned short>(port);
-        else
-            wxLogWarning("%s: Port is not a port number from 1 to 65535; listening on port %u", kRead,
-                         static_cast<unsigned>(settings.port));
-    }
+    settings.port = serverport::Read(registry);
     if (registry.HasValue(kKey, "RequestTimeout")) {
         long seconds = 0;
         if (registry.ReadLong(kKey, "RequestTimeout", seconds) && seconds > 0 && seconds <= 3600)

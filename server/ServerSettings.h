@@ -9,6 +9,7 @@
 // A value that cannot be used is logged and its default taken; an allow list
 // that names no usable address serves nobody.
 
+#include "harness/ServerPort.h"
 #include "platform/Platform.h"
 #include "server/AllowList.h"
 
@@ -17,9 +18,9 @@
 #include <chrono>
 
 struct ServerSettings {
-    static constexpr const char* kKey = "HKLM\\Software\\Vantreo\\Tidewell 2014 Server";
+    static constexpr const char* kKey = serverport::kSettingsKey;
     static constexpr const char* kDefaultAddress = "0.0.0.0";
-    static constexpr unsigned short kDefaultPort = 3001;
+    static constexpr unsigned short kDefaultPort = serverport::kDefault;
     static constexpr const char* kDefaultAllowed = "127.0.0.1";
     static constexpr std::chrono::seconds kDefaultRequestTimeout{30};
 

@@ -244,6 +244,24 @@ TEST_F(CompletionTest, ARestartInTheMiddleOfARunOnlyReadsTheResult)
     EXPECT_EQ(0, results.GetErrorCode());
 }
 
+TEST_F(CompletionTest, AResumedRunGoesOnWithTheGroupsItWasStartedWith)
+{
+    // Started with the group that the aggregation file does not select.
+    const GroupItemList groups = m_aggregation.GetGroups();
+    ASSERT_EQ(2u, groups.size());
+    groups[0]->SetSelected(false);
+    groups[1]->SetSelected(true);
+    m_state.SetSelectedGroups(groups);
+    groups[0]->SetSelected(true);
+    groups[1]->SetSelected(false);
+
+    WriteResults(1, 0);
+    m_state.SetCompletedRun(false);
+    Complete(startup::Completion::Done);
+    EXPECT_FALSE(groups[0]->IsSelected());
+    EXPECT_TRUE(groups[1]->IsSelected());
+}
+
 TEST_F(CompletionTest, AMissingOrUnwritableResultIsReported)
 {
     Complete(startup::Completion::ReadFailed);

@@ -276,6 +276,26 @@ TEST_F(ControllerTest, UserStopEndsTheRunInEveryState)
     }
 }
 
+TEST_F(ControllerTest, ARequestLostInAnExpectedDisconnectIsSentAgainAfterReconnecting)
+{
+    Load({"<runsystemconfig/>", kScenario});
+    // The harness restarts after answering the settings program; the
+    // scenario request that followed the answer is lost with the connection.
+    bool dropped = false;
+    harness_->Script(MessageType::RequestRunScenario, [&](MessageData&) {
+        dropped = true;
+        harness_->Drop();
+        return false;
+    });
+    StartRun();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return dropped; }));
+    ASSERT_TRUE(ReachState(StateId::Reconnect));
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(2, harness_->Count(MessageType::RequestRunScenario));
+    EXPECT_EQ(0, ReadResults()->GetErrorCode());
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+}
+
 TEST_F(ControllerTest, LostConnectionWhileTheRetryPromptIsShownEndsTheRunOnce)
 {
     Load({kCheckpoint, kScenario}, 1, 3);
@@ -411,8 +431,18 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
     ASSERT_TRUE(ReachState(StateId::Running));
     controller_->StartBatteryTimer(30);
     EXPECT_EQ(30000, timers_->Interval(ControllerEventId::BatteryTimer));
+    // The battery step of the next iteration keeps the polling as it runs: an
+    // iteration shorter than the interval must not put the reading off.
+    const int starts = timers_->Starts(ControllerEventId::BatteryTimer);
+    controller_->StartBatteryTimer(30);
+    EXPECT_EQ(starts, timers_->Starts(ControllerEventId::BatteryTimer));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     EXPECT_TRUE(timers_->IsRunning(ControllerEventId::BatteryTimer));  // restarted after each poll
+    EXPECT_EQ(starts + 1, timers_->Starts(ControllerEventId::BatteryTimer));
+    // Another interval takes effect at once.
+    controller_->StartBatteryTimer(20);
+    EXPECT_EQ(20000, timers_->Interval(ControllerEventId::BatteryTimer));
+    controller_->StartBatteryTimer(30);
     testsupport::PumpFor(20);
     EXPECT_EQ(1, harness_->Count(MessageType::BatteryStatus));
 

@@ -72,15 +72,22 @@ protected:
     testsupport::ScopedEnv benchmarkDir_{"BENCHMARK_DIR", TW_BENCHMARK_DIR};
 };
 
-TEST_F(InstalledRunTest, TheBenchmarkRunsBothGroupsAfterConfiguringAndRestarting)
+TEST_F(InstalledRunTest, TheBenchmarkRunsOneGroupAfterConfiguringAndRestarting)
 {
     const auto run = ReadInstalled("Tidewell2014.agt");
     EXPECT_EQ("Tidewell 2014", run->GetName());
     const GroupItemList groups = run->GetGroups();
     ASSERT_EQ(2u, groups.size());
+    EXPECT_EQ("OP", groups[0]->GetId());
     EXPECT_EQ("Office Productivity", groups[0]->GetDisplayName());
+    EXPECT_EQ("MC", groups[1]->GetId());
     EXPECT_EQ("Media Creation", groups[1]->GetDisplayName());
-    EXPECT_EQ(2, run->GetSelectedGroupCount());
+    // Start-up refuses a file that selects more than one group, and a
+    // required group would join any group chosen with -s.
+    EXPECT_EQ(1, run->GetSelectedGroupCount());
+    EXPECT_TRUE(groups[0]->IsSelected());
+    for (const GroupItem* group : groups)
+        EXPECT_FALSE(group->IsRequired()) << group->GetId();
 
     // A restart by the configuration program resumes at the step after
     // index 0, so configuring must be that step.
@@ -92,30 +99,44 @@ TEST_F(InstalledRunTest, TheBenchmarkRunsBothGroupsAfterConfiguringAndRestarting
     EXPECT_EQ(60, FindStep(*run, "processidletasks")->GetPreIdle());
     EXPECT_EQ(120, FindStep(*run, "processidletasks")->GetPostIdle());
 
-    // A conditioning pass (iteration 0) and one measured iteration.
-    const wxString block = "checkpoint@I battery@I decrypt@I scenario:scripts@I scenario:verify@I encrypt@I "
-                           "checkpoint@I decrypt@I scenario:scripts@I scenario:verify@I encrypt@I ";
-    wxString conditioning = block;
-    conditioning.Replace("@I", "@0");
-    wxString measured = block;
-    measured.Replace("@I", "@1");
-    EXPECT_EQ("runsystemconfig systeminfo checkpoint security security prefetchfolder reboot verifysettings "
-              "processidletasks checkpoint decrypt scenario:initialize encrypt decrypt scenario:initialize encrypt " +
-                  conditioning + measured + "end",
+    // A conditioning pass (iteration 0) and one measured iteration of
+    // office productivity.
+    EXPECT_EQ("runsystemconfig systeminfo checkpoint security prefetchfolder reboot verifysettings "
+              "processidletasks checkpoint decrypt scenario:initialize encrypt "
+              "checkpoint@0 battery@0 decrypt@0 scenario:scripts@0 scenario:verify@0 encrypt@0 checkpoint@0 "
+              "checkpoint@1 battery@1 decrypt@1 scenario:scripts@1 scenario:verify@1 encrypt@1 checkpoint@1 end",
               Walk(*run, 1, 0, false));
 
     // Scripts of the scenario files: Productivity 1 + 5 + 1, MediaCreation 1 + 3 + 1.
     run->SetIterationCount(3);
-    EXPECT_EQ((1 + 1) + 3 * ((5 + 1) + (3 + 1)), run->GetTotalScripts(true, false));
-    EXPECT_EQ((1 + 1) + 4 * ((5 + 1) + (3 + 1)), run->GetTotalScripts(true, true));
-
-    // Without media creation its steps are neither walked nor counted.
-    groups[1]->SetSelected(false);
     EXPECT_EQ(1 + 3 * (5 + 1), run->GetTotalScripts(true, false));
+    EXPECT_EQ(1 + 4 * (5 + 1), run->GetTotalScripts(true, true));
+
+    // Media creation alone ("-s MC") walks and counts only its own steps.
+    groups[0]->SetSelected(false);
+    groups[1]->SetSelected(true);
+    EXPECT_EQ(1 + 3 * (3 + 1), run->GetTotalScripts(true, false));
     EXPECT_EQ("runsystemconfig systeminfo checkpoint security prefetchfolder reboot verifysettings "
               "processidletasks checkpoint decrypt scenario:initialize encrypt "
-              "checkpoint@1 battery@1 decrypt@1 scenario:scripts@1 scenario:verify@1 encrypt@1 checkpoint@1 end",
+              "checkpoint@1 battery@1 checkpoint@1 decrypt@1 scenario:scripts@1 scenario:verify@1 encrypt@1 end",
               Walk(*run, 1, 1, false));
+}
+
+// The run stores the selected group's display name and each scenario's
+// results under the scenario's name; the report finds the scores only where
+// the two are the same.
+TEST_F(InstalledRunTest, EveryGroupsScenariosCarryTheGroupsDisplayName)
+{
+    const auto run = ReadInstalled("Tidewell2014.agt");
+    for (const auto& step : run->GetMeasureItems()) {
+        if (step->GetKeyword() != "scenario")
+            continue;
+        SCOPED_TRACE(step->GetValue().ToStdString());
+        ASSERT_TRUE(step->GetGroup());
+        Scenario scenario;
+        ASSERT_TRUE(scenario.Read(step->GetValue(), true));
+        EXPECT_EQ(step->GetGroup()->GetDisplayName(), scenario.GetName());
+    }
 }
 
 TEST_F(InstalledRunTest, TheDemoRestartsThenRepeatsOnBatteryWithShortPolls)
@@ -168,7 +189,7 @@ TEST_F(InstalledRunTest, TheScenarioFileSourceHandsOnASignedDocument)
     // The harness checks the signature of the document it is sent.
     Scenario sent;
     ASSERT_TRUE(sent.Load(facts.document, true));
-    EXPECT_EQ("Productivity", sent.GetName());
+    EXPECT_EQ("Office Productivity", sent.GetName());
     EXPECT_EQ(5, sent.GetScriptCount("scripts"));
 
     // Section names are exact; one the scenario does not know has no scripts.

@@ -14,17 +14,22 @@ constexpr int kHarnessSocketId = 1002;
 
 class ManualTimer : public ITimer {
 public:
-    explicit ManualTimer(std::shared_ptr<ManualTimerSource::Entry> entry) : entry_(std::move(entry)) {}
+    ManualTimer(std::shared_ptr<ManualTimerSource::Entry> entry, std::shared_ptr<std::map<int, int>> starts)
+        : entry_(std::move(entry)), starts_(std::move(starts))
+    {
+    }
     void Start(int ms) override
     {
         entry_->running = true;
         entry_->ms = ms;
+        ++(*starts_)[entry_->id];
     }
     void Stop() override { entry_->running = false; }
     bool IsRunning() const override { return entry_->running; }
 
 private:
     std::shared_ptr<ManualTimerSource::Entry> entry_;
+    std::shared_ptr<std::map<int, int>> starts_;
 };
 
 }  // namespace
@@ -35,7 +40,7 @@ std::unique_ptr<ITimer> ManualTimerSource::CreateTimer(int id, std::function<voi
     entry->id = id;
     entry->onFire = std::move(onFire);
     entries_.push_back(entry);
-    return std::make_unique<ManualTimer>(entry);
+    return std::make_unique<ManualTimer>(entry, starts_);
 }
 
 std::shared_ptr<ManualTimerSource::Entry> ManualTimerSource::Running(int id) const
@@ -69,6 +74,12 @@ int ManualTimerSource::Interval(int id) const
 {
     const auto entry = Running(id);
     return entry ? entry->ms : -1;
+}
+
+int ManualTimerSource::Starts(int id) const
+{
+    const auto found = starts_->find(id);
+    return found == starts_->end() ? 0 : found->second;
 }
 
 bool FakeScenarios::Read(const wxString& fileName, const wxString& section, bool, ScenarioFacts& facts)

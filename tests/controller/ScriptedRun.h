@@ -29,6 +29,8 @@ public:
     bool IsRunning(int id) const;
     // The interval the running timer of this id was started with; -1 when none runs.
     int Interval(int id) const;
+    // How often timers of this id were started or restarted.
+    int Starts(int id) const;
 
     struct Entry {
         int id;
@@ -41,6 +43,8 @@ private:
     std::shared_ptr<Entry> Running(int id) const;
 
     std::vector<std::weak_ptr<Entry>> entries_;
+    // Shared with the timers, which may outlive the source.
+    std::shared_ptr<std::map<int, int>> starts_ = std::make_shared<std::map<int, int>>();
 };
 
 class ManualClock : public IClock {

@@ -74,7 +74,7 @@ TEST_F(RunScenarioTest, TheSampleScenarioRunsItsSectionsAndScoresItsRecords)
     const MessageData initialize = Run(text, "initialize");
     ASSERT_EQ(initialize.GetType(), kRunAnswer);
     EXPECT_EQ(StatusOf(initialize), 0) << TextOf(initialize, "errormessage");
-    EXPECT_EQ(TextOf(initialize, "name"), "Productivity");
+    EXPECT_EQ(TextOf(initialize, "name"), "Office Productivity");
     EXPECT_EQ(TextOf(initialize, "version"), "1.0");
     EXPECT_EQ(ScoreOf(initialize), 0.0);
 
@@ -123,7 +123,7 @@ TEST_F(RunScenarioTest, TheMediaScenarioPassesItsChecksAndScoresItsTwoOperations
         const MessageData answer = Run(text, section);
         ASSERT_EQ(answer.GetType(), kRunAnswer);
         EXPECT_EQ(StatusOf(answer), 0) << TextOf(answer, "errormessage");
-        EXPECT_EQ(TextOf(answer, "name"), "MediaCreation");
+        EXPECT_EQ(TextOf(answer, "name"), "Media Creation");
         if (wxString(section) == "scripts") {
             int records = 0;
             const double expected = ExpectedScore(installation.MeasurementLog(), 1500, records);

@@ -110,7 +110,7 @@ TEST_F(ScenarioFileActionsTest, AScenarioWithoutEncipheredFilesStillGetsAndLoses
 TEST_F(ScenarioFileActionsTest, AScenarioThatCannotBeLoadedIsRefusedByAllThree)
 {
     wxString tampered = Sample();
-    ASSERT_TRUE(tampered.Replace("<name>Productivity</name>", "<name>Productivity2</name>"));
+    ASSERT_TRUE(tampered.Replace("<name>Office Productivity</name>", "<name>Office Productivity2</name>"));
     const auto before = installation.Digests();
     for (const wxString& text : {tampered, wxString("not xml")}) {
         for (int type : kScenarioRequests) {
@@ -131,7 +131,7 @@ TEST_F(ScenarioFileActionsTest, AScenarioThatCannotBeLoadedIsRefusedByAllThree)
     testsupport::LogCapture log;
     wxLog::SetVerbose(true);
     EXPECT_EQ(StatusOf(Ask(MessageType::RequestCheckSecurity, tampered)), 0);
-    EXPECT_TRUE(log.Contains("skipping security check on Productivity2 scenario since running in debug mode"));
+    EXPECT_TRUE(log.Contains("skipping security check on Office Productivity2 scenario since running in debug mode"));
     EXPECT_EQ(StatusOf(Ask(MessageType::RequestDecrypt, tampered)), 0);
     EXPECT_EQ(StatusOf(Ask(MessageType::RequestEncrypt, tampered)), 0);
     EXPECT_EQ(installation.Digests(), before);
@@ -158,7 +158,7 @@ TEST_F(ScenarioFileActionsTest, TheSecurityCheckComparesTheListedDigests)
         EXPECT_EQ(StatusOf(answer), 0);
         EXPECT_EQ(answer.GetParameters().count("errormessage"), 0u);
         EXPECT_TRUE(rig.SawStatus(wxString::FromUTF8(language.text))) << language.text;
-        EXPECT_TRUE(log.Contains("performing security check on Productivity scenario"));
+        EXPECT_TRUE(log.Contains("performing security check on Office Productivity scenario"));
     }
 
     std::ofstream(installation.Path("Scripts/Productivity/Edit").utf8_string(), std::ios::app) << "# changed\n";

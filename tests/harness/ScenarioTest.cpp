@@ -152,7 +152,7 @@ TEST_F(ScenarioTest, SavesWhatItReadAndReadsItBackSigned)
     ASSERT_TRUE(original.Save(installation.Path("copy.xml")));
     Scenario copy;
     ASSERT_TRUE(copy.Read(installation.Path("copy.xml"), true));
-    EXPECT_EQ(copy.GetName(), "Productivity");
+    EXPECT_EQ(copy.GetName(), "Office Productivity");
     EXPECT_EQ(copy.GetCalibration(), 4000);
     EXPECT_EQ(copy.GetEncryptList(), original.GetEncryptList());
     EXPECT_EQ(copy.GetHashes(), original.GetHashes());
