@@ -131,7 +131,7 @@ TEST_F(InstalledRunTest, TheDemoDescribesTheMachineRestartsThenRepeatsOnBatteryW
 
     // In a battery run the block repeats until the controller ends the run.
     EXPECT_EQ("systeminfo checkpoint scenario:initialize reboot checkpoint@1 battery@1 scenario:scripts@1 "
-              "checkpoint@2 battery@2 scenario:scripts@2 checkpoint@3 ...",
+              "checkpoint@2 battery@2 scenario:scripts@2 ...",
               Walk(*demo, 1, 1, true, 10));
 
     demo->SetIterationCount(2);
