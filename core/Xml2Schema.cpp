@@ -7,6 +7,7 @@
 #include <libxml/parser.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <memory>
 #include <mutex>
@@ -16,9 +17,13 @@ namespace {
 constexpr const char* kSchemaFolders = "%BENCHMARK_DIR%/Config/Schema:../Config/Schema:../../Config/Schema:.";
 constexpr const char* kLocationAttribute = "schemaLocation";
 
+// The folder list depends on BENCHMARK_DIR; a list built for another value
+// (a test's installation that is gone, a program that set the variable after
+// its first validation) would look for schemas in the wrong place.
 struct SearchPath {
     std::mutex mutex;
     std::unique_ptr<wxArrayString> folders;
+    wxString builtFor;
 };
 
 SearchPath& TheSearchPath()
@@ -27,10 +32,19 @@ SearchPath& TheSearchPath()
     return path;
 }
 
+// The variable's value, or a text no value can equal when it is unset.
+wxString BenchmarkDirNow()
+{
+    wxString value;
+    return wxGetEnv("BENCHMARK_DIR", &value) ? "=" + value : wxString("unset");
+}
+
 void BuildLocked(SearchPath& path)
 {
-    if (path.folders)
+    const wxString benchmarkDir = BenchmarkDirNow();
+    if (path.folders && path.builtFor == benchmarkDir)
         return;
+    path.builtFor = benchmarkDir;
     path.folders = std::make_unique<wxArrayString>();
     for (const wxString& piece : SplitString(kSchemaFolders, ":", wxTOKEN_STRTOK))
         path.folders->Add(ExpandEnvVars(piece));

@@ -37,11 +37,11 @@ public:
     static wxString FindSchemaFile(const wxString& file);
     bool ValidateFile(const wxString& schemaPath);
 
-    // The process-wide folder list, built on first use.
+    // The process-wide folder list, built on first use and built again when
+    // BENCHMARK_DIR has changed since.
     static wxArrayString GetSearchPath();
     static void BuildSearchPath();
-    // Forgets the folder list; the next validation builds it again (changes
-    // of BENCHMARK_DIR in between take effect).
+    // Forgets the folder list; the next validation builds it again.
     static void FreeSearchPath();
 
 private:

@@ -4,6 +4,9 @@
 #include "core/NumberText.h"
 #include "core/Utils.h"
 
+#include <algorithm>
+#include <map>
+
 const wxRect BatteryChart::kPlotArea(60, 30, BatteryChart::kWidth - 60 - 30, BatteryChart::kHeight - 30 - 60);
 const wxColour BatteryChart::kLineColour(0, 0, 255);
 
@@ -14,18 +17,40 @@ double BatteryPlot::XMax() const
 
 BatteryPlot BatteryPlot::FromPoints(const wxString& points, int intervalSeconds)
 {
-    BatteryPlot plot;
-    const int step = intervalSeconds / 60;
+    struct Entry {
+        long minute;
+        bool mark;
+        double y;
+    };
+    std::vector<Entry> entries;
+    std::map<long, int> readingsInMinute;
     const wxArrayString tokens = SplitString(points, ",");
     // A trailing token without its partner is left out.
     for (size_t i = 1; i < tokens.size(); i += 2) {
-        const double x = static_cast<double>(step * numbertext::LeadingInt(tokens[i - 1]));
-        if (tokens[i] == "i") {
+        const long minute = numbertext::LeadingInt(tokens[i - 1]);
+        const bool mark = tokens[i] == "i";
+        entries.push_back({minute, mark, mark ? 0.0 : numbertext::LeadingDouble(tokens[i]) * 100.0});
+        if (!mark)
+            ++readingsInMinute[minute];
+    }
+
+    BatteryPlot plot;
+    const double intervalMinutes = intervalSeconds > 0 ? intervalSeconds / 60.0 : 0.0;
+    long lastMinute = 0;
+    int indexInMinute = 0;
+    for (const Entry& entry : entries) {
+        const bool sameMinute = !plot.readings.empty() && entry.minute == lastMinute;
+        if (entry.mark) {
             // A mark before any reading reaches from the axis to the axis.
-            plot.marks.push_back({x, plot.readings.empty() ? 0.0 : plot.readings.back().y});
-        } else {
-            plot.readings.push_back({x, numbertext::LeadingDouble(tokens[i]) * 100.0});
+            plot.marks.push_back({sameMinute ? plot.readings.back().x : static_cast<double>(entry.minute),
+                                  plot.readings.empty() ? 0.0 : plot.readings.back().y});
+            continue;
         }
+        indexInMinute = sameMinute ? indexInMinute + 1 : 0;
+        lastMinute = entry.minute;
+        const double share = static_cast<double>(indexInMinute) / readingsInMinute[entry.minute];
+        const double offset = intervalMinutes > 0 ? std::min(indexInMinute * intervalMinutes, share) : share;
+        plot.readings.push_back({entry.minute + offset, entry.y});
     }
     return plot;
 }

@@ -2,9 +2,13 @@
 // The battery level over the battery phase of a run, as a line chart.
 //
 // The result file keeps the readings as a comma-separated list of pairs: the
-// minutes since the battery phase began, then either the charge as a fraction
-// of full charge or "i" for the end of an iteration. The minutes are counted
-// in steps of the reading interval in whole minutes.
+// whole minutes since the battery phase began, then either the charge as a
+// fraction of full charge or "i" for the end of an iteration. A reading lies
+// at its minute; readings taken more often than once a minute share a minute
+// and are spread over it, one reading interval apart as they were taken (and
+// closer when more of them fall into the minute than the interval allows).
+// An iteration's end lies at the last reading of its minute, or at the minute
+// itself when it has none.
 
 #include <wx/colour.h>
 #include <wx/gdicmn.h>

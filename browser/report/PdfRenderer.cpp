@@ -1,5 +1,6 @@
 #include "browser/report/PdfRenderer.h"
 
+#include "browser/report/PageBreaks.h"
 #include "browser/report/PdfExport.h"
 #include "browser/report/PrintMarkup.h"
 
@@ -8,7 +9,9 @@
 #include <wx/bitmap.h>
 #include <wx/dcgraph.h>
 #include <wx/filename.h>
+#include <wx/filesys.h>
 #include <wx/html/htmprint.h>
+#include <wx/html/winpars.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -91,19 +94,30 @@ bool PdfRenderer::Render(const wxString& markup, std::string& pdf, int& pageCoun
     wxGCDC dc(context);
 
     // One unit of the page is one point, for the layout and the fonts alike.
+    // The markup is parsed here, not by the renderer, so that the page breaks
+    // can look at its boxes.
+    const double fontScale = 72.0 / dc.GetPPI().y;
+    wxFileSystem files;
+    wxHtmlWinParser parser;
+    parser.SetDC(&dc, 1.0, fontScale);
+    parser.SetFonts(info_.fontFace, wxString(), kPrintFontSizes);
+    parser.SetFS(&files);
+    std::unique_ptr<wxHtmlContainerCell> cells(static_cast<wxHtmlContainerCell*>(parser.Parse(markup)));
     wxHtmlDCRenderer html;
-    html.SetDC(&dc, 1.0, 72.0 / dc.GetPPI().y);
+    html.SetDC(&dc, 1.0, fontScale);
     html.SetFonts(info_.fontFace, wxString(), kPrintFontSizes);
     html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - kFirstBodyTop));
-    html.SetHtmlText(markup);
+    html.SetHtmlCell(*cells);
 
     // Page breaks first, for the page count of the footers. The first page's
     // body is shorter: the header takes its top.
     std::vector<int> breaks{0};
     for (int position = 0; position != wxNOT_FOUND;) {
         position = html.FindNextPageBreak(position);
-        if (position != wxNOT_FOUND)
+        if (position != wxNOT_FOUND) {
+            position = PageBreaks::KeepBoxesWhole(*cells, position, breaks.back());
             breaks.push_back(position);
+        }
         html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - kBodyTop));
     }
     pageCount = std::max(1, static_cast<int>(breaks.size()) - 1);

@@ -7,9 +7,15 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace programs {
 
@@ -95,7 +101,7 @@ std::string MeasurementLogPath(const std::string& binFolder)
     const std::string configured = Environment("TIDEWELL_MEASUREMENT_LOG");
     if (!configured.empty())
         return configured;
-    return binFolder + "/measurement.log";
+    return binFolder.empty() ? std::string() : binFolder + "/measurement.log";
 }
 
 std::string SimulatedMachineFolder()
@@ -186,6 +192,66 @@ bool ParseInteger(const std::string& text, long long minimum, long long maximum,
         return false;
     value = parsed;
     return true;
+}
+
+bool CaptureOutput(const std::vector<std::string>& argv, int timeoutSeconds, std::string& output)
+{
+    output.clear();
+    if (argv.empty() || argv[0].empty() || argv[0][0] != '/')
+        return false;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, writeEnd.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    writeEnd = UniqueFd();
+    if (spawned != 0)
+        return false;
+
+    // Read until the program closes its end or the time is up.
+    const time_t deadline = time(nullptr) + timeoutSeconds;
+    bool timedOut = false;
+    for (;;) {
+        const time_t left = deadline - time(nullptr);
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd ready{readEnd.Get(), POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(left) * 1000);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0) {
+            timedOut = polled == 0;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t got = read(readEnd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        output.append(buffer, static_cast<size_t>(got));
+    }
+    if (timedOut)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace programs

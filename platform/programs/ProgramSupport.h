@@ -5,6 +5,7 @@
 // the library loaded into the harness brings no dependency of its own.
 
 #include <string>
+#include <vector>
 
 namespace programs {
 
@@ -34,7 +35,8 @@ std::string ExecutableFolder();
 std::string FolderOf(const std::string& path);
 
 // The measurement log kept for the bin folder `binFolder`: the file named by
-// TIDEWELL_MEASUREMENT_LOG when that is set, else <binFolder>/measurement.log.
+// TIDEWELL_MEASUREMENT_LOG when that is set, else <binFolder>/measurement.log
+// (empty when the folder is not known either).
 // The library and the writer both live in bin, so both arrive at one file.
 std::string MeasurementLogPath(const std::string& binFolder);
 
@@ -64,5 +66,11 @@ bool ParseInteger(const std::string& text, long long minimum, long long maximum,
 
 // The text of errno for messages.
 std::string ErrnoText();
+
+// Runs a program from its argument array (the first entry its absolute path;
+// no shell, no search of PATH) with standard input and error on /dev/null and
+// gives what it wrote to standard output. A program that has not ended after
+// `timeoutSeconds` is killed. True when it ended by itself with exit code 0.
+bool CaptureOutput(const std::vector<std::string>& argv, int timeoutSeconds, std::string& output);
 
 }  // namespace programs

@@ -107,10 +107,12 @@ std::vector<std::string> SplitRecords(const std::string& text)
 // appended or a reset in progress is seen half done.
 bool ReadRecords(std::vector<std::string>& records)
 {
-    const std::string folder = LibraryFolder();
-    if (folder.empty())
+    // The library stays loaded once loaded (its thread-local text), under the
+    // path of its first load: that path may be gone while the configured log
+    // is still there.
+    const std::string path = programs::MeasurementLogPath(LibraryFolder());
+    if (path.empty())
         return false;
-    const std::string path = programs::MeasurementLogPath(folder);
     programs::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.IsOpen()) {
         records.clear();

@@ -3,7 +3,10 @@
 // looks up; the option values select report parts in the outside library
 // this stands in for, and this one always reports everything it knows.
 
+#include "platform/programs/ProgramSupport.h"
 #include "platform/programs/SystemReport.h"
+
+#include <dlfcn.h>
 
 #include <mutex>
 #include <string>
@@ -13,6 +16,15 @@ namespace {
 std::mutex reportLock;
 std::string report;
 
+// The display helper beside this library in bin.
+std::string DisplayHelper()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&DisplayHelper), &info) == 0 || !info.dli_fname || info.dli_fname[0] != '/')
+        return std::string();
+    return programs::FolderOf(info.dli_fname) + "/display-info";
+}
+
 }  // namespace
 
 extern "C" {
@@ -21,7 +33,7 @@ extern "C" {
 __attribute__((visibility("default"))) const char* GetInfoA()
 {
     std::lock_guard<std::mutex> guard(reportLock);
-    report = programs::SystemReport().Build();
+    report = programs::SystemReport("/", DisplayHelper()).Build();
     return report.c_str();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/programs/SystemReport.h"
 
+#include "platform/programs/ProgramSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -139,7 +141,8 @@ std::string EdidName(const std::string& edid)
 
 }  // namespace
 
-SystemReport::SystemReport(std::string root) : root_(std::move(root))
+SystemReport::SystemReport(std::string root, std::string displayHelper)
+    : root_(std::move(root)), displayHelper_(std::move(displayHelper))
 {
     while (root_.size() > 1 && root_.back() == '/')
         root_.pop_back();
@@ -307,7 +310,39 @@ std::string SystemReport::Video() const
                                (size.empty() ? std::string() : Item("Display Size", size)));
         }
     }
+    if (monitor.empty())
+        monitor = XDisplayMonitor();
     return Page("Video", items + monitor);
+}
+
+std::string SystemReport::XDisplayMonitor() const
+{
+    // A helper that hangs (a display that never answers) must not hold up
+    // the collection for long.
+    constexpr int kHelperSeconds = 20;
+    std::string output;
+    if (displayHelper_.empty() || !CaptureOutput({displayHelper_}, kHelperSeconds, output))
+        return std::string();
+    std::map<std::string, std::string> values;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values[line.substr(0, equals)] = Trim(line.substr(equals + 1));
+    }
+    if (values["resolution"].empty())
+        return std::string();
+    std::string size;
+    int widthMm = 0, heightMm = 0;
+    if (std::sscanf(values["size"].c_str(), "%d x %d", &widthMm, &heightMm) == 2 && widthMm > 0 && heightMm > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f\"", std::hypot(widthMm, heightMm) / 25.4);
+        size = text;
+    }
+    return Item("Monitor", "X display " + values["display"],
+                Item("Current Resolution", values["resolution"]) + Item("Model", "X display " + values["display"]) +
+                    (size.empty() ? std::string() : Item("Display Size", size)));
 }
 
 std::string SystemReport::Batteries() const

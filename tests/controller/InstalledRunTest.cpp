@@ -139,7 +139,7 @@ TEST_F(InstalledRunTest, EveryGroupsScenariosCarryTheGroupsDisplayName)
     }
 }
 
-TEST_F(InstalledRunTest, TheDemoRestartsThenRepeatsOnBatteryWithShortPolls)
+TEST_F(InstalledRunTest, TheDemoDescribesTheMachineRestartsThenRepeatsOnBatteryWithShortPolls)
 {
     const auto demo = ReadInstalled("Demo.agt");
     ASSERT_EQ(1u, demo->GetGroups().size());
@@ -151,8 +151,8 @@ TEST_F(InstalledRunTest, TheDemoRestartsThenRepeatsOnBatteryWithShortPolls)
     EXPECT_LE(battery->GetPollInterval(), 10);
 
     // In a battery run the block repeats until the controller ends the run.
-    EXPECT_EQ("checkpoint scenario:initialize reboot checkpoint@1 battery@1 scenario:scripts@1 "
-              "checkpoint@2 battery@2 scenario:scripts@2 checkpoint@3 ...",
+    EXPECT_EQ("systeminfo checkpoint scenario:initialize reboot checkpoint@1 battery@1 scenario:scripts@1 "
+              "checkpoint@2 battery@2 scenario:scripts@2 ...",
               Walk(*demo, 1, 1, true, 10));
 
     demo->SetIterationCount(2);

@@ -141,15 +141,18 @@ TEST_F(Xml2SchemaTest, FoldersAreSearchedInOrder)
     EXPECT_TRUE(Validates(Document("http://www.tidewell.example/2014 Up.xsd")));
 }
 
-TEST_F(Xml2SchemaTest, FreeSearchPathTakesChangesOfTheInstallationFolder)
+TEST_F(Xml2SchemaTest, TheSearchPathFollowsTheInstallationFolder)
 {
     EXPECT_TRUE(Validates(Document("http://www.tidewell.example/2014 Test.xsd")));
-    TempFolder other;
-    ScopedEnv moved("BENCHMARK_DIR", other.Path());
-    // The list built before the change still names the old folder.
+    {
+        TempFolder other;
+        ScopedEnv moved("BENCHMARK_DIR", other.Path());
+        EXPECT_EQ(Xml2Schema::GetSearchPath()[0], other.Path() + "/Config/Schema");
+        EXPECT_FALSE(Validates(Document("http://www.tidewell.example/2014 Test.xsd")));
+    }
+    // Back to the first installation, without the list being freed.
+    EXPECT_EQ(Xml2Schema::GetSearchPath()[0], schemaDir);
     EXPECT_TRUE(Validates(Document("http://www.tidewell.example/2014 Test.xsd")));
-    Xml2Schema::FreeSearchPath();
-    EXPECT_FALSE(Validates(Document("http://www.tidewell.example/2014 Test.xsd")));
 }
 
 TEST_F(Xml2SchemaTest, SchemasNeverReachTheNetwork)

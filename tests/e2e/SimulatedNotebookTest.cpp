@@ -1,6 +1,7 @@
 #include "platform/AutostartFolder.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SimulatedBattery.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,12 @@ namespace {
 // A simulated notebook made by the driver, with the probe in its autostart folder.
 class SimulatedNotebookTest : public ::testing::Test {
 protected:
-    SimulatedNotebookTest() { EXPECT_EQ(0, Driver({"new", Folder(), "--drain", "0.5"})); }
+    SimulatedNotebookTest() { EXPECT_EQ(0, Driver({"new", Folder(), "--drain", "0.5", "--suspend-at", "0.02"})); }
 
     wxString Folder() const { return machine.File("notebook"); }
 
     // Runs the driver; its exit code, -1 when it did not end by itself.
-    int Driver(std::initializer_list<wxString> args, int timeoutMs = 30000)
+    int Driver(std::initializer_list<wxString> args, int timeoutMs = testsupport::kHangBoundMs)
     {
         wxArrayString argv;
         argv.push_back(TW_SIMULATED_NOTEBOOK);
@@ -27,7 +28,7 @@ protected:
             argv.push_back(arg);
         return Run(argv, timeoutMs);
     }
-    static int Run(const wxArrayString& argv, int timeoutMs = 30000)
+    static int Run(const wxArrayString& argv, int timeoutMs = testsupport::kHangBoundMs)
     {
         wxArrayString output;
         platform::ExitStatus status;
@@ -57,13 +58,14 @@ protected:
 
 }  // namespace
 
-TEST_F(SimulatedNotebookTest, ANewMachineHasAFullPluggedBatteryWithTheChosenDrain)
+TEST_F(SimulatedNotebookTest, ANewMachineHasAFullPluggedBatteryWithTheChosenDrainAndSuspendLevel)
 {
     const SimulatedBattery battery = Battery();
     EXPECT_TRUE(battery.present);
     EXPECT_TRUE(battery.plugged);
     EXPECT_DOUBLE_EQ(1.0, battery.charge);
     EXPECT_DOUBLE_EQ(0.5, battery.drainPerMinute);
+    EXPECT_DOUBLE_EQ(0.02, battery.suspendAt);
     EXPECT_TRUE(wxDirExists(Folder() + "/autostart"));
 }
 

@@ -223,7 +223,7 @@ TEST_F(ActionTest, BusyTextCyclesItsFullStops)
 {
     StatusSink statusSink;
     BusyTextAction action(&statusSink, 50);
-    ASSERT_TRUE(PumpUntil([&] { return statusSink.events.size() >= 6; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return statusSink.events.size() >= 6; }));
     const char* expected[] = {"Integrity Check", "Integrity Check.", "Integrity Check..", "Integrity Check...",
                               "Integrity Check", "Integrity Check."};
     for (size_t i = 0; i < 6; ++i)

@@ -163,7 +163,7 @@ TEST_F(BatteryActionsTest, WaitingForUnplugAnswersAfterThePollThatSawTheMachineO
     EXPECT_EQ("Waiting for unplug.", probe.statusTexts[0]);
     EXPECT_EQ(0, probe.completions);
 
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }, 3000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }));
     EXPECT_EQ(1, probe.batteryEvents);
     EXPECT_EQ("", probe.statusTexts.back());
     const MessageData answer = Answer(*action);

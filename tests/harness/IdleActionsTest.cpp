@@ -88,7 +88,7 @@ TEST_F(IdleActionsTest, AHaltDuringTheFirstWaitReleasesTheDisplayAndStartsNothin
     EXPECT_TRUE(platform::InputBlocker().IsBlocked());
 
     rig.Send(MessageData(MessageType::InterruptHalt));
-    const MessageData answer = rig.Await(kIdleTasksAnswer, 3000);
+    const MessageData answer = rig.Await(kIdleTasksAnswer);
     ASSERT_EQ(answer.GetType(), kIdleTasksAnswer);
     EXPECT_EQ(StatusOf(answer), -1);
     EXPECT_FALSE(platform::InputBlocker().IsBlocked());

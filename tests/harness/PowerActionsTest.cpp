@@ -192,7 +192,7 @@ TEST_F(SimulatedNotebookHarnessTest, ANearlyEmptyBatteryIsPoweredOffWhenTheSyste
 {
     Battery(0.06, false, 0.065);
     harness.WatchSuspend();
-    ASSERT_TRUE(PumpUntil([&] { return wentDown > 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return wentDown > 0; }));
     EXPECT_EQ("poweroff\n", Read("pending"));
     EXPECT_TRUE(Read("power.log").EndsWith(" poweroff\n"));
 }

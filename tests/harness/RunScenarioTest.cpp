@@ -167,7 +167,7 @@ TEST_F(RunScenarioTest, AHaltDuringAPauseEndsCleanly)
     EXPECT_TRUE(platform::InputBlocker().IsBlocked());
 
     rig.Send(MessageData(MessageType::InterruptHalt));
-    const MessageData answer = rig.Await(kRunAnswer, 3000);
+    const MessageData answer = rig.Await(kRunAnswer);
     ASSERT_EQ(answer.GetType(), kRunAnswer);
     EXPECT_EQ(StatusOf(answer), -1);
     EXPECT_FALSE(platform::InputBlocker().IsBlocked());

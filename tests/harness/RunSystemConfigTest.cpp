@@ -153,11 +153,11 @@ TEST_F(RunSystemConfigTest, AHaltKillsTheProgramAndWhatItStarted)
     ASSERT_TRUE(TempFolder::Read(installation.File("child.pid")).Strip(wxString::both).ToLong(&child));
 
     rig.Send(MessageData(MessageType::InterruptHalt));
-    const MessageData answer = rig.Await(kAnswer, 5000);
+    const MessageData answer = rig.Await(kAnswer);
     ASSERT_EQ(answer.GetType(), kAnswer);
     EXPECT_EQ(StatusOf(answer), -1);
     EXPECT_TRUE(log.Contains("ActionRunSystemConfig::Halt: killed Process Idle Task"));
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ProcessGone(child); }, 5000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ProcessGone(child); }));
     EXPECT_FALSE(platform::InputBlocker().IsBlocked());
     EXPECT_EQ(power->reboots, 0);
 }

@@ -5,6 +5,7 @@
 #include "harness/Harness.h"
 #include "harness/LocalMessage.h"
 #include "tests/harness/HarnessTestSupport.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -65,14 +66,12 @@ public:
 
     void Send(const MessageData& message);
     // The first message of that type since the last Send; type 0 when none
-    // came within the time limit. The default lies beyond the sample
-    // scenario's own time-out (120 s), so that it only catches a hang: on a
-    // busy machine its scripts alone can take longer than a minute.
-    MessageData Await(int type, int timeoutMs = 150000);
+    // came within the time limit.
+    MessageData Await(int type, int timeoutMs = testsupport::kHangBoundMs);
     // The status messages since the last Send that contain the text.
     int CountStatus(const wxString& text) const;
     bool SawStatus(const wxString& text) const { return CountStatus(text) > 0; }
-    bool WaitForStatus(const wxString& text, int timeoutMs = 20000);
+    bool WaitForStatus(const wxString& text, int timeoutMs = testsupport::kHangBoundMs);
 
     harnesstest::SocketSink sink{kControllerId};
 

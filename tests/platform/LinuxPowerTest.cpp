@@ -165,7 +165,7 @@ TEST(LinuxPowerTest, AnnouncesEachSuspendThatLogindPrepares)
     int announcements = 0;
     std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
     ASSERT_NE(nullptr, watch);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements > 0; }, 5000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements > 0; }));
     testsupport::PumpFor(300);
     EXPECT_EQ(1, announcements);
     watch.reset();  // stops the monitor it started
@@ -180,5 +180,5 @@ TEST(LinuxPowerTest, AMissingMonitorLeavesSuspendsUnwatchedWithAWarning)
     LinuxPower power(paths, [](const wxArrayString&) { return false; });
     testsupport::LogCapture log;
     std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([] {});
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return log.Contains("suspend announcements are"); }, 5000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return log.Contains("suspend announcements are"); }));
 }

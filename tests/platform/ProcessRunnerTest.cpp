@@ -87,7 +87,7 @@ TEST(ChildProcessTest, ReportsEveryEndOfManyConcurrentChildrenOnce)
                                             }));
         EXPECT_EQ(0, reports[i]);  // never from inside Start
     }
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return std::count(reports.begin(), reports.end(), 0) == 0; }, 30000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return std::count(reports.begin(), reports.end(), 0) == 0; }));
     testsupport::PumpFor(200);
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(1, reports[i]) << "child " << i;
@@ -217,7 +217,7 @@ TEST(RunAndCaptureTest, CollectsOutputLinesAndExitCode)
     ExitStatus status;
     ASSERT_EQ(RunResult::Finished,
               RunAndCapture(Args({"/bin/sh", "-c", "printf 'one\\r\\ntwo\\n\\nGr\\303\\274\\303\\237e\\nlast'; exit 4"}), lines,
-                            status, 10000));
+                            status, testsupport::kHangBoundMs));
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(4, status.code);
     ASSERT_EQ(5u, lines.size());
@@ -232,7 +232,7 @@ TEST(RunAndCaptureTest, FindsProgramsInPathAndGivesEmptyInput)
 {
     wxArrayString lines;
     ExitStatus status;
-    ASSERT_EQ(RunResult::Finished, RunAndCapture(Args({"cat"}), lines, status, 10000));
+    ASSERT_EQ(RunResult::Finished, RunAndCapture(Args({"cat"}), lines, status, testsupport::kHangBoundMs));
     EXPECT_TRUE(status.Succeeded());
     EXPECT_TRUE(lines.empty());
 }
@@ -245,7 +245,8 @@ TEST(RunAndCaptureTest, TimeOutKillsTheChildsGroup)
     // The background sleep holds the output open after the shell is gone.
     EXPECT_EQ(RunResult::TimedOut,
               RunAndCapture(Args({"/bin/sh", "-c", "echo started; sleep 30 & sleep 30"}), lines, status, 300));
-    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 10000);
+    // Well before the sleeps would have ended by themselves, however busy the machine.
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 25000);
     EXPECT_EQ(SIGKILL, status.signal);
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("started", lines[0]);

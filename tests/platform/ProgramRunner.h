@@ -2,6 +2,8 @@
 // Runs the helper programs of the bin folder in tests: from argument arrays,
 // with an environment of the test's choosing, output captured to files.
 
+#include "tests/support/EventLoop.h"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -33,10 +35,11 @@ public:
     // Starts the program and returns its id (-1 when it cannot be started).
     pid_t Start(const std::string& program, const std::vector<std::string>& args);
     // Waits up to `timeoutMs` for a started program; its result.
-    ProgramResult Wait(pid_t pid, int timeoutMs = 20000);
+    ProgramResult Wait(pid_t pid, int timeoutMs = testsupport::kHangBoundMs);
     // True while a started program has not ended.
     bool IsRunning(pid_t pid);
-    ProgramResult Run(const std::string& program, const std::vector<std::string>& args, int timeoutMs = 20000);
+    ProgramResult Run(const std::string& program, const std::vector<std::string>& args,
+                      int timeoutMs = testsupport::kHangBoundMs);
 
 private:
     std::filesystem::path scratch_;

@@ -6,6 +6,7 @@
 
 #include "harness/MessageData.h"
 #include "harness/MessageFrame.h"
+#include "tests/support/EventLoop.h"
 
 #include <string>
 #include <vector>
@@ -28,9 +29,9 @@ public:
     const std::vector<MessageData>& Messages() const { return messages_; }
     // Pumps events until `count` messages have arrived or the server closed;
     // whether they arrived.
-    bool WaitForMessages(size_t count, int timeoutMs = 5000);
+    bool WaitForMessages(size_t count, int timeoutMs = testsupport::kHangBoundMs);
     // Pumps events until the server has closed the connection.
-    bool WaitForClose(int timeoutMs = 5000);
+    bool WaitForClose(int timeoutMs = testsupport::kHangBoundMs);
 
 private:
     int fd_ = -1;

@@ -45,7 +45,7 @@ struct Controller {
         sink.transport = &transport;
     }
 
-    bool WaitForMessages(size_t count, int timeoutMs = 5000)
+    bool WaitForMessages(size_t count, int timeoutMs = testsupport::kHangBoundMs)
     {
         return PumpUntil([&] { return sink.messages.size() >= count; }, timeoutMs);
     }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <sys/stat.h>
+
 using testsupport::LogCapture;
 using testsupport::TempFolder;
 
@@ -114,6 +116,55 @@ TEST(SystemReportTest, AMachineWithoutBatteryHasNoBatteryPage)
     auto holder = HolderOf("<sysinfo>" + report.AfterFirst('\n') + "</sysinfo>");
     EXPECT_FALSE(holder->HasBatteryLifePercent());
     EXPECT_EQ(holder->GetMemoryCapacity(), 0);
+}
+
+// A display helper that prints what it is given and exits with `code`.
+wxString DisplayHelper(const TempFolder& folder, const wxString& output, int code)
+{
+    const wxString path = folder.File("display-info");
+    folder.Write("display-info", wxString::Format("#!/bin/sh\nprintf '%s'\nexit %d\n", output, code));
+    EXPECT_EQ(0, chmod(path.utf8_str(), 0755));
+    return path;
+}
+
+TEST(SystemReportTest, WithoutAConnectedPanelTheXDisplayDescribesTheMonitor)
+{
+    TempFolder empty, bin;
+    const struct {
+        const char* output;
+        int code;
+        const char* resolution;
+        const char* model;
+        const char* size;
+    } cases[] = {
+        {"display=:7\\nresolution=1024 x 768\\nsize=271 x 203\\n", 0, "1024 x 768", "X display :7", "13.3\""},
+        {"display=:7\\nresolution=800 x 600\\n", 0, "800 x 600", "X display :7", "Unknown"},
+        // No display to open, or nothing usable printed: no monitor at all.
+        {"", 1, "", "", ""},
+        {"display=:7\\n", 0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string helper = DisplayHelper(bin, c.output, c.code).utf8_string();
+        const wxString report = wxString::FromUTF8(programs::SystemReport(empty.Path().utf8_string(), helper).Build());
+        auto holder = HolderOf("<sysinfo>" + report.AfterFirst('\n') + "</sysinfo>");
+        EXPECT_EQ(report.Contains("Current Resolution"), *c.resolution != 0) << report;
+        if (*c.resolution) {
+            EXPECT_EQ(holder->GetCurrentResolution(), c.resolution);
+            EXPECT_EQ(holder->GetMonitorModel(), c.model);
+            EXPECT_EQ(holder->GetDisplaySize(), c.size);
+        }
+    }
+}
+
+TEST(SystemReportTest, AConnectedPanelIsNotAskedOfTheXDisplay)
+{
+    MachineTree machine;
+    TempFolder bin;
+    const std::string helper = DisplayHelper(bin, "display=:7\\nresolution=1 x 1\\n", 0).utf8_string();
+    const wxString report = wxString::FromUTF8(programs::SystemReport(machine.Root().utf8_string(), helper).Build());
+    EXPECT_FALSE(report.Contains("X display")) << report;
+    EXPECT_TRUE(report.Contains("1920 x 1080"));
 }
 
 class CollectionTest : public ::testing::Test {

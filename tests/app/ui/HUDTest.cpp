@@ -119,9 +119,9 @@ TEST_F(HUDTest, SlidesInFromAboveTheScreenAndOutAgain)
     const int height = hud.GetSize().GetHeight();
     hud.Show(true);
     EXPECT_EQ(hud.GetTickInterval(), 1500 / height);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return hud.GetTickInterval() == 0; }, 5000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return hud.GetTickInterval() == 0; }));
     hud.SlideOut();
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return !hud.IsShown(); }, 5000));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !hud.IsShown(); }));
 }
 
 }  // namespace

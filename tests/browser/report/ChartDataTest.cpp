@@ -25,12 +25,39 @@ TEST(BatteryPlotTest, ReadsChargeReadingsAndIterationMarks)
     EXPECT_DOUBLE_EQ(120, plot.XMax());
 }
 
+TEST(BatteryPlotTest, ReadingsLieAtTheirMinutesForAnyInterval)
+{
+    const struct {
+        const char* points;
+        int interval;
+        std::vector<PointText> readings;
+        std::vector<PointText> marks;
+    } cases[] = {
+        // Every 15 seconds: four readings a minute, a quarter minute apart.
+        {"0,1.00,0,0.99,0,0.98,0,0.97,1,0.96,1,0.95,1,i", 15,
+         {{0, 100}, {0.25, 99}, {0.5, 98}, {0.75, 97}, {1, 96}, {1.25, 95}}, {{1.25, 95}}},
+        // A last minute cut short keeps the interval's spacing.
+        {"0,1.00,0,0.90,0,0.80", 5, {{0, 100}, {5.0 / 60, 90}, {10.0 / 60, 80}}, {}},
+        // Readings delayed by a busy machine: more in a minute than the
+        // interval allows are spread evenly over it.
+        {"2,0.50,2,0.40,2,0.30,2,0.20", 30, {{2, 50}, {2.25, 40}, {2.5, 30}, {2.75, 20}}, {}},
+        // Every two minutes: the minutes as they stand.
+        {"0,0.80,2,0.60,2,i,4,0.40", 120, {{0, 80}, {2, 60}, {4, 40}}, {{2, 60}}},
+        // An iteration's end in a minute without readings.
+        {"0,1.00,3,i", 60, {{0, 100}}, {{3, 100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        const BatteryPlot plot = BatteryPlot::FromPoints(c.points, c.interval);
+        ExpectPoints(plot.readings, c.readings);
+        ExpectPoints(plot.marks, c.marks);
+    }
+}
+
 TEST(BatteryPlotTest, EdgeCasesOfThePointList)
 {
-    // Intervals below a minute put every point at 0.
-    ExpectPoints(BatteryPlot::FromPoints("0,1.00,5,0.90", 30).readings, {{0, 100}, {0, 90}});
     // Above full charge, a number that is none, a trailing token alone.
-    ExpectPoints(BatteryPlot::FromPoints("0,1.04,1,x,2", 120).readings, {{0, 104}, {2, 0}});
+    ExpectPoints(BatteryPlot::FromPoints("0,1.04,1,x,2", 120).readings, {{0, 104}, {1, 0}});
     // A mark before any reading stays on the axis.
     const BatteryPlot early = BatteryPlot::FromPoints("3,i", 60);
     ExpectPoints(early.marks, {{3, 0}});

@@ -17,7 +17,7 @@ TEST(PromptWindowsTest, RetryDialogCountsDownAndRetries)
     ASSERT_TRUE(prompt.IsShown());
     EXPECT_TRUE(prompt.GetDialog()->IsShown());
     EXPECT_EQ("Scenario exceeded timeout\n\nAutomatic retry in 1 second", prompt.GetDialog()->GetText());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 5000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }));
     EXPECT_EQ(DialogResult::Continue, prompt.GetResult());
     EXPECT_FALSE(prompt.GetDialog()->IsShown());
 }
@@ -31,12 +31,12 @@ TEST(PromptWindowsTest, RetryDialogCancelButtonAndOutsideEnd)
         wxCommandEvent click(wxEVT_BUTTON, RetryDialog::kCancelId);
         prompt.GetDialog()->GetEventHandler()->ProcessEvent(click);
     });
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 3000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }));
     EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
 
     prompt.Start(&handler, "Tidewell 2014", "Script failed", 30, 1);
     Later end(50, [&] { prompt.End(DialogResult::Closed); });
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 2; }, 3000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 2; }));
     EXPECT_EQ(DialogResult::Closed, prompt.GetResult());
 }
 
@@ -51,7 +51,7 @@ TEST(PromptWindowsTest, WaitDialogShowsTheMessageAndSurvivesItsCloseBox)
     // The window manager's close box acts as Cancel; the window stays alive
     // for the state that owns it.
     Later close(50, [&] { prompt.GetDialog()->Close(); });
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 3000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }));
     ASSERT_NE(nullptr, prompt.GetDialog());
     EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
     prompt.Close();
@@ -65,7 +65,7 @@ TEST(PromptWindowsTest, WaitDialogContinues)
     WxWaitPrompt prompt;
     prompt.Show(&handler, "Vantreo Tidewell 2014", "Please unplug the power supply to start the test");
     Later unplugged(50, [&] { prompt.Continue(); });
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }, 3000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return handler.exits == 1; }));
     EXPECT_EQ(DialogResult::Continue, prompt.GetResult());
 }
 

@@ -41,7 +41,7 @@ TEST(VerifyDialogTest, ShowsTheRowsAndTheirSummaryAndItsCloseIsCancel)
 
     // The window manager's close counts as Cancel; the window stays for its owner.
     Later close(50, [&] { dialog->Close(); });
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.exits == 1; }, 3000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.exits == 1; }));
     ASSERT_TRUE(prompt.IsOpen());
     EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
     prompt.Close();
@@ -64,7 +64,7 @@ TEST(VerifyDialogTest, ContinueWithTheUnplugNotice)
         wxCommandEvent click(wxEVT_BUTTON, VerifyDialog::kContinueId);
         dialog->GetEventHandler()->ProcessEvent(click);
     });
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.exits == 1; }, 3000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return owner.exits == 1; }));
     EXPECT_EQ(DialogResult::Continue, prompt.GetResult());
 }
 

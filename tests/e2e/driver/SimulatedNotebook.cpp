@@ -1,10 +1,11 @@
 // simulated-notebook: boots, powers and recharges the simulated notebook that
 // the system's programs use when TIDEWELL_SIMULATED_MACHINE names its folder.
 //
-//   simulated-notebook new <folder> [--drain <share per minute>] [--charge <share>]
+//   simulated-notebook new <folder> [--drain <share per minute>] [--charge <share>] [--suspend-at <share>]
 //       a fresh machine: battery plugged in and charged (full, or the given
 //       share), draining by the given share of a full battery per minute
-//       while unplugged (default 0.01)
+//       while unplugged (default 0.01), announcing a suspend at the given
+//       charge (default 0.05)
 //   simulated-notebook boot <folder> [--boots <n>] [--power-on]
 //       starts every autostart entry (<folder>/autostart/*.desktop) from its
 //       argument array, with TIDEWELL_SIMULATED_MACHINE and BENCHMARK_DIR
@@ -81,7 +82,7 @@ bool ChangeBattery(const wxString& folder, const std::function<void(SimulatedBat
     return battery.Save(file);
 }
 
-int NewMachine(const wxString& folder, double drainPerMinute, double charge)
+int NewMachine(const wxString& folder, double drainPerMinute, double charge, double suspendAt)
 {
     if (!wxFileName::Mkdir(InMachine(folder, "autostart"), 0755, wxPATH_MKDIR_FULL)) {
         wxLogError("cannot make the machine folder %s", folder);
@@ -90,6 +91,7 @@ int NewMachine(const wxString& folder, double drainPerMinute, double charge)
     SimulatedBattery battery;
     battery.drainPerMinute = drainPerMinute;
     battery.charge = charge;
+    battery.suspendAt = suspendAt;
     battery.stamp = SimulatedBattery::Now();
     if (!battery.Save(SimulatedBattery::FileIn(folder)))
         return kFailed;
@@ -239,6 +241,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: simulated-notebook new <folder> [--drain <share per minute>] [--charge <share>]\n"
+                 "                                       [--suspend-at <share>]\n"
                  "       simulated-notebook boot <folder> [--boots <n>] [--power-on] [--benchmark-dir <folder>]\n"
                  "       simulated-notebook plug <folder>\n"
                  "       simulated-notebook unplug <folder>\n");
@@ -260,6 +263,7 @@ int main(int argc, char** argv)
 
     double drain = 0.01;
     double charge = 1.0;
+    double suspendAt = platform::SimulatedBattery().suspendAt;
     long boots = 10;
     bool powerOn = false;
     wxString benchmarkDir;
@@ -280,13 +284,16 @@ int main(int argc, char** argv)
             ++i;
         } else if (option == "--drain" && command == "new" && hasValue && value.ToCDouble(&drain) && drain >= 0) {
             ++i;
+        } else if (option == "--suspend-at" && command == "new" && hasValue && value.ToCDouble(&suspendAt) &&
+                   suspendAt >= 0 && suspendAt <= 1) {
+            ++i;
         } else {
             return Usage();
         }
     }
 
     if (command == "new")
-        return NewMachine(folder, drain, charge);
+        return NewMachine(folder, drain, charge, suspendAt);
     if (command == "boot")
         return BootMachine(folder, benchmarkDir, boots, powerOn);
     if (command == "plug" || command == "unplug") {
