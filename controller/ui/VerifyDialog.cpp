@@ -5,6 +5,7 @@
 #include "controller/ui/CloseAsCancel.h"
 #include "core/UiText.h"
 #include "core/Utils.h"
+#include "core/ui/IconResources.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -55,6 +56,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     AddImageHandler(new wxPNGHandler());
     const wxString folder = LanguageImageFolder();
     LoadImages(folder);
+    SetProductIcon(*this);
 
     SetMinSize(wxSize(kWidth, kHeight));
     SetMaxSize(wxSize(kWidth, kHeight));
