@@ -1,5 +1,6 @@
 #include "app/AboutDialog.h"
 
+#include "app/AppImages.h"
 #include "app/ImagePanel.h"
 #include "core/UiText.h"
 #include "core/Utils.h"
@@ -31,11 +32,10 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     SetProductIcon(*this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    // Without the installed picture the panel keeps its room, plain white;
-    // it passes its clicks on to the box.
-    picture_ = new wxImagePanel(this, wxID_ANY, LanguageImageFolder() + "/VantreoMembers.png", wxDefaultPosition,
-                                kPictureSize, wxBORDER_NONE);
-    picture_->SetBackgroundColour(*wxWHITE);
+    // The panel passes its clicks on to the box.
+    picture_ = new wxImagePanel(this, wxID_ANY, wxString(), wxDefaultPosition, kPictureSize, wxBORDER_NONE);
+    picture_->SetImage(PictureOrStandIn(LanguageImageFolder() + "/VantreoMembers.png", kPictureSize,
+                                        GetProductName(), 0));
     column->Add(picture_, 1, wxALL, 5);
 
     const wxFont font(11, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);

@@ -35,9 +35,14 @@ bool wxImagePanel::LoadImage(const wxString& path)
         picture_ = wxBitmap();
         return false;
     }
-    picture_ = wxBitmap(image);
-    Refresh();
+    SetImage(wxBitmap(image));
     return true;
+}
+
+void wxImagePanel::SetImage(const wxBitmap& picture)
+{
+    picture_ = picture;
+    Refresh();
 }
 
 wxBitmap wxImagePanel::GetSubBitmap(const wxRect& rectangle) const
@@ -73,7 +78,10 @@ bool wxImagePanel::EnsurePicture()
 void wxImagePanel::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    // Without any picture the panel takes its parent's colour, as if it had
+    // no background of its own.
+    const wxWindow* parent = PicturePanelOf(this);
+    dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
     dc.Clear();
     if (EnsurePicture())
         dc.DrawBitmap(picture_, 0, 0, true);

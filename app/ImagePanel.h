@@ -17,6 +17,7 @@ public:
                  long style = wxBORDER_NONE, const wxString& name = "panel");
 
     bool LoadImage(const wxString& path);
+    void SetImage(const wxBitmap& picture);
     // The part of the picture inside the rectangle, clipped to the picture;
     // invalid without a picture or when nothing of it lies on the picture.
     wxBitmap GetSubBitmap(const wxRect& rectangle) const;

@@ -1,9 +1,6 @@
 #include "app/MainWindowPictures.h"
 
-#include "app/AppImages.h"
 #include "core/UiText.h"
-
-#include <wx/dcmemory.h>
 
 const wxSize kStandInBackgroundSize(1040, 420);
 
@@ -38,25 +35,4 @@ MainWindowImagePaths MainWindowImagePaths::InUiLanguage()
 wxString MainWindowImagePaths::ScenarioPicture(const wxString& groupId, const char* suffix) const
 {
     return buttons + "/" + groupId + suffix;
-}
-
-wxBitmap PictureOrStandIn(const wxString& path, const wxSize& size, const wxString& label, int kind)
-{
-    const wxBitmap picture = LoadOptionalBitmap(path);
-    if (picture.IsOk())
-        return picture;
-    static const wxColour fills[] = {wxColour(34, 74, 120), wxColour(52, 104, 160), wxColour(224, 122, 32),
-                                     wxColour(160, 164, 170)};
-    wxBitmap standIn(size);
-    wxMemoryDC dc(standIn);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(fills[kind & 3]));
-    dc.DrawRoundedRectangle(wxRect(size), 6);
-    dc.SetTextForeground(*wxWHITE);
-    dc.SetFont(wxFont(wxFontInfo(9).Bold()));
-    dc.DrawLabel(label, wxRect(size), wxALIGN_CENTER);
-    dc.SelectObject(wxNullBitmap);
-    return standIn;
 }

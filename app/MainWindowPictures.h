@@ -1,10 +1,8 @@
 #pragma once
 // The pictures of the main window, from the installation's image folder of
-// the user-interface language ("backgrounds", "tabs" and "buttons"). A
-// picture the installation lacks is drawn in its place as a plain labelled
-// shape, so that the window stays usable.
+// the user-interface language ("backgrounds", "tabs" and "buttons").
 
-#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 struct MainWindowImagePaths {
@@ -27,10 +25,6 @@ struct MainWindowImagePaths {
     // normal, pressed, disabled, hover of the scenario button of a group.
     wxString ScenarioPicture(const wxString& groupId, const char* suffix) const;
 };
-
-// The picture at path, or a drawn stand-in of the given size with the label.
-// kind: 0 normal, 1 hover, 2 pressed, 3 disabled.
-wxBitmap PictureOrStandIn(const wxString& path, const wxSize& size, const wxString& label, int kind);
 
 // The size of the background when the installation has no picture of it.
 extern const wxSize kStandInBackgroundSize;

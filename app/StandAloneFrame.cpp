@@ -176,7 +176,9 @@ void StandAloneFrame::CreateVersionText()
     auto* version = new wxStaticTextTransparent(background_, wxID_ANY, wxString::Format(format, GetVersionString()),
                                                 kVersionAt, wxDefaultSize, wxALIGN_RIGHT);
     version->SetFont(normal_);
-    version->SetSize(kVersionWidth, version->GetBestSize().GetHeight());
+    // It ends before the exit panel, which would otherwise cover its end.
+    const int width = std::min(kVersionWidth, kExitPanelAt.x - kVersionAt.x - kMargin);
+    version->SetSize(width, version->GetBestSize().GetHeight());
     version->SetForegroundColour(TextColourOver(background_, version->GetRect()));
 }
 
@@ -207,11 +209,14 @@ void StandAloneFrame::CreateTabs()
 void StandAloneFrame::CreateContent(Aggregation& aggregation)
 {
     content_ = new wxImagePanel(background_, wxID_ANY, wxString(), kContentAt, kContentSize, wxBORDER_NONE);
+    content_->SetBackgroundColour(background_->GetBackgroundColour());
     content_->Hide();
     Caption(content_, TextInUiLanguage("Project name", "Projektname", "项目名称"), kProjectCaptionAt);
     const int fieldWidth = std::min(kProjectFieldSize.GetWidth(), kContentSize.GetWidth() - kProjectFieldAt.x - kMargin);
+    // On the drawn stand-in of the background the field needs its own frame.
     project_ = new wxTextCtrl(content_, wxID_ANY, wxString(), kProjectFieldAt,
-                              wxSize(fieldWidth, kProjectFieldSize.GetHeight()), wxBORDER_NONE);
+                              wxSize(fieldWidth, kProjectFieldSize.GetHeight()),
+                              background_->HasImage() ? wxBORDER_NONE : wxBORDER_SIMPLE);
     project_->SetFont(small_);
     project_->SetMaxLength(GetMaxProjectNameLength());
     // Typing is not an event of the window's own.
@@ -281,6 +286,7 @@ void StandAloneFrame::CreateOptions()
 void StandAloneFrame::CreateExitPanel()
 {
     exitPanel_ = new wxImagePanel(background_, wxID_ANY, wxString(), kExitPanelAt, kExitPanelSize, wxBORDER_NONE);
+    exitPanel_->SetBackgroundColour(background_->GetBackgroundColour());
     exitPanel_->Hide();
     const wxBitmap exit = PictureOrStandIn(paths_.exitButton, kExitSize, "X", 0);
     const wxPoint at((kExitPanelSize.GetWidth() - exit.GetWidth()) / 2, (kExitPanelSize.GetHeight() - exit.GetHeight()) / 2);

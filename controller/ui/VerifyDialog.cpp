@@ -98,7 +98,10 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
     bottom_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(445, -1), 0, "staticText");
     bottom_->SetForegroundColour(*wxBLACK);
-    bottomRow->Add(bottom_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    // The notice takes the room the buttons leave and wraps in it, so that
+    // neither it nor a button is cut in a language with longer words.
+    bottom_->SetMinSize(wxSize(0, -1));
+    bottomRow->Add(bottom_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
     continue_ = new wxButton(this, kContinueId, TextInUiLanguage("Continue", "fortsetzen", "继续"),
                              wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     continue_->Disable();
@@ -106,7 +109,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
                            wxDefaultSize, 0, wxDefaultValidator, "button");
     bottomRow->Add(continue_, 0, wxALIGN_BOTTOM | wxRIGHT, 10);
     bottomRow->Add(cancel_, 0, wxALIGN_BOTTOM | wxRIGHT, 10);
-    sizer->Add(bottomRow);
+    sizer->Add(bottomRow, 0, wxEXPAND);
 
     SetSizer(sizer);
     Layout();
@@ -163,7 +166,10 @@ void VerifyDialog::RemoveItem(const wxString& title)
 
 void VerifyDialog::SetUnplugNotice(bool unplugLater)
 {
-    bottom_->SetLabel(continue_->IsEnabled() && unplugLater ? VerifyChecklist::UnplugNotice() : wxString(84, ' '));
+    bottomText_ = continue_->IsEnabled() && unplugLater ? VerifyChecklist::UnplugNotice() : wxString(84, ' ');
+    bottom_->SetLabel(bottomText_);
+    bottom_->Wrap(bottom_->GetSize().GetWidth());
+    Layout();
     bottom_->Refresh();
     bottom_->Update();
 }
@@ -191,7 +197,7 @@ wxString VerifyDialog::GetSummary() const
 
 wxString VerifyDialog::GetBottomText() const
 {
-    return bottom_->GetLabel();
+    return bottomText_;
 }
 
 bool VerifyDialog::IsContinueEnabled() const

@@ -14,6 +14,7 @@
 #include "browser/ReportBuilder.h"
 #include "browser/ResultBrowserFrame.h"
 #include "controller/Aggregation.h"
+#include "controller/AggregationItems.h"
 #include "controller/ControllerState.h"
 #include "controller/ResultItem.h"
 #include "controller/ResultsFile.h"
@@ -76,7 +77,7 @@ wxString WriteResults(const wxString& folder)
     results.SetBitness("64");
     results.SetProjectName("Notebook-01");
     results.SetIterationCount(3);
-    results.SetScenarioSelected("office");
+    results.SetScenarioSelected("productivity");
     results.SetSystemConditioning(true);
     results.SetProcessIdleTask(true);
     results.SetBatteryInterval(60);
@@ -85,18 +86,25 @@ wxString WriteResults(const wxString& folder)
         points << (points.empty() ? "" : ",") << wxString::Format("%d,%0.2f", minute, 100.0 - minute * 93.0 / 420);
     results.SetBatteryPoints(points);
     results.SetBatteryLife(421);
+    MeasureItem step;
+    step.SetKeyword("scenario");
+    step.SetValue("Scenarios/Productivity/Productivity.xml");
+    step.SetSection("scripts");
     for (int iteration = 1; iteration <= 3; ++iteration) {
-        auto item = std::make_unique<ResultItem>();
+        auto item = std::make_unique<ResultItem>(step);
         item->SetIteration(iteration);
         item->SetName("Office Productivity");
-        item->SetGroup("office");
+        item->SetGroup("productivity");
         item->SetScore(1180 + iteration * 11);
         results.AddResultItem(std::move(item));
     }
     results.SetCompletionDate(wxDateTime::Now());
     results.SetValid(true);
     const wxString path = folder + "/Notebook-01.fdr";
-    return results.Save(path) ? path : wxString();
+    if (results.Save(path))
+        return path;
+    wxLogError("Cannot write the result file %s", path);
+    return wxString();
 }
 
 bool MainWindowAndHud(const wxString& out, const wxString& suffix)
@@ -189,6 +197,7 @@ int main(int argc, char** argv)
     }
     wxInitAllImageHandlers();
     delete wxLog::SetActiveTarget(new wxLogStderr());
+    wxLog::SetVerbose(std::getenv("TW_SCREENSHOTS_VERBOSE") != nullptr);
     const wxString out = wxString::FromUTF8(argv[1]);
     const wxString suffix = wxString::FromUTF8(argv[2]);
     wxFileName::Mkdir(out, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -197,6 +206,7 @@ int main(int argc, char** argv)
     saved = MainWindowAndHud(out, suffix) && saved;
     saved = VerifyWindow(out, suffix) && saved;
     saved = !results.empty() && ResultBrowser(out, suffix, results) && saved;
-    wxRemoveFile(results);
+    if (!results.empty())
+        wxRemoveFile(results);
     return saved ? 0 : 1;
 }
