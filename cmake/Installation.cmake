@@ -21,9 +21,10 @@ endfunction()
 # tw_lay_out_installation(TARGET <name> SOURCE <folder> DESTINATION <folder>)
 # Adds the target <name> (built by default) that lays out the installation
 # from <folder> into DESTINATION:
-# - every file in the folders of <folder> is copied (Config, Scenarios, Images,
-#   Help, Automation, ...; not tool/), file modes kept so scripts stay
-#   executable;
+# - every file in the folders of <folder> is copied (Config, Scenarios,
+#   Automation, ...; not the sources that build steps turn into files in
+#   tool/, images/ and guide/),
+#   file modes kept so scripts stay executable;
 # - the aggregation files (Config/*.agt) and scenario files (Scenarios/**/*.xml)
 #   are signed with key 4 after the copy; signing reads each file with schema
 #   validation, so a file that breaks its schema stops the build;
@@ -51,11 +52,12 @@ function(tw_lay_out_installation)
   endforeach()
 
   # Every folder of the sources is part of the installation (Config,
-  # Scenarios, Images, Help, Automation and whatever joins them), except the
-  # sources of the tool; files directly in <folder> belong to the build.
+  # Scenarios, Automation and whatever joins them), except the sources that
+  # build steps turn into files (the tool, the pictures, the user guide);
+  # files directly in <folder> belong to the build.
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${ARG_SOURCE} ${ARG_SOURCE}/*)
   list(FILTER files INCLUDE REGEX "/")
-  list(FILTER files EXCLUDE REGEX "^tool/")
+  list(FILTER files EXCLUDE REGEX "^(tool|images|guide)/")
 
   set(outputs "")
   set(signed "")
