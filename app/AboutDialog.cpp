@@ -36,7 +36,10 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     picture_ = new wxImagePanel(this, wxID_ANY, wxString(), wxDefaultPosition, kPictureSize, wxBORDER_NONE);
     picture_->SetImage(PictureOrStandIn(LanguageImageFolder() + "/VantreoMembers.png", kPictureSize,
                                         GetProductName(), 0));
-    column->Add(picture_, 1, wxALL, 5);
+    // The panel is as large as the installed picture, so that no grey edge shows beside it.
+    picture_->SetMinSize(picture_->GetImageSize());
+    picture_->SetBackgroundColour(*wxWHITE);
+    column->Add(picture_, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     const wxFont font(11, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     const wxString word = TextInUiLanguage("Version", "Version", "版本");

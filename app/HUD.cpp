@@ -79,7 +79,7 @@ HUD::HUD(wxWindow* mainWindow)
     values->Add(scenario_, 1, wxEXPAND | wxRIGHT | wxBOTTOM, kBorder);
     values->Add(status_, 1, wxEXPAND);
     auto* rows = new wxBoxSizer(wxHORIZONTAL);
-    rows->Add(names, 0, wxEXPAND);
+    rows->Add(names, 0, wxEXPAND | wxRIGHT, 4);
     rows->Add(values, 1, wxEXPAND);
 
     gauge_ = new wxCustomBatteryIndciator(this);

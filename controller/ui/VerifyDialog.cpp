@@ -8,7 +8,9 @@
 #include "core/ui/IconResources.h"
 
 #include <wx/artprov.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
@@ -167,8 +169,23 @@ void VerifyDialog::RemoveItem(const wxString& title)
 void VerifyDialog::SetUnplugNotice(bool unplugLater)
 {
     bottomText_ = continue_->IsEnabled() && unplugLater ? VerifyChecklist::UnplugNotice() : wxString(84, ' ');
-    bottom_->SetLabel(bottomText_);
-    bottom_->Wrap(bottom_->GetSize().GetWidth());
+    // The notice is broken into lines that fit the room beside the buttons.
+    wxClientDC measure(bottom_);
+    measure.SetFont(bottom_->GetFont());
+    const int width = bottom_->GetSize().GetWidth();
+    wxString wrapped, line;
+    for (const wxString& word : wxSplit(bottomText_, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && measure.GetMultiLineTextExtent(longer).GetWidth() > width) {
+            wrapped << line << "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    wrapped << line;
+    bottom_->SetLabel(wrapped);
+    bottom_->SetMinSize(wxSize(0, measure.GetMultiLineTextExtent(wrapped).GetHeight()));
     Layout();
     bottom_->Refresh();
     bottom_->Update();
