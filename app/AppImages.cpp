@@ -1,5 +1,7 @@
 #include "app/AppImages.h"
 
+#include "core/ui/IconResources.h"
+
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -13,6 +15,7 @@ wxBitmap LoadOptionalBitmap(const wxString& path)
         wxLogVerbose("Image %s is not installed", path);
         return wxBitmap();
     }
+    EnsurePictureHandlers();
     wxLogNull quiet;  // an unreadable image is drawn as missing, not reported in a dialog
     wxImage image;
     if (!image.LoadFile(path, wxBITMAP_TYPE_ANY))

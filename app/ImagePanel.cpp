@@ -1,5 +1,7 @@
 #include "app/ImagePanel.h"
 
+#include "core/ui/IconResources.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -28,6 +30,7 @@ wxImagePanel::wxImagePanel(wxWindow* parent, wxWindowID id, const wxString& pict
 
 bool wxImagePanel::LoadImage(const wxString& path)
 {
+    EnsurePictureHandlers();
     wxLogNull quiet;  // a missing picture leaves the panel plain, without a box
     wxImage image;
     if (!wxFileExists(path) || !image.LoadFile(path, wxBITMAP_TYPE_PNG)) {

@@ -6,11 +6,11 @@
 #include "core/UiText.h"
 #include "core/Utils.h"
 #include "core/ui/IconResources.h"
+#include "core/ui/TextExtent.h"
 
 #include <wx/artprov.h>
 #include <wx/arrstr.h>
 #include <wx/button.h>
-#include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
@@ -170,13 +170,12 @@ void VerifyDialog::SetUnplugNotice(bool unplugLater)
 {
     bottomText_ = continue_->IsEnabled() && unplugLater ? VerifyChecklist::UnplugNotice() : wxString(84, ' ');
     // The notice is broken into lines that fit the room beside the buttons.
-    wxClientDC measure(bottom_);
-    measure.SetFont(bottom_->GetFont());
+    const wxFont font = bottom_->GetFont();
     const int width = bottom_->GetSize().GetWidth();
     wxString wrapped, line;
     for (const wxString& word : wxSplit(bottomText_, ' ', '\0')) {
         const wxString longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && measure.GetMultiLineTextExtent(longer).GetWidth() > width) {
+        if (!line.empty() && TextExtent(font, longer).GetWidth() > width) {
             wrapped << line << "\n";
             line = word;
         } else {
@@ -185,7 +184,7 @@ void VerifyDialog::SetUnplugNotice(bool unplugLater)
     }
     wrapped << line;
     bottom_->SetLabel(wrapped);
-    bottom_->SetMinSize(wxSize(0, measure.GetMultiLineTextExtent(wrapped).GetHeight()));
+    bottom_->SetMinSize(wxSize(0, TextExtent(font, wrapped).GetHeight()));
     Layout();
     bottom_->Refresh();
     bottom_->Update();

@@ -4,9 +4,9 @@
 #include "controller/Prompts.h"
 #include "controller/ui/CloseAsCancel.h"
 #include "core/ui/IconResources.h"
+#include "core/ui/TextExtent.h"
 
 #include <wx/button.h>
-#include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -45,9 +45,7 @@ WaitDialog::WaitDialog(wxEvtHandler* handler, const wxString& title, const wxStr
     // The toolkit applies a new font to a text lazily, so the text's best
     // size may still be that of the old one: the message is measured in its
     // own font and the text is given that room, so that no word is cut.
-    wxClientDC measure(text_);
-    measure.SetFont(font);
-    const wxSize textSize = measure.GetMultiLineTextExtent(message);
+    const wxSize textSize = TextExtent(font, message);
     text_->SetMinSize(textSize);
     const wxSize buttonSize = cancel_->GetBestSize();
     SetSize(std::max(340, textSize.x + buttonSize.x) + 50, std::max(20, textSize.y + buttonSize.y) + 100);

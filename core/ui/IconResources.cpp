@@ -11,6 +11,14 @@
 const char* const kProductIconName = "VANTREO_ICON";
 const char* const kRunningIconName = "VANTREO_RUN_ICON";
 
+void EnsurePictureHandlers()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+}
+
 wxString IconResourcePath(const wxString& name)
 {
     return ExpandEnvVars("%BENCHMARK_DIR%/Images/icons/") + name + ".png";
@@ -18,8 +26,7 @@ wxString IconResourcePath(const wxString& name)
 
 wxIcon LoadIconResource(const wxString& name)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
+    EnsurePictureHandlers();
     const wxString path = IconResourcePath(name);
     wxImage image;
     if (wxFileName::FileExists(path)) {

@@ -12,6 +12,9 @@ class wxTopLevelWindow;
 extern const char* const kProductIconName;
 extern const char* const kRunningIconName;
 
+// Registers the PNG and JPEG readers of the toolkit unless they are.
+void EnsurePictureHandlers();
+
 // The file the resource name maps to, expanded.
 wxString IconResourcePath(const wxString& name);
 

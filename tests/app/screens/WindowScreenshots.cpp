@@ -77,7 +77,7 @@ wxString WriteResults(const wxString& folder)
     results.SetBitness("64");
     results.SetProjectName("Notebook-01");
     results.SetIterationCount(3);
-    results.SetScenarioSelected("productivity");
+    results.SetScenarioSelected("Office Productivity");
     results.SetSystemConditioning(true);
     results.SetProcessIdleTask(true);
     results.SetBatteryInterval(60);

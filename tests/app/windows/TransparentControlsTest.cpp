@@ -97,7 +97,8 @@ protected:
 
     void TearDown() override
     {
-        frame_->Destroy();
+        if (frame_)
+            frame_->Destroy();
         Settle();
     }
 

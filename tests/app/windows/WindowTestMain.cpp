@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         return 2;
     }
     wxSetAssertHandler(FailOnAssert);
+    wxInitAllImageHandlers();  // as the program does at its start
     delete wxLog::SetActiveTarget(new wxLogStderr());
     return RUN_ALL_TESTS();
 }

@@ -1,11 +1,11 @@
 #include "controller/ui/WaitDialog.h"
 #include "controller/ui/WxPrompts.h"
+#include "core/ui/TextExtent.h"
 #include "tests/controller/ui/PromptTestSupport.h"
 #include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/dcclient.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -73,11 +73,9 @@ TEST(PromptWindowsTest, WaitDialogGivesItsWholeMessageRoomInEveryLanguage)
         prompt.Show(&handler, "Vantreo Tidewell 2014", wxString::FromUTF8(message));
         WaitDialog& dialog = *prompt.GetDialog();
         testsupport::PumpFor(50);
-        auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindowByName("staticText"));
+        auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow("staticText"));
         ASSERT_NE(text, nullptr);
-        wxClientDC measure(text);
-        measure.SetFont(text->GetFont());
-        const wxSize needed = measure.GetMultiLineTextExtent(wxString::FromUTF8(message));
+        const wxSize needed = TextExtent(text->GetFont(), wxString::FromUTF8(message));
         EXPECT_GE(text->GetSize().x, needed.x) << message;
         EXPECT_GE(text->GetPosition().x, 0) << message;
         EXPECT_LE(text->GetRect().GetRight(), dialog.GetClientSize().x) << message;
