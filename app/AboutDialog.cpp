@@ -1,11 +1,12 @@
 #include "app/AboutDialog.h"
 
 #include "app/AppImages.h"
+#include "app/ImagePanel.h"
 #include "core/UiText.h"
 #include "core/Utils.h"
+#include "core/ui/IconResources.h"
 
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -26,32 +27,36 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                          const wxSize& size, long style)
     : wxDialog(parent, id, title, position, size, style, "dialog")
 {
-    SetSizeHints(wxSize(550, 560), wxSize(550, 560));
     SetBackgroundColour(*wxWHITE);
     SetForegroundColour(*wxWHITE);
+    SetProductIcon(*this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    // Without the installed picture the box keeps its room, plain white.
-    const wxBitmap picture = LoadOptionalBitmap(LanguageImageFolder() + "/VantreoMembers.png");
-    if (picture.IsOk()) {
-        auto* image = new wxStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, kPictureSize, wxBORDER_NONE);
-        image->Bind(wxEVT_LEFT_DOWN, &AboutDialog::OnLeftDown, this);
-        column->Add(image, 1, wxALL, 5);
-    } else {
-        column->Add(kPictureSize.GetWidth(), kPictureSize.GetHeight(), 1, wxALL, 5);
-    }
+    // The panel passes its clicks on to the box.
+    picture_ = new wxImagePanel(this, wxID_ANY, wxString(), wxDefaultPosition, kPictureSize, wxBORDER_NONE);
+    picture_->SetImage(PictureOrStandIn(LanguageImageFolder() + "/VantreoMembers.png", kPictureSize,
+                                        GetProductName(), 0));
+    // The panel is as large as the installed picture, so that no grey edge shows beside it.
+    picture_->SetMinSize(picture_->GetImageSize());
+    picture_->SetBackgroundColour(*wxWHITE);
+    column->Add(picture_, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     const wxFont font(11, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
     const wxString word = TextInUiLanguage("Version", "Version", "版本");
     versionLine_ = wxString::Format("%s " + word + " %s ", GetProductName(), GetVersionString());
-    const wxString rights = TextInUiLanguage("All rights reserved.", "Alle Rechte vorbehalten.", "保留所有权利。");
+    const wxString rights = TextInUiLanguage("Copyright © 2014 Vantreo. All rights reserved.",
+                                            "Copyright © 2014 Vantreo. Alle Rechte vorbehalten.",
+                                            "版权所有 © 2014 Vantreo。保留所有权利。");
     column->AddSpacer(25);
     column->Add(Line(this, versionLine_, font), 0, wxEXPAND | wxLEFT, 2);
     column->AddSpacer(15);
     column->Add(Line(this, rights, font), 0, wxEXPAND | wxLEFT, 2);
     column->AddSpacer(25);
     SetSizer(column);
+    // The box is as large as its picture and lines need and no larger, so
+    // that the picture is never cut.
     Fit();
+    SetSizeHints(GetSize(), GetSize());
 
     Bind(wxEVT_LEFT_DOWN, &AboutDialog::OnLeftDown, this);
 }

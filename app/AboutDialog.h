@@ -4,6 +4,8 @@
 
 #include <wx/dialog.h>
 
+class wxImagePanel;
+
 class AboutDialog : public wxDialog {
 public:
     AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
@@ -11,9 +13,11 @@ public:
 
     // The version line, for tests.
     wxString GetVersionLine() const;
+    wxImagePanel* GetPicture() const { return picture_; }
 
 private:
     void OnLeftDown(wxMouseEvent& event);
 
     wxString versionLine_;
+    wxImagePanel* picture_ = nullptr;
 };

@@ -2,7 +2,9 @@
 
 #include "app/AppImages.h"
 
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,8 @@
 namespace {
 
 const int kFillPixels = 46;
+const int kCellWidth = 14;
+const int kCellHeight = 50;
 
 // The charge in percent, rounded to a millionth so that 0.13 reads as 13 and
 // not as 13.000000000000002, which would move it across a colour threshold.
@@ -24,7 +28,7 @@ wxCustomBatteryIndciator::wxCustomBatteryIndciator(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL, "panel"),
       bolt_(LoadOptionalBitmap(LanguageImageFolder() + "/hud-bolt.png"))
 {
-    SetMinSize(wxSize(14, 50));
+    SetMinSize(wxSize(x_ + kCellWidth, y_ + kCellHeight));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &wxCustomBatteryIndciator::OnPaint, this);
 }
@@ -53,19 +57,31 @@ wxColour wxCustomBatteryIndciator::FillColour(double charge)
     return wxColour(234, 37, 4);
 }
 
-void wxCustomBatteryIndciator::OnPaint(wxPaintEvent&)
+wxBitmap wxCustomBatteryIndciator::GetDrawnBitmap() const
 {
-    wxAutoBufferedPaintDC dc(this);
+    wxBitmap bitmap(GetClientSize());
+    wxMemoryDC dc(bitmap);
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
     Draw(dc);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
 }
 
-void wxCustomBatteryIndciator::Draw(wxDC& dc)
+void wxCustomBatteryIndciator::OnPaint(wxPaintEvent&)
 {
+    wxPaintDC dc(this);
+    dc.DrawBitmap(GetDrawnBitmap(), 0, 0);
+}
+
+void wxCustomBatteryIndciator::Draw(wxDC& dc) const
+{
+    // Whole pixels: the cell is too small for smoothed edges.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
     dc.SetPen(*wxWHITE_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(x_, y_, 14, 50);
+    dc.DrawRectangle(x_, y_, kCellWidth, kCellHeight);
     dc.DrawLine(x_ + 4, y_ - 1, x_ + 10, y_ - 1);
     dc.DrawLine(x_ + 4, y_ - 2, x_ + 10, y_ - 2);
 

@@ -1,7 +1,9 @@
 #pragma once
-// The battery gauge of the HUD: an outlined cell 14 x 50 pixels whose fill
-// grows from the bottom with the charge, green above 25 %, yellow above 13 %,
-// red below, with a bolt drawn over it while the machine is plugged in.
+// The battery gauge of the HUD: an outlined cell 14 x 50 pixels with its
+// terminal above it, whose fill grows from the bottom with the charge, green
+// above 25 %, yellow above 13 %, red below, with a bolt drawn over it while
+// the machine is plugged in. The panel is as high as the cell and the
+// terminal together, so that neither is cut.
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -20,9 +22,12 @@ public:
     static int FillHeight(double charge);
     static wxColour FillColour(double charge);
 
+    // The gauge as it is painted, over the parent's background colour.
+    wxBitmap GetDrawnBitmap() const;
+
 private:
     void OnPaint(wxPaintEvent& event);
-    void Draw(wxDC& dc);
+    void Draw(wxDC& dc) const;
 
     wxBitmap bolt_;
     double charge_ = 0.0;

@@ -6,6 +6,7 @@
 #include "core/NumberText.h"
 #include "core/UiText.h"
 #include "core/Utils.h"
+#include "core/ui/IconResources.h"
 #include "platform/Platform.h"
 
 #include <wx/display.h>
@@ -25,12 +26,16 @@ const wxColour kBackground(98, 98, 98);
 
 enum TimerId { kSlideInTimer = 0, kSlideOutTimer = 1 };
 
-// The logo and the text image keep their place in the layout when the
-// installation lacks them.
-wxStaticBitmap* ImageControl(wxWindow* parent, const wxString& path)
+// The picture, or, when the installation lacks it, the text in its place
+// (no text: an empty place).
+wxWindow* ImageControl(wxWindow* parent, const wxString& path, const wxString& standIn)
 {
     const wxBitmap bitmap = LoadOptionalBitmap(path);
-    return new wxStaticBitmap(parent, wxID_ANY, bitmap.IsOk() ? bitmap : wxBitmap(1, 1));
+    if (bitmap.IsOk())
+        return new wxStaticBitmap(parent, wxID_ANY, bitmap);
+    auto* text = new wxStaticText(parent, wxID_ANY, standIn);
+    text->SetFont(wxFont(wxFontInfo(13).Bold()));
+    return text;
 }
 
 wxStaticText* SmallText(wxWindow* parent, const wxString& label)
@@ -51,6 +56,7 @@ HUD::HUD(wxWindow* mainWindow)
 {
     SetBackgroundColour(kBackground);
     SetForegroundColour(*wxWHITE);
+    SetProductIcon(*this);
 
     imageFolder_ = LanguageImageFolder();
     logoPath_ = imageFolder_ + "/hud-logo.png";
@@ -58,8 +64,8 @@ HUD::HUD(wxWindow* mainWindow)
     overlapPath_ = imageFolder_ + "/hud-overlap.png";
     SetLabels();
 
-    logo_ = ImageControl(this, logoPath_);
-    textImage_ = ImageControl(this, textImagePath_);
+    logo_ = ImageControl(this, logoPath_, wxString());
+    textImage_ = ImageControl(this, textImagePath_, GetProductName());
 
     auto* names = new wxBoxSizer(wxVERTICAL);
     names->Add(new wxStaticText(this, wxID_ANY, labels_[1]), 1, wxEXPAND | wxBOTTOM, kBorder);
@@ -73,7 +79,7 @@ HUD::HUD(wxWindow* mainWindow)
     values->Add(scenario_, 1, wxEXPAND | wxRIGHT | wxBOTTOM, kBorder);
     values->Add(status_, 1, wxEXPAND);
     auto* rows = new wxBoxSizer(wxHORIZONTAL);
-    rows->Add(names, 0, wxEXPAND);
+    rows->Add(names, 0, wxEXPAND | wxRIGHT, 4);
     rows->Add(values, 1, wxEXPAND);
 
     gauge_ = new wxCustomBatteryIndciator(this);

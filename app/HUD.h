@@ -9,7 +9,6 @@
 #include <wx/timer.h>
 
 class wxCustomBatteryIndciator;
-class wxStaticBitmap;
 class wxStaticText;
 class wxStaticTextClipped;
 
@@ -48,8 +47,8 @@ private:
     void OnSlideOutTimer(wxTimerEvent& event);
     static void Repaint(wxWindow* window);
 
-    wxStaticBitmap* logo_ = nullptr;
-    wxStaticBitmap* textImage_ = nullptr;
+    wxWindow* logo_ = nullptr;
+    wxWindow* textImage_ = nullptr;
     wxStaticTextClipped* project_ = nullptr;
     wxStaticTextClipped* scenario_ = nullptr;
     wxStaticTextClipped* status_ = nullptr;

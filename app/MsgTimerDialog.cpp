@@ -1,5 +1,7 @@
 #include "app/MsgTimerDialog.h"
 
+#include "core/ui/IconResources.h"
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -20,6 +22,7 @@ MsgTimerDialog::MsgTimerDialog(wxWindow* parent, const wxString& caption, const 
       remaining_(seconds),
       step_(stepSeconds > 0 ? stepSeconds : 1)
 {
+    SetProductIcon(*this);
     text_ = new wxStaticText(this, wxID_ANY, wxString());
     text_->SetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     auto* icon = new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX,

@@ -4,6 +4,7 @@
 #include "browser/FDRDropTarget.h"
 #include "browser/ResultFileCheck.h"
 #include "core/Utils.h"
+#include "core/ui/IconResources.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
@@ -35,6 +36,7 @@ ResultBrowserFrame::ResultBrowserFrame(const wxString& title, int language, wxEv
               "frame"),
       texts_(language)
 {
+    SetProductIcon(*this);
     SetMinSize(kWindowSize);
     SetForegroundColour(kBackground);
     SetBackgroundColour(kBackground);

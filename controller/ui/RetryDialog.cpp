@@ -2,6 +2,7 @@
 
 #include "controller/ControllerIds.h"
 #include "controller/Prompts.h"
+#include "core/ui/IconResources.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -15,6 +16,7 @@ RetryDialog::RetryDialog(wxWindow* parent, const wxString& title, const wxString
       countdown_(message, seconds, step),
       timer_(this, kTimerId)
 {
+    SetProductIcon(*this);
     text_ = new wxStaticText(this, wxID_ANY, "blank blank", wxDefaultPosition, wxDefaultSize, 0, "staticText");
     text_->Wrap(kWrapWidth);
     wxFont font = text_->GetFont();

@@ -5,8 +5,11 @@
 #include "controller/ui/CloseAsCancel.h"
 #include "core/UiText.h"
 #include "core/Utils.h"
+#include "core/ui/IconResources.h"
+#include "core/ui/TextExtent.h"
 
 #include <wx/artprov.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
@@ -55,6 +58,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     AddImageHandler(new wxPNGHandler());
     const wxString folder = LanguageImageFolder();
     LoadImages(folder);
+    SetProductIcon(*this);
 
     SetMinSize(wxSize(kWidth, kHeight));
     SetMaxSize(wxSize(kWidth, kHeight));
@@ -96,7 +100,10 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
     bottom_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(445, -1), 0, "staticText");
     bottom_->SetForegroundColour(*wxBLACK);
-    bottomRow->Add(bottom_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
+    // The notice takes the room the buttons leave and wraps in it, so that
+    // neither it nor a button is cut in a language with longer words.
+    bottom_->SetMinSize(wxSize(0, -1));
+    bottomRow->Add(bottom_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
     continue_ = new wxButton(this, kContinueId, TextInUiLanguage("Continue", "fortsetzen", "继续"),
                              wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     continue_->Disable();
@@ -104,7 +111,7 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
                            wxDefaultSize, 0, wxDefaultValidator, "button");
     bottomRow->Add(continue_, 0, wxALIGN_BOTTOM | wxRIGHT, 10);
     bottomRow->Add(cancel_, 0, wxALIGN_BOTTOM | wxRIGHT, 10);
-    sizer->Add(bottomRow);
+    sizer->Add(bottomRow, 0, wxEXPAND);
 
     SetSizer(sizer);
     Layout();
@@ -161,7 +168,24 @@ void VerifyDialog::RemoveItem(const wxString& title)
 
 void VerifyDialog::SetUnplugNotice(bool unplugLater)
 {
-    bottom_->SetLabel(continue_->IsEnabled() && unplugLater ? VerifyChecklist::UnplugNotice() : wxString(84, ' '));
+    bottomText_ = continue_->IsEnabled() && unplugLater ? VerifyChecklist::UnplugNotice() : wxString(84, ' ');
+    // The notice is broken into lines that fit the room beside the buttons.
+    const wxFont font = bottom_->GetFont();
+    const int width = bottom_->GetSize().GetWidth();
+    wxString wrapped, line;
+    for (const wxString& word : wxSplit(bottomText_, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && TextExtent(font, longer).GetWidth() > width) {
+            wrapped << line << "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    wrapped << line;
+    bottom_->SetLabel(wrapped);
+    bottom_->SetMinSize(wxSize(0, TextExtent(font, wrapped).GetHeight()));
+    Layout();
     bottom_->Refresh();
     bottom_->Update();
 }
@@ -189,7 +213,7 @@ wxString VerifyDialog::GetSummary() const
 
 wxString VerifyDialog::GetBottomText() const
 {
-    return bottom_->GetLabel();
+    return bottomText_;
 }
 
 bool VerifyDialog::IsContinueEnabled() const

@@ -56,6 +56,7 @@ private:
     wxButton* continue_ = nullptr;
     wxButton* cancel_ = nullptr;
     wxStaticText* bottom_ = nullptr;
+    wxString bottomText_;  // the notice as set, before wrapping
     wxEvtHandler* owner_;
     VerifyChecklist items_;
     int result_ = 0;

@@ -3,6 +3,8 @@
 #include "controller/ControllerIds.h"
 #include "controller/Prompts.h"
 #include "controller/ui/CloseAsCancel.h"
+#include "core/ui/IconResources.h"
+#include "core/ui/TextExtent.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -21,6 +23,7 @@ WaitDialog::WaitDialog(wxEvtHandler* handler, const wxString& title, const wxStr
       result_(DialogResult::Continue),
       handler_(handler)
 {
+    SetProductIcon(*this);
     const wxColour grey(240, 240, 240);
     SetBackgroundColour(grey);
     SetForegroundColour(grey);
@@ -39,7 +42,11 @@ WaitDialog::WaitDialog(wxEvtHandler* handler, const wxString& title, const wxStr
                            "button");
     sizer->Add(cancel_, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 15);
 
-    const wxSize textSize = text_->GetBestSize();
+    // The toolkit applies a new font to a text lazily, so the text's best
+    // size may still be that of the old one: the message is measured in its
+    // own font and the text is given that room, so that no word is cut.
+    const wxSize textSize = TextExtent(font, message);
+    text_->SetMinSize(textSize);
     const wxSize buttonSize = cancel_->GetBestSize();
     SetSize(std::max(340, textSize.x + buttonSize.x) + 50, std::max(20, textSize.y + buttonSize.y) + 100);
     Centre(wxBOTH);

@@ -1,8 +1,8 @@
 #include "server/ui/ServerFrame.h"
 
 #include "core/Utils.h"
+#include "core/ui/IconResources.h"
 
-#include <wx/artprov.h>
 #include <wx/datetime.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -37,7 +37,7 @@ ServerFrame::ServerFrame(wxWindow* parent, wxWindowID id)
     : wxFrame(parent, id, "Tidewell 2014 Server", wxDefaultPosition, wxSize(600, 400), wxDEFAULT_FRAME_STYLE,
               "frame")
 {
-    SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
+    SetProductIcon(*this);
     AddImageHandler(new wxJPEGHandler);
     AddImageHandler(new wxPNGHandler);
 

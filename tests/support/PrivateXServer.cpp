@@ -11,18 +11,19 @@ extern char** environ;
 
 namespace testsupport {
 
-PrivateXServer::PrivateXServer()
+PrivateXServer::PrivateXServer(int width, int height)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return;
     const std::string fd = std::to_string(fds[1]);
-    const std::string geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", geometry.c_str(),
                           nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);

@@ -1,7 +1,7 @@
 #pragma once
 // An X server of the test's own (Xvfb on a free display number, 320x240 at
-// 24 bits), stopped again when the object goes; the user's display is never
-// touched.
+// 24 bits unless told otherwise), stopped again when the object goes; the
+// user's display is never touched.
 
 #include <gtest/gtest.h>
 #include <wx/string.h>
@@ -20,7 +20,8 @@ public:
     static constexpr int kHeight = 240;
 
     // Starts Xvfb; Name() is empty when that is not possible here.
-    PrivateXServer();
+    PrivateXServer() : PrivateXServer(kWidth, kHeight) {}
+    PrivateXServer(int width, int height);
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

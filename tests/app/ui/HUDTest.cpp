@@ -60,6 +60,39 @@ TEST_F(HUDTest, GaugeFillFollowsTheChargeThresholds)
     }
 }
 
+// Reads the gauge as it is drawn: the fill is the run of the fill colour in
+// the column x = 6 from the bottom of the cell up; the outline's bottom row
+// (y = 56) and the terminal (y = 5 and 6) are white.
+TEST_F(HUDTest, TheDrawnGaugeShowsTheWholeCellWithAFillOfTheChargesHeightAndColour)
+{
+    const wxColour green(40, 198, 66), yellow(236, 251, 95), red(234, 37, 4);
+    struct Case {
+        double charge;
+        int height;
+        wxColour colour;
+    };
+    for (const Case& c : {Case{0.26, 12, green}, Case{0.25, 12, yellow}, Case{0.13, 6, red}, Case{1.0, 46, green}}) {
+        Hud().SetBattery(c.charge, false);
+        const wxImage drawn = Hud().GetGauge().GetDrawnBitmap().ConvertToImage();
+        ASSERT_GE(drawn.GetWidth(), 14);
+        ASSERT_GE(drawn.GetHeight(), 57);
+        const auto at = [&](int x, int y) {
+            return wxColour(drawn.GetRed(x, y), drawn.GetGreen(x, y), drawn.GetBlue(x, y));
+        };
+        for (int x = 0; x < 14; ++x)
+            EXPECT_EQ(at(x, 56), *wxWHITE) << "outline bottom row, x " << x << ", charge " << c.charge;
+        for (int x = 4; x <= 10; ++x) {
+            EXPECT_EQ(at(x, 5), *wxWHITE) << "terminal, x " << x;
+            EXPECT_EQ(at(x, 6), *wxWHITE) << "terminal, x " << x;
+        }
+        int filled = 0;
+        while (filled < 50 && at(6, 54 - filled) == c.colour)
+            ++filled;
+        EXPECT_EQ(filled, c.height) << "charge " << c.charge;
+        EXPECT_NE(at(6, 54 - filled), c.colour) << "charge " << c.charge;
+    }
+}
+
 TEST_F(HUDTest, SetBatteryClampsTheChargeAndKeepsThePluggedFlag)
 {
     Hud().SetBattery(1.7, true);

@@ -1,9 +1,12 @@
+#include "controller/ui/WaitDialog.h"
 #include "controller/ui/WxPrompts.h"
+#include "core/ui/TextExtent.h"
 #include "tests/controller/ui/PromptTestSupport.h"
 #include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -57,6 +60,27 @@ TEST(PromptWindowsTest, WaitDialogShowsTheMessageAndSurvivesItsCloseBox)
     prompt.Close();
     EXPECT_EQ(nullptr, prompt.GetDialog());
     EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
+}
+
+TEST(PromptWindowsTest, WaitDialogGivesItsWholeMessageRoomInEveryLanguage)
+{
+    const char* const messages[] = {"Please unplug the power supply to start the test",
+                                    "Bitte trennen Sie das Netzteil, um den Test zu starten",
+                                    "请拔下电源以开始测试"};
+    for (const char* message : messages) {
+        ExitCounter handler;
+        WxWaitPrompt prompt;
+        prompt.Show(&handler, "Vantreo Tidewell 2014", wxString::FromUTF8(message));
+        WaitDialog& dialog = *prompt.GetDialog();
+        testsupport::PumpFor(50);
+        auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow("staticText"));
+        ASSERT_NE(text, nullptr);
+        const wxSize needed = TextExtent(text->GetFont(), wxString::FromUTF8(message));
+        EXPECT_GE(text->GetSize().x, needed.x) << message;
+        EXPECT_GE(text->GetPosition().x, 0) << message;
+        EXPECT_LE(text->GetRect().GetRight(), dialog.GetClientSize().x) << message;
+        prompt.Close();
+    }
 }
 
 TEST(PromptWindowsTest, WaitDialogContinues)

@@ -1,0 +1,193 @@
+// The main window on a screen of its own, driven with the pointer: dragging
+// it by its picture, the scenario buttons, and the checks of its start
+// button. The installation has no pictures, so the window draws its
+// stand-ins.
+#include "app/AppIds.h"
+#include "app/ImagePanel.h"
+#include "app/StandAloneFrame.h"
+#include "app/StaticBitmapTransparent.h"
+#include "controller/Aggregation.h"
+#include "controller/ControllerState.h"
+#include "platform/FakeSystem.h"
+#include "tests/app/windows/WindowDriver.h"
+#include "tests/controller/ControllerTestSupport.h"
+
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using windowtest::ClickAt;
+using windowtest::MoveTo;
+using windowtest::OnScreen;
+using windowtest::Settle;
+
+// Three groups: two that can run, and one whose scenario file is missing.
+const char* const kAggregation =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<aggregation xmlns=\"http://www.tidewell.example/2014\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xsi:schemaLocation=\"http://www.tidewell.example/2014 Aggregation.xsd\">\n"
+    "<name>Run</name><version>2.1</version><automation></automation>\n"
+    "<groups>\n"
+    "  <group id=\"office\" displayname=\"Office Productivity\" type=\"workload\" required=\"true\" "
+    "selected=\"false\" overall=\"true\"/>\n"
+    "  <group id=\"media\" displayname=\"Media Creation\" type=\"workload\" required=\"true\" "
+    "selected=\"false\" overall=\"true\"/>\n"
+    "  <group id=\"gone\" displayname=\"Gone\" type=\"workload\" required=\"true\" selected=\"false\" "
+    "overall=\"true\"/>\n"
+    "</groups>\n<measure>\n"
+    "<idle group=\"office\" waittime=\"1\" measuretime=\"1\"/>\n"
+    "<idle group=\"media\" waittime=\"1\" measuretime=\"1\"/>\n"
+    "<scenario section=\"scripts\" group=\"gone\">Scenarios/Missing.xml</scenario>\n"
+    "</measure>\n</aggregation>\n";
+
+class MainWindowTest : public controllertest::InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        platform::InstallSystem(std::make_unique<platform::FakeSystem>());
+        ASSERT_TRUE(aggregation_.Read(WriteFile("Config/Run.agt", kAggregation), false));
+        frame_ = new StandAloneFrame(aggregation_, nullptr);
+        frame_->Move(40, 40);
+        frame_->Show();
+        Settle();
+        wxTheApp->Bind(wxEVT_BUTTON, &MainWindowTest::OnStartPassedOn, this, AppId::Start);
+    }
+
+    void TearDown() override
+    {
+        wxTheApp->Unbind(wxEVT_BUTTON, &MainWindowTest::OnStartPassedOn, this, AppId::Start);
+        frame_->Destroy();
+        Settle();
+        platform::InstallSystem(nullptr);
+        InstallationTest::TearDown();
+    }
+
+    void OnStartPassedOn(wxCommandEvent&) { ++starts_; }
+
+    wxPoint Centre(const wxWindow& window) const
+    {
+        return OnScreen(window, wxPoint(window.GetSize().x / 2, window.GetSize().y / 2));
+    }
+
+    wxStaticBitmapTransparent& Scenario(size_t index) const { return *frame_->GetScenarioButton(index); }
+
+    Aggregation aggregation_;
+    StandAloneFrame* frame_ = nullptr;
+    int starts_ = 0;
+};
+
+TEST_F(MainWindowTest, OneButtonPerGroupAndTheGroupWithoutItsScenarioCannotBeChosen)
+{
+    ASSERT_NE(frame_->GetScenarioButton(2), nullptr);
+    EXPECT_EQ(frame_->GetScenarioButton(3), nullptr);
+    EXPECT_TRUE(Scenario(2).IsDisabled());
+
+    ClickAt(Centre(Scenario(2)));
+    EXPECT_TRUE(Scenario(2).IsDisabled());
+    EXPECT_FALSE(Scenario(2).IsPressed());
+
+    ClickAt(Centre(Scenario(0)));
+    EXPECT_TRUE(Scenario(0).IsPressed());
+    ClickAt(Centre(Scenario(1)));
+    EXPECT_TRUE(Scenario(1).IsPressed());
+    EXPECT_FALSE(Scenario(0).IsPressed()) << "at most one scenario is pressed";
+    EXPECT_TRUE(Scenario(2).IsDisabled());
+}
+
+TEST_F(MainWindowTest, DraggingByThePictureKeepsTheGrabbedPointUnderThePointer)
+{
+    // A point of the background away from every control.
+    const wxPoint grabbed(300, 20);
+    const wxPoint start = OnScreen(*frame_, grabbed);
+    MoveTo(start);
+    windowtest::PressLeft();
+    for (int step = 1; step <= 5; ++step)
+        MoveTo(start + wxPoint(step * 30, step * 17));
+    windowtest::ReleaseLeft();
+    const wxPoint end = start + wxPoint(150, 85);
+    EXPECT_EQ(OnScreen(*frame_, grabbed), end);
+    EXPECT_EQ(frame_->GetScreenPosition(), wxPoint(40, 40) + wxPoint(150, 85));
+
+    // Released, the window stays where it is when the pointer moves on.
+    MoveTo(end + wxPoint(40, 40));
+    EXPECT_EQ(OnScreen(*frame_, grabbed), end);
+}
+
+TEST_F(MainWindowTest, TheStartButtonChecksTheNameThenTheScenarioBeforeTheRunStarts)
+{
+    const wxString invalidCharacters = wxString::Format(
+        "Invalid Project name:\n%s\nInvalid characters include: %s", "a:b", "\\/:*?\"|<>");
+    struct Case {
+        const char* name;
+        std::vector<size_t> pressed;
+        wxString message;  // empty: the run starts
+    };
+    const Case cases[] = {
+        {"", {}, "Please enter project name, project name field is required to run the benchmark"},
+        {"", {0}, "Please enter project name, project name field is required to run the benchmark"},
+        {"  \t", {0}, "Invalid project name"},
+        {"a:b", {}, invalidCharacters},
+        {"Notebook", {}, "No Scenario selected"},
+        {"Notebook", {0, 1}, "Too many scenarios selected"},
+        {"Notebook", {1}, wxString()},
+    };
+    for (const Case& c : cases) {
+        frame_->GetProjectField()->ChangeValue(wxString::FromUTF8(c.name));
+        for (size_t i = 0; i < 2; ++i)
+            Scenario(i).Release();
+        for (const size_t i : c.pressed)
+            Scenario(i).Press();
+        windowtest::DialogCatcher boxes;
+        starts_ = 0;
+        ClickAt(Centre(*frame_->GetStartButton()));
+        if (c.message.empty()) {
+            EXPECT_TRUE(boxes.messages.empty()) << c.name;
+            EXPECT_EQ(starts_, 1) << c.name;
+        } else {
+            ASSERT_EQ(boxes.messages.size(), 1u) << c.name;
+            EXPECT_EQ(boxes.messages[0], c.message) << c.name;
+            EXPECT_EQ(starts_, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheProjectFieldHoldsNoMoreThanTheLongestNameTheResultPathsAllow)
+{
+    wxString dir;
+    wxGetEnv("BENCHMARK_DIR", &dir);
+    const unsigned longest = StandAloneFrame::GetMaxProjectNameLength();
+    EXPECT_EQ(longest, (220 - dir.length()) / 2);
+    frame_->GetProjectField()->ChangeValue(wxString('n', longest + 1));
+    EXPECT_LE(frame_->GetProjectField()->GetValue().length(), longest);
+}
+
+TEST_F(MainWindowTest, StateFillsTheWindowAndTheWindowFillsTheState)
+{
+    ControllerState state;
+    state.SetProjectName("Notebook");
+    state.SetConditioningRun(false);
+    state.SetProcessIdleTask(true);
+    state.SetNoAutoConfig(1);
+    aggregation_.GetGroups()[1]->SetSelected(true);
+    aggregation_.GetGroups()[2]->SetSelected(true);
+    frame_->InitFromState(state, aggregation_);
+    EXPECT_EQ(frame_->GetProjectField()->GetValue(), "Notebook");
+    EXPECT_TRUE(Scenario(1).IsPressed());
+    EXPECT_FALSE(Scenario(2).IsPressed()) << "a group that cannot run is never pressed";
+    EXPECT_TRUE(frame_->GetTab(AppId::SystemConfig)->IsDisabled());
+
+    ClickAt(Centre(Scenario(0)));
+    ControllerState out;
+    frame_->ApplyToState(out, aggregation_);
+    EXPECT_EQ(out.GetProjectName(), "Notebook");
+    EXPECT_FALSE(out.GetConditioningRun());
+    EXPECT_TRUE(out.GetProcessIdleTask());
+    EXPECT_TRUE(aggregation_.GetGroups()[0]->IsSelected());
+    EXPECT_FALSE(aggregation_.GetGroups()[1]->IsSelected());
+    EXPECT_FALSE(aggregation_.GetGroups()[2]->IsSelected());
+}
+
+}  // namespace
