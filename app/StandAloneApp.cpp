@@ -559,7 +559,12 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
 {
     if (!hud_)
         return;
-    hud_->Raise();
+    // A battery reading alone only moves the gauge: bringing the window to
+    // the top at every reading would wake the display for nothing.
+    const bool batteryOnly = !event.IsStatusMessageValid() && !event.IsProjectValid() && !event.IsScenarioValid() &&
+                             !event.IsEstimatedBatteryValid() && !event.IsEstimatedPerformanceValid();
+    if (!batteryOnly || !hud_->IsShown())
+        hud_->Raise();
     if (!hud_->IsShown())
         hud_->ShowWithoutActivating();
     if (event.IsStatusMessageValid())

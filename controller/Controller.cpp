@@ -475,11 +475,14 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             stateFilePath_ = ControllerState::GetOtherStateFileName(stateFilePath_);
         } else if (!controllerState_->GetCompletedRun()) {
             // Until the threshold the end time is that of the latest reading,
-            // and every reading is saved: a machine that dies or restarts
-            // before the threshold still leaves its battery life to the last
-            // reading.
+            // saved at most once a minute (each save goes to the disk): a
+            // machine that dies or restarts before the threshold still leaves
+            // its battery life to within a minute of its last reading.
             controllerState_->SetEndTimestamp(now);
-            controllerState_->Save(stateFilePath_);
+            if (!lastReadingSave_.IsValid() || now - lastReadingSave_ >= wxTimeSpan::Minutes(1)) {
+                controllerState_->Save(stateFilePath_);
+                lastReadingSave_ = now;
+            }
         }
     }
     batteryLevel_ = percent;

@@ -114,6 +114,7 @@ private:
     wxString stateFilePath_;
     double batteryLevel_ = 0.0;
     bool requestOutstanding_ = false;
+    wxDateTime lastReadingSave_;  // when a battery reading last saved the state
     // A transition is under way; a key asked for meanwhile waits in pendingKey_.
     bool transitioning_ = false;
     int pendingKey_ = StateKey::Stay;
