@@ -19,8 +19,10 @@ namespace {
 const char* const kOnInit = "StandAloneApp::OnInit";
 // The error recorded when a run ended with fewer iterations than its scenario needs.
 constexpr int kTooFewIterations = 2015;
-// The error recorded when the machine restarted in the middle of a run.
+// The error recorded when the machine restarted in the middle of a run, a
+// code of the controller's range that the error-code table leaves free.
 constexpr int kUnexpectedReboot = 2014;
+const char* const kUnexpectedRebootText = "Unexpected reboot occured";
 
 // Empty when the state's project and result file lie inside the results
 // folder, as they must whatever the file says; else what is wrong.
@@ -130,7 +132,7 @@ ResumeDecision DecideResume(ControllerState& state)
     }
     if (!state.GetResume()) {
         decision.outcome = Resume::UnexpectedReboot;
-        decision.message = "Unexpected reboot occured";
+        decision.message = kUnexpectedRebootText;
         return decision;
     }
     // The file names the folder the result goes to: it must be the project's
@@ -234,7 +236,7 @@ Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggrega
     }
 
     const int lastReading = LastReadingMinutes(state.GetBatteryPoints());
-    wxString reason = ErrorCodeTexts().GetText(kUnexpectedReboot);
+    wxString reason = kUnexpectedRebootText;
     if (state.GetBattery() && state.GetStartTimestamp().IsValid() && lastReading >= 0) {
         double minutes = BatteryLifeMinutes(state);
         if (minutes < 0.0)

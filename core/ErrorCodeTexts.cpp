@@ -44,7 +44,6 @@ ErrorCodeTexts::ErrorCodeTexts()
     texts_[2011] = "Invalid transition on the current state";
     texts_[2012] = "The benchmark run was cancelled by the user";
     texts_[2013] = "Attempting to run in battery mode without a battery";
-    texts_[2014] = "Unexpected reboot occured";
     texts_[2015] = "Did not complete required iterations.";
     texts_[2016] = "Error - detected AC power during battery run";
     texts_[3000] = "Unknown script error";
