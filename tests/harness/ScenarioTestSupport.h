@@ -66,7 +66,9 @@ public:
     void Send(const MessageData& message);
     // The first message of that type since the last Send; type 0 when none
     // came within the time limit.
-    MessageData Await(int type, int timeoutMs = 20000);
+    // The default is a bound for a hang: the workload scripts of a section
+    // take many times longer on a loaded machine.
+    MessageData Await(int type, int timeoutMs = 120000);
     // The status messages since the last Send that contain the text.
     int CountStatus(const wxString& text) const;
     bool SawStatus(const wxString& text) const { return CountStatus(text) > 0; }
