@@ -142,6 +142,7 @@ bool StartDetached(const wxArrayString& argv)
     // The child reports its end to the object that started it, which then
     // goes; the program may end before, and the child runs on.
     auto* child = new platform::ChildProcess();
+    child->KeepRunningAfterUs();
     if (!child->Start(argv, [child](const platform::ExitStatus&) { wxTheApp->CallAfter([child] { delete child; }); })) {
         delete child;
         return false;

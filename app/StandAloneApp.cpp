@@ -186,6 +186,9 @@ bool StandAloneApp::Resume(bool& resumed)
         ReportError("StandAloneApp::SelectRecentStateFile", decision.message);
         unattended_ = NamesProject(argv.GetArguments());
         break;
+    case startup::Resume::UnexpectedReboot:
+        ReportError(kOnInit, decision.message + "\n" + EndInterruptedRun(state));
+        return false;
     default:
         ReportError(kOnInit, decision.message);
         return false;
@@ -197,6 +200,20 @@ bool StandAloneApp::Resume(bool& resumed)
         return false;
     }
     return true;
+}
+
+wxString StandAloneApp::EndInterruptedRun(const ControllerState& state)
+{
+    Aggregation& aggregation = *controller_->GetAggregation();
+    const wxString definition = ExpandEnvVars("%BENCHMARK_DIR%/Config/Tidewell2014.agt");
+    if (!aggregation.Read(definition, !state.GetDebug()))
+        wxLogWarning("%s: the aggregation file %s cannot be read; no scores are written", kOnInit, definition);
+    wxString report;
+    if (startup::EndInterruptedRun(state, aggregation, wxDateTime::Now(), report) == startup::Interrupted::Recorded)
+        wxLogMessage("%s: %s", kOnInit, report);
+    else
+        wxLogWarning("%s: %s", kOnInit, report);
+    return report;
 }
 
 bool StandAloneApp::PrepareFreshRun()
@@ -411,6 +428,13 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     state.SetScriptCount(0);
     state.SetFirstRun(true);
 
+    // Saved before anything of the run happens, and before the automatic
+    // restart is set up: a start after a crash from here on finds the run it
+    // interrupted and ends it with the reason.
+    if (!state.Save(ControllerState::GetStateFileName())) {
+        ReportError(where, wxString::Format("Failed to save the state file %s", ControllerState::GetStateFileName()));
+        return;
+    }
     if (!runend::WriteRestartValue(runend::GetAppPath()))
         wxLogWarning("%s: the automatic restart at logon cannot be set up", where);
     // The user who started the run in the window answers the configuration
@@ -545,7 +569,12 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
 {
     if (!hud_)
         return;
-    hud_->Raise();
+    // A battery reading alone only moves the gauge: bringing the window to
+    // the top at every reading would wake the display for nothing.
+    const bool batteryOnly = !event.IsStatusMessageValid() && !event.IsProjectValid() && !event.IsScenarioValid() &&
+                             !event.IsEstimatedBatteryValid() && !event.IsEstimatedPerformanceValid();
+    if (!batteryOnly || !hud_->IsShown())
+        hud_->Raise();
     if (!hud_->IsShown())
         hud_->ShowWithoutActivating();
     if (event.IsStatusMessageValid())

@@ -16,6 +16,7 @@
 
 class BufferLog;
 class Controller;
+class ControllerState;
 class ControllerDoneEvent;
 class HUD;
 class Harness;
@@ -42,6 +43,9 @@ private:
     bool CheckSingleInstance();
     bool Resume(bool& resumed);
     bool PrepareFreshRun();
+    // Ends the run that a restart nobody asked for interrupted (its result
+    // records the reason); what became of it, for the report.
+    wxString EndInterruptedRun(const ControllerState& state);
     bool OpenRun(bool resumed);
     void CreateWindows();
     void Continue(bool resumed);

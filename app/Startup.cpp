@@ -5,6 +5,7 @@
 #include "controller/ControllerState.h"
 #include "controller/ResultsFile.h"
 #include "controller/StateFileChoice.h"
+#include "core/ConfigFile.h"
 #include "core/ErrorCodeTexts.h"
 #include "core/Utils.h"
 
@@ -15,8 +16,57 @@ namespace startup {
 
 namespace {
 
+const char* const kOnInit = "StandAloneApp::OnInit";
 // The error recorded when a run ended with fewer iterations than its scenario needs.
 constexpr int kTooFewIterations = 2015;
+// The error recorded when the machine restarted in the middle of a run, a
+// code of the controller's range that the error-code table leaves free.
+constexpr int kUnexpectedReboot = 2014;
+const char* const kUnexpectedRebootText = "Unexpected reboot occured";
+
+// Empty when the state's project and result file lie inside the results
+// folder, as they must whatever the file says; else what is wrong.
+wxString ProjectProblem(const ControllerState& state)
+{
+    const wxString problem = CheckProjectName(state.GetProjectName(), wxString::npos);
+    if (!problem.empty())
+        return problem;
+    return state.GetResultsFileName() == ResultsFileName(state) ? wxString() : state.GetResultsFileName();
+}
+
+// The finished run's figures: the battery life (when known), validity and
+// the scores of the selected groups.
+void WriteBatteryLifeAndScores(ResultsFile& results, const ControllerState& state, Aggregation& aggregation,
+                               double minutes)
+{
+    if (minutes >= 0.0)
+        results.SetBatteryLife(minutes);
+    else
+        wxLogWarning("%s: the battery run has no start or end time; no battery life is written", kOnInit);
+    const GroupItemList groups = aggregation.GetGroups();
+    state.ApplySelectedGroups(groups);
+    results.SetValid(true);
+    if (!results.GenerateScenarioScores(groups))
+        wxLogWarning("%s: failed to generate scenario scores", kOnInit);
+    if (!results.GenerateOverallScore(groups))
+        wxLogWarning("%s: failed to generate overall score", kOnInit);
+}
+
+bool EnoughIterations(const ResultsFile& results, const ControllerState& state)
+{
+    return static_cast<unsigned>(results.GetIterationItemCount()) >= static_cast<unsigned>(state.GetMinIters());
+}
+
+// Dates the result, gives it the battery readings and saves it; true once
+// the saved file reads back and verifies.
+bool DateAndSave(ResultsFile& results, const ControllerState& state, const wxDateTime& now)
+{
+    results.SetCompletionDate(now);
+    results.SetBatteryInterval(state.GetBatteryInterval());
+    results.SetBatteryPoints(state.GetBatteryPoints());
+    ResultsFile check;
+    return results.Save(state.GetResultsFileName()) && check.Read(state.GetResultsFileName(), true);
+}
 
 }  // namespace
 
@@ -62,6 +112,9 @@ ResumeDecision DecideResume(ControllerState& state)
 {
     ResumeDecision decision;
     const StateFileChoice choice = SelectRecentStateFile(true);
+    // Kept for a look: the clean-up after the report removes the state files.
+    for (const wxString& unusable : choice.unusable)
+        ConfigFile::MoveAside(unusable);
     decision.path = choice.path;
     if (choice.corrupted) {
         decision.outcome = Resume::Corrupted;
@@ -72,22 +125,23 @@ ResumeDecision DecideResume(ControllerState& state)
         return decision;
     wxLogVerbose("%s: reading state file %s", "StandAloneApp::OnInit", choice.path);
     if (!state.Read(choice.path, true)) {
+        ConfigFile::MoveAside(choice.path);
         decision.outcome = Resume::Unreadable;
         decision.message = wxString::Format("Failed to read the state file %s", choice.path);
         return decision;
     }
     if (!state.GetResume()) {
         decision.outcome = Resume::UnexpectedReboot;
-        decision.message = "Unexpected reboot occured";
+        decision.message = kUnexpectedRebootText;
         return decision;
     }
     // The file names the folder the result goes to: it must be the project's
     // own below the results folder, whatever the file says.
-    const wxString problem = CheckProjectName(state.GetProjectName(), wxString::npos);
-    if (!problem.empty() || state.GetResultsFileName() != ResultsFileName(state)) {
+    const wxString problem = ProjectProblem(state);
+    if (!problem.empty()) {
         decision.outcome = Resume::BadProject;
         decision.message = wxString::Format("The state file %s names a project outside the results folder: %s",
-                                            choice.path, problem.empty() ? state.GetResultsFileName() : problem);
+                                            choice.path, problem);
         return decision;
     }
     state.SetResume(false);
@@ -110,12 +164,23 @@ double BatteryLifeMinutes(const ControllerState& state)
     return static_cast<double>(milliseconds / 1000) / 60.0;
 }
 
+int LastReadingMinutes(const wxString& batteryPoints)
+{
+    const wxArrayString fields = wxSplit(batteryPoints, ',', '\0');
+    int minutes = -1;
+    for (size_t i = 0; i + 1 < fields.size(); i += 2) {
+        long value = 0;
+        if (fields[i + 1] != "i" && fields[i].ToLong(&value))
+            minutes = static_cast<int>(value);
+    }
+    return minutes;
+}
+
 Completion CompleteResultsFile(ResultsFile& results, const ControllerState& state, Aggregation& aggregation,
                                const wxDateTime& now, wxString& error)
 {
-    const char* where = "StandAloneApp::OnInit";
     const wxString path = state.GetResultsFileName();
-    wxLogVerbose("%s: reading the results file", where);
+    wxLogVerbose("%s: reading the results file", kOnInit);
     if (!results.Read(path, !state.GetDebug())) {
         error = wxString::Format("Failed to read the results file %s", path);
         return Completion::ReadFailed;
@@ -129,18 +194,9 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
     if (!state.GetCompletedRun())
         return Completion::Done;
 
-    if (static_cast<unsigned>(results.GetIterationItemCount()) >= static_cast<unsigned>(state.GetMinIters())) {
-        wxLogVerbose("%s: writting battery results to the results file", where);
-        const double minutes = BatteryLifeMinutes(state);
-        if (minutes >= 0.0)
-            results.SetBatteryLife(minutes);
-        else
-            wxLogWarning("%s: the battery run has no start or end time; no battery life is written", where);
-        results.SetValid(true);
-        if (!results.GenerateScenarioScores(groups))
-            wxLogWarning("%s: failed to generate scenario scores", where);
-        if (!results.GenerateOverallScore(groups))
-            wxLogWarning("%s: failed to generate overall score", where);
+    if (EnoughIterations(results, state)) {
+        wxLogVerbose("%s: writting battery results to the results file", kOnInit);
+        WriteBatteryLifeAndScores(results, state, aggregation, BatteryLifeMinutes(state));
     } else {
         results.SetValid(true);
         if (results.GetErrorCode() <= 0) {
@@ -148,16 +204,65 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
             results.SetErrorMessage(ErrorCodeTexts().GetText(kTooFewIterations));
         }
     }
-    results.SetCompletionDate(now);
-    results.SetBatteryInterval(state.GetBatteryInterval());
-    results.SetBatteryPoints(state.GetBatteryPoints());
-
-    ResultsFile check;
-    if (!results.Save(path) || !check.Read(path, true)) {
+    if (!DateAndSave(results, state, now)) {
         error = wxString::Format("Failed to save the results file %s", path);
         return Completion::SaveFailed;
     }
     return Completion::Done;
+}
+
+Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
+                              wxString& report)
+{
+    const wxString problem = ProjectProblem(state);
+    if (!problem.empty()) {
+        report = wxString::Format("The interrupted run names a project outside the results folder: %s", problem);
+        return Interrupted::Failed;
+    }
+    const wxString path = state.GetResultsFileName();
+    if (!wxFileName::FileExists(path)) {
+        // Ended before its result was first saved: nothing of the run is kept.
+        const wxString folder = state.GetProjectDir();
+        if (!wxFileName::DirExists(folder))
+            report = "The interrupted run had not saved a result yet.";
+        else if (wxFileName::Rmdir(folder))
+            report = wxString::Format("The interrupted run had not saved a result yet; its empty folder %s was removed.",
+                                      folder);
+        else
+            report = wxString::Format("The interrupted run had not saved a result yet; its folder %s is left as it is.",
+                                      folder);
+        return Interrupted::NoResult;
+    }
+    ResultsFile results;
+    if (!results.Read(path, !state.GetDebug())) {
+        report = wxString::Format("Failed to read the results file %s", path);
+        return Interrupted::Failed;
+    }
+
+    const int lastReading = LastReadingMinutes(state.GetBatteryPoints());
+    wxString reason = kUnexpectedRebootText;
+    if (state.GetBattery() && state.GetStartTimestamp().IsValid() && lastReading >= 0) {
+        double minutes = BatteryLifeMinutes(state);
+        if (minutes < 0.0)
+            minutes = lastReading;
+        reason << " during the battery run; the battery life is taken to the last battery reading";
+        if (EnoughIterations(results, state)) {
+            WriteBatteryLifeAndScores(results, state, aggregation, minutes);
+        } else {
+            results.SetBatteryLife(minutes);
+            results.SetValid(true);
+        }
+    } else {
+        results.SetValid(true);
+    }
+    results.SetErrorCode(kUnexpectedReboot);
+    results.SetErrorMessage(reason);
+    if (!DateAndSave(results, state, now)) {
+        report = wxString::Format("Failed to save the results file %s", path);
+        return Interrupted::Failed;
+    }
+    report = wxString::Format("The result %s records it: %s.", path, reason);
+    return Interrupted::Recorded;
 }
 
 }  // namespace startup

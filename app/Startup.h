@@ -27,7 +27,7 @@ enum class Resume {
     Resumed,           // a planned restart: the run goes on from `path`
     Corrupted,         // state files exist but none can be read
     Unreadable,        // the chosen file cannot be read now
-    UnexpectedReboot,  // the machine restarted without the controller asking
+    UnexpectedReboot,  // the machine restarted without the controller asking (the state is read)
     BadProject,        // the file names a project or result file outside the results
     NotSaved,          // the cleared resume flag cannot be saved
 };
@@ -40,7 +40,8 @@ struct ResumeDecision {
 
 // Chooses the state file to resume from and reads it into `state` (checking
 // its signature). A resume clears the file's resume flag at once, so that a
-// further restart nobody asked for is recognised.
+// further restart nobody asked for is recognised. A state file that cannot be
+// read or verified is moved aside, never deleted.
 ResumeDecision DecideResume(ControllerState& state);
 
 // Whether a state file exists at all: then this start was made by the
@@ -59,5 +60,20 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
 
 // Minutes from the battery run's start to its end; -1 when either is unset.
 double BatteryLifeMinutes(const ControllerState& state);
+
+// The minutes of the last battery reading among the points ("m,p" entries,
+// "m,i" marks between iterations); -1 when there is none.
+int LastReadingMinutes(const wxString& batteryPoints);
+
+// Ends the run of a state file whose machine restarted without the
+// controller asking. Its result file records the reason (error 2014); a
+// restart during the battery run also completes it from the readings saved
+// so far: the battery life to the last reading (the end time the controller
+// saves with each reading), the readings, and the scores when enough
+// iterations were done. A run that never saved its result leaves an empty
+// project folder, which is removed. `report` says what became of the run.
+enum class Interrupted { Recorded, NoResult, Failed };
+Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
+                              wxString& report);
 
 }  // namespace startup

@@ -238,6 +238,13 @@ void Controller::Transition(int key)
     const char* where = "Controller::Transition";
     if (key == StateKey::Stay || !current_)
         return;
+    if (transitioning_) {
+        // Asked for from inside a state change (the owner's handler of the
+        // change, as a stop from the window does, or a state's entry): taken
+        // by the transition under way once its step is done, never nested.
+        pendingKey_ = key;
+        return;
+    }
     IState* next = StateOf(key);
     if (!next || next->GetId() == current_->GetId())
         return;
@@ -247,6 +254,8 @@ void Controller::Transition(int key)
                      next->GetName());
         return;
     }
+    transitioning_ = true;
+    pendingKey_ = StateKey::Stay;
     do {
         wxLogVerbose("%s: transition the controller from %s to the %s", where, current_->GetName(), next->GetName());
         FlushLog();
@@ -256,10 +265,26 @@ void Controller::Transition(int key)
         StateChangedEvent event(current_->GetId());
         if (GetOwner())
             GetOwner()->ProcessEvent(event);
-        const int following = current_->Enter();
+        int following = TakePendingKey();
+        if (following == StateKey::Stay || StateOf(following) == current_) {
+            following = current_->Enter();
+            const int asked = TakePendingKey();
+            if (asked != StateKey::Stay)
+                following = asked;
+        } else {
+            wxLogVerbose("%s: the %s is left before it is entered", where, current_->GetName());
+        }
         IState* chained = following == StateKey::Stay ? nullptr : StateOf(following);
         next = chained ? chained : current_;
     } while (next->GetId() != current_->GetId() && !IsFinal());
+    transitioning_ = false;
+}
+
+int Controller::TakePendingKey()
+{
+    const int key = pendingKey_;
+    pendingKey_ = StateKey::Stay;
+    return key;
 }
 
 bool Controller::SendToHarness(const MessageData& payload)
@@ -456,6 +481,16 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             controllerState_->SetEndTimestamp(now);
             controllerState_->Save(stateFilePath_);
             stateFilePath_ = ControllerState::GetOtherStateFileName(stateFilePath_);
+        } else if (!controllerState_->GetCompletedRun()) {
+            // Until the threshold the end time is that of the latest reading,
+            // saved at most once a minute (each save goes to the disk): a
+            // machine that dies or restarts before the threshold still leaves
+            // its battery life to within a minute of its last reading.
+            controllerState_->SetEndTimestamp(now);
+            if (!lastReadingSave_.IsValid() || now - lastReadingSave_ >= wxTimeSpan::Minutes(1)) {
+                controllerState_->Save(stateFilePath_);
+                lastReadingSave_ = now;
+            }
         }
     }
     batteryLevel_ = percent;
@@ -463,6 +498,21 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
     event.SetBattery(percent, plugged);
     if (GetOwner())
         GetOwner()->ProcessEvent(event);
+    if (status != 0 && EndsUnawaitedRun())
+        Transition(StateKey::Error);
+}
+
+bool Controller::EndsUnawaitedRun()
+{
+    // A battery failure is decided by the state that receives the next
+    // answer. With no answer awaited (the run idles on battery) none would
+    // come and the failure would be lost: it ends the run now.
+    if (requestOutstanding_ || controllerState_->GetCompletedRun() || IsFinal() || GetStateId() == StateId::Error)
+        return false;
+    wxLogError("%s: the battery run fails with status %d while no answer is awaited",
+               "Controller::ProcessResponseMessage", controllerState_->GetErrorCode());
+    controllerState_->SetErrorMessage(wxString());
+    return true;
 }
 
 void Controller::StartBatteryTimer(int seconds)

@@ -60,6 +60,8 @@ public:
     void DeleteStates();
     // The current state's id; 0 before Start.
     int GetStateId() const;
+    // The current state; null before Start.
+    IState* GetCurrentState() const { return current_; }
     // A fresh, empty result file for the next run.
     void NewResultsFile();
     // True while a request sent to the harness has not been answered.
@@ -86,13 +88,14 @@ private:
     void StatusMessage(const MessageData& message);
     void ProcessStatusUpdate(const MessageData& message);
     void ProcessBatteryMessage(const MessageData& message);
+    bool EndsUnawaitedRun();
     void OnBatteryTimerDone();
     void RestartBatteryTimer();
     void StopBatteryTimer();
     void SetLogFlush();
     bool IsFinal() const;
     IState* StateOf(int key) const;
-    void Enter(IState* next);
+    int TakePendingKey();
 
     std::map<int, std::unique_ptr<IState>> states_;
     IState* current_ = nullptr;
@@ -111,4 +114,8 @@ private:
     wxString stateFilePath_;
     double batteryLevel_ = 0.0;
     bool requestOutstanding_ = false;
+    wxDateTime lastReadingSave_;  // when a battery reading last saved the state
+    // A transition is under way; a key asked for meanwhile waits in pendingKey_.
+    bool transitioning_ = false;
+    int pendingKey_ = StateKey::Stay;
 };

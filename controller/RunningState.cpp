@@ -39,7 +39,10 @@ int RunningState::AdvanceStep()
     const MeasureItem* previous = steps.GetCurrentMeasureItem();
     MeasureItem* next = steps.NextMeasureItem(state.GetFirstRun());
     state.SetFirstRun(false);
-    consecutiveCheckpoint_ = previous && next && previous->GetKeyword() == StepKeyword::Checkpoint &&
+    // The first step of a run or a resume is the one under the cursor: it
+    // follows no checkpoint of its own.
+    consecutiveCheckpoint_ = previous && next && previous != next &&
+                             previous->GetKeyword() == StepKeyword::Checkpoint &&
                              next->GetKeyword() == StepKeyword::Checkpoint;
     if (!next)
         return StateKey::Done;
@@ -264,7 +267,7 @@ int RunningState::ProcessMessage()
     const auto response = state.GetResponse();
     long status = -1;
     response->GetLong("status", status);
-    if (!request_ || !response->IsResponseTo(request_->GetType())) {
+    if (!response || !request_ || !response->IsResponseTo(request_->GetType())) {
         Fail(2005);
         return StateKey::Error;
     }
@@ -273,6 +276,18 @@ int RunningState::ProcessMessage()
     if (status != 0)
         return ProcessFailure(*response, static_cast<int>(status));
     return ProcessSuccess(*response);
+}
+
+int RunningState::ProcessTimer()
+{
+    // Timer state 1 (only ever read from a stored controller state) asks for
+    // the step under the cursor to be sent again; otherwise the answer
+    // already received is gone through once more.
+    if (State().GetTimerState() == 1) {
+        MeasureItem* step = Steps().GetCurrentMeasureItem();
+        return step ? SendNextStep(step) : StateKey::Done;
+    }
+    return ProcessMessage();
 }
 
 wxString RunningState::RunDescription(const wxString& scenario) const

@@ -25,6 +25,9 @@ public:
 
     int Enter() override { return AdvanceStep(); }
     int ProcessMessage() override;
+    // The state's timer ran out: the step is sent again or the last answer
+    // processed again, as the controller state's timer state says.
+    int ProcessTimer() override;
     void Leave() override;
 
     // Moves the cursor to the next step and sends it.

@@ -63,6 +63,10 @@ StateFileChoice SelectRecentStateFile(bool verify)
     }
     const Candidate a = ReadCandidate(first, verify);
     const Candidate b = ReadCandidate(second, verify);
+    for (const Candidate* candidate : {&a, &b}) {
+        if (!candidate->read && wxFileName::FileExists(candidate->path))
+            choice.unusable.Add(candidate->path);
+    }
     if (a.read && b.read) {
         wxLogVerbose("statefile1 end timestamp: %s", Describe(a.end));
         wxLogVerbose("statefile2 end timestamp: %s", Describe(b.end));

@@ -5,9 +5,12 @@
 
 #include <wx/string.h>
 
+#include <wx/arrstr.h>
+
 struct StateFileChoice {
     wxString path;           // the file to resume from; empty when none is usable
     bool corrupted = false;  // files exist but none could be read and verified
+    wxArrayString unusable;  // the files that exist but could not be read and verified
 };
 
 // Reads "ctrstate.xml" and "ctrstate2.xml" of the installation's bin folder

@@ -8,6 +8,12 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -77,6 +83,46 @@ wxString Existing(wxFileConfig& config, const wxString& name, bool entries)
 
 }  // namespace
 
+// Keeps the writers of one store, in this program and in others, from
+// interleaving their read-change-save: an exclusive lock on "<store>.lock",
+// held until the store is saved. The store itself is replaced by a rename at
+// every save, so its own file could not carry the lock.
+class FileRegistry::WriterLock {
+public:
+    explicit WriterLock(const wxString& store)
+    {
+        const wxString path = store + ".lock";
+        const wxString folder = wxFileName(store).GetPath();
+        if (!folder.empty() && !wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL)) {
+            wxLogError("FileRegistry: cannot create the folder '%s'", folder);
+            return;
+        }
+        fd_ = open(path.fn_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        int result = fd_ < 0 ? -1 : 0;
+        while (fd_ >= 0 && (result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (result != 0) {
+            wxLogError("FileRegistry: cannot lock '%s': %s", path, std::strerror(errno));
+            Release();
+        }
+    }
+    ~WriterLock() { Release(); }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+    bool IsHeld() const { return fd_ >= 0; }
+
+private:
+    void Release()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+};
+
 // Where a value lives in the file.
 struct FileRegistry::Location {
     bool valid = false;
@@ -139,11 +185,6 @@ std::unique_ptr<wxFileConfig> FileRegistry::Load()
 
 bool FileRegistry::Save(wxFileConfig& config)
 {
-    const wxString folder = wxFileName(file_).GetPath();
-    if (!folder.empty() && !wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL)) {
-        wxLogError("FileRegistry::Save: cannot create the folder '%s'", folder);
-        return false;
-    }
     wxMemoryOutputStream stream;
     if (!config.Save(stream, wxConvUTF8)) {
         wxLogError("FileRegistry::Save: cannot format '%s'", file_);
@@ -197,7 +238,8 @@ bool FileRegistry::ReadLong(const wxString& key, const wxString& name, long& val
 bool FileRegistry::WriteString(const wxString& key, const wxString& name, const wxString& value)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    std::unique_ptr<wxFileConfig> config = Load();
+    const WriterLock writer(file_);
+    std::unique_ptr<wxFileConfig> config = writer.IsHeld() ? Load() : nullptr;
     if (!config)
         return false;
     const Location where(*config, key, name);
@@ -218,7 +260,8 @@ bool FileRegistry::WriteLong(const wxString& key, const wxString& name, long val
 bool FileRegistry::DeleteValue(const wxString& key, const wxString& name)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    std::unique_ptr<wxFileConfig> config = Load();
+    const WriterLock writer(file_);
+    std::unique_ptr<wxFileConfig> config = writer.IsHeld() ? Load() : nullptr;
     if (!config)
         return false;
     const Location where(*config, key, name);

@@ -11,8 +11,9 @@
 //   key part or value keeps the case it was first written with.
 // - A value is an entry of its group. Numbers are stored as decimal text;
 //   texts are stored as they are (no environment expansion on reading).
-// - Every write reads the file again, changes it and saves it atomically, so
-//   that a change made by another program in between is kept.
+// - Every write takes a lock shared with every other program that writes the
+//   store ("<file>.lock"), reads the file again, changes it and saves it
+//   atomically before it lets go, so that no program's change is lost.
 // - Values of "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run" and of
 //   the same key under HKCU are also written as autostart entries (see
 //   AutostartFolder); deleting such a value removes its entry.
@@ -46,6 +47,7 @@ public:
 
 private:
     struct Location;
+    class WriterLock;
 
     std::unique_ptr<wxFileConfig> Load();
     bool Save(wxFileConfig& config);

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <system_error>
@@ -47,17 +46,18 @@ wxString ExitStatus::Describe() const
 
 namespace {
 
-// A program named without a path is looked up in PATH, as the start does.
-bool FoundInPath(const wxString& name)
+// A program named without a path is looked up in PATH, as the start does;
+// empty when it is not there.
+wxString FindInPath(const wxString& name)
 {
     wxString path;
     wxGetEnv("PATH", &path);
     for (const wxString& folder : wxSplit(path, ':', '\0')) {
         const wxString candidate = (folder.empty() ? wxString(".") : folder) + "/" + name;
         if (::access(candidate.fn_str(), X_OK) == 0)
-            return true;
+            return candidate;
     }
-    return false;
+    return wxString();
 }
 
 // Refuses, with a log line, what cannot start: a child that fails to start
@@ -68,7 +68,7 @@ bool Runnable(const wxArrayString& argv, const char* caller)
         wxLogError("%s: no program to start", caller);
         return false;
     }
-    if (argv[0].Find('/') == wxNOT_FOUND ? !FoundInPath(argv[0]) : ::access(argv[0].fn_str(), X_OK) != 0) {
+    if (argv[0].Find('/') == wxNOT_FOUND ? FindInPath(argv[0]).empty() : ::access(argv[0].fn_str(), X_OK) != 0) {
         wxLogError("%s: '%s' cannot be run: %s", caller, argv[0],
                    argv[0].Find('/') == wxNOT_FOUND ? "not found in PATH" : strerror(errno));
         return false;
@@ -124,13 +124,123 @@ struct SpawnSetup {
     // In a session of its own it has no controlling terminal, so job control
     // never stops it for reading or writing a terminal it shares with us.
     bool ownSession = false;
+    // Its whole process group is killed when this program ends, however it
+    // ends (see Lifeline).
+    bool endsWithUs = true;
 };
 
+// The read end of a pipe whose write end only this program holds, open
+// until it ends: the kernel closes it then, even after SIGKILL, and every
+// guard waiting on the read end learns of it at once. Unlike a parent-death
+// signal it does not depend on the thread that started the child.
+// A copy of this program made by fork (without exec) makes its own: the
+// write end it inherited is also held by the original.
+int Lifeline()
+{
+    static std::mutex lock;
+    static pid_t owner = 0;
+    static int readEnd = -1;
+    std::lock_guard<std::mutex> guard(lock);
+    if (owner != ::getpid()) {
+        int fds[2];
+        readEnd = ::pipe2(fds, O_CLOEXEC) == 0 ? fds[0] : -1;  // the write end stays open, unused, for good
+        owner = ::getpid();
+    }
+    return readEnd;
+}
+
+// Everything below runs in a child between fork and exec: a copy of a
+// program that may have other threads, so it calls only what is safe there
+// (no allocation, no locks, no logging).
+
+void ResetSignals()
+{
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void CloseFrom(int first)
+{
+    if (::close_range(static_cast<unsigned>(first), ~0U, 0) == 0)
+        return;
+    for (int fd = first; fd < 65536; ++fd)
+        ::close(fd);
+}
+
+// Tells the starter why the program could not be run, then ends.
+[[noreturn]] void ExecFailed(int report)
+{
+    const int error = errno;
+    (void)!::write(report, &error, sizeof error);
+    ::_exit(127);
+}
+
+[[noreturn]] void Exec(const char* program, char* const* argv, char* const* envp, int report)
+{
+    ::execve(program, argv, envp);
+    ExecFailed(report);
+}
+
+void WakeGuard(int) {}
+
+// The group's guard: the first process of the child's group. It runs the
+// program as its own child, passes its end on as its own, and kills the
+// whole group as soon as the lifeline says that the starter has ended.
+[[noreturn]] void Guard(const char* program, char* const* argv, char* const* envp, int report, int lifeline)
+{
+    // Stops aimed at the group are for the program; its end is ours.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        ::sigaction(signal, &ignore, nullptr);
+    struct sigaction wake = {};
+    wake.sa_handler = WakeGuard;
+    ::sigaction(SIGCHLD, &wake, nullptr);
+    sigset_t childSignal;
+    sigemptyset(&childSignal);
+    sigaddset(&childSignal, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &childSignal, nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        ExecFailed(report);
+    if (pid == 0) {
+        ResetSignals();
+        ::close(lifeline);  // the report pipe closes on exec
+        Exec(program, argv, envp, report);
+    }
+    ::close(report);
+    sigset_t waiting;
+    sigemptyset(&waiting);
+    pollfd watch = {lifeline, POLLIN, 0};
+    for (;;) {
+        int raw = 0;
+        if (::waitpid(pid, &raw, WNOHANG) == pid) {
+            if (WIFEXITED(raw))
+                ::_exit(WEXITSTATUS(raw));
+            const int signal = WTERMSIG(raw);
+            struct sigaction standard = {};
+            standard.sa_handler = SIG_DFL;
+            ::sigaction(signal, &standard, nullptr);
+            ::sigprocmask(SIG_SETMASK, &waiting, nullptr);
+            ::kill(::getpid(), signal);
+            ::_exit(128 + signal);
+        }
+        if (::ppoll(&watch, 1, nullptr, &waiting) > 0 && watch.revents != 0)
+            ::kill(0, SIGKILL);  // the starter is gone: so is its group
+    }
+}
+
 // Starts argv (argv[0] looked up in our PATH) as the leader of a new process
-// group (and session, when asked), with default signal handling and no descriptor of ours but 0-2. It is
-// spawned, not forked: a fork would copy our threads' locks into the child.
-// Returns 0 with `pid` set, or the errno value of the failure (also of a
-// working folder that cannot be entered or a program that cannot be run).
+// group (and session, when asked), with default signal handling and no
+// descriptor of ours but 0-2. Returns 0 with `pid` set, or the errno value
+// of the failure (also of a working folder that cannot be entered or a
+// program that cannot be run).
 int Spawn(const wxArrayString& argv, SpawnSetup setup, pid_t& pid)
 {
     std::vector<std::string> args;
@@ -138,34 +248,56 @@ int Spawn(const wxArrayString& argv, SpawnSetup setup, pid_t& pid)
         args.push_back(Bytes(arg));
     std::vector<char*> argPointers = Pointers(args);
     std::vector<char*> environmentPointers = Pointers(setup.environment);
+    const std::string program = argv[0].Find('/') == wxNOT_FOUND ? Bytes(FindInPath(argv[0])) : args[0];
+    const int lifeline = setup.endsWithUs ? Lifeline() : -1;
+    if (setup.endsWithUs && lifeline < 0)
+        return EMFILE;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errno;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (setup.output >= 0) {
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, setup.output, 1);
+    pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return error;
     }
-    if (!setup.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, setup.workingFolder.c_str());
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, (setup.ownSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP) |
-                                              POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const int error = posix_spawnp(&pid, argPointers[0], &actions, &attributes, argPointers.data(),
-                                   environmentPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return error;
+    if (pid == 0) {
+        ResetSignals();
+        if (setup.ownSession ? ::setsid() < 0 : ::setpgid(0, 0) != 0)
+            ExecFailed(report[1]);
+        if (setup.output >= 0) {
+            const int empty = ::open("/dev/null", O_RDONLY);
+            if (empty < 0 || ::dup2(empty, 0) < 0 || ::dup2(setup.output, 1) < 0)
+                ExecFailed(report[1]);
+        }
+        if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0)
+            ExecFailed(report[1]);
+        // Keep 0-2, the report pipe (as 3) and the lifeline (as 4), moved
+        // out of the way first: either may have been 3 or 4 already.
+        const int reportCopy = ::fcntl(report[1], F_DUPFD_CLOEXEC, 100);
+        const int lifelineCopy = lifeline >= 0 ? ::fcntl(lifeline, F_DUPFD, 100) : -1;
+        if (reportCopy < 0 || ::dup2(reportCopy, 3) < 0 || (lifeline >= 0 && (lifelineCopy < 0 || ::dup2(lifelineCopy, 4) < 0)))
+            ExecFailed(report[1]);
+        ::fcntl(3, F_SETFD, FD_CLOEXEC);
+        CloseFrom(lifeline >= 0 ? 5 : 4);
+        if (lifeline >= 0)
+            Guard(program.c_str(), argPointers.data(), environmentPointers.data(), 3, 4);
+        Exec(program.c_str(), argPointers.data(), environmentPointers.data(), 3);
+    }
+    ::close(report[1]);
+    int error = 0;
+    ssize_t got;
+    do
+        got = ::read(report[0], &error, sizeof error);
+    while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        ::waitpid(pid, nullptr, 0);
+        return error ? error : ENOEXEC;
+    }
+    return 0;
 }
 
 ExitStatus FromWaitStatus(int raw)
@@ -211,6 +343,7 @@ bool ChildProcess::Start(const wxArrayString& argv, EndHandler onEnd)
     setup.workingFolder = Bytes(workingFolder_);
     setup.environment = Environment(extraEnvironment_);
     setup.ownSession = true;
+    setup.endsWithUs = endsWithUs_;
     pid_t pid = 0;
     if (const int error = Spawn(argv, std::move(setup), pid)) {
         wxLogError("ChildProcess::Start: cannot start '%s': %s", argv[0], strerror(error));

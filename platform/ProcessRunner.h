@@ -2,7 +2,12 @@
 // Starting other programs from argument arrays: never through a shell and
 // never from one joined command string, so that no argument can change what
 // is started. Every child leads its own process group, so that stopping it
-// also stops what it started (a script and its commands).
+// also stops what it started (a script and its commands); and unless it is
+// meant to outlive us, that group is killed when this program ends, however
+// it ends (a crash or SIGKILL included), so that no script of a dead run goes
+// on working into the next one. Such a group is led by a small guard process
+// of ours, a fork of this program that runs the program as its child: the
+// process id and group are the guard's, and the program's end is its end.
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -44,6 +49,9 @@ public:
     void SetWorkingFolder(const wxString& folder) { workingFolder_ = folder; }
     // Added to (or replacing in) this program's environment for the child.
     void SetEnvironment(const wxString& name, const wxString& value) { extraEnvironment_[name] = value; }
+    // The child may go on after this program has ended (a program handed to
+    // the user, such as the result browser).
+    void KeepRunningAfterUs() { endsWithUs_ = false; }
 
     // Starts argv[0] (a path, or a name looked up in our PATH) with the arguments
     // argv[1...]. `onEnd` is called once, when the child has ended. False with
@@ -71,6 +79,7 @@ private:
 
     wxString workingFolder_;
     std::map<wxString, wxString> extraEnvironment_;
+    bool endsWithUs_ = true;
     std::shared_ptr<Watch> watch_;  // shared with the thread awaiting the end
     long pid_ = 0;
     EndHandler onEnd_;

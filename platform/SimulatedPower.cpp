@@ -9,6 +9,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <unistd.h>
 
 namespace platform {
@@ -33,27 +35,50 @@ wxString UtcText(const wxDateTime& time)
 }
 
 // Announces a suspend when the unplugged battery reaches its critical level.
+// It looks at the battery whenever the machine's battery is read and, in
+// between, only once: when the drain predicts the critical level. A watch
+// that looked every second would wake its program for nothing all day.
 class SimulatedSuspendWatch : public SuspendWatch, public wxEvtHandler {
 public:
-    SimulatedSuspendWatch(const wxString& folder, SimulatedPower::Clock clock, std::function<void()> onSuspend)
-        : folder_(folder), clock_(std::move(clock)), onSuspend_(std::move(onSuspend)), timer_(this)
+    static constexpr int kFirstLookMs = 1000;
+
+    SimulatedSuspendWatch(const wxString& folder, SimulatedPower::Clock clock, std::function<void()> onSuspend,
+                          std::shared_ptr<SimulatedPower::Watchers> watchers)
+        : folder_(folder), clock_(std::move(clock)), onSuspend_(std::move(onSuspend)), timer_(this),
+          watchers_(watchers)
     {
-        Bind(wxEVT_TIMER, &SimulatedSuspendWatch::OnTimer, this);
-        timer_.Start(SimulatedPower::kSuspendCheckMs);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Check(); });
+        id_ = watchers->Add([this] { Check(); });
+        // The first look comes from the event loop, never from inside the
+        // call that creates the watch.
+        timer_.StartOnce(kFirstLookMs);
     }
-    ~SimulatedSuspendWatch() override { timer_.Stop(); }
+    ~SimulatedSuspendWatch() override
+    {
+        timer_.Stop();
+        if (const auto watchers = watchers_.lock())
+            watchers->Remove(id_);
+    }
 
 private:
-    void OnTimer(wxTimerEvent&)
+    void Check()
     {
         SimulatedBattery battery;
-        const bool critical = LoadBattery(folder_, battery) == BatteryFile::kRead && battery.present &&
-                              !battery.plugged && battery.ChargeAt(clock_.now()) <= battery.suspendAt;
+        const double now = clock_.now();
+        const bool unplugged = LoadBattery(folder_, battery) == BatteryFile::kRead && battery.present &&
+                               !battery.plugged;
+        const double charge = unplugged ? battery.ChargeAt(now) : 1.0;
+        const bool critical = unplugged && charge <= battery.suspendAt;
         if (critical && !announced_) {
             announced_ = true;
             onSuspend_();
         } else if (!critical) {
             announced_ = false;
+        }
+        timer_.Stop();
+        if (unplugged && !critical && battery.drainPerMinute > 0.0) {
+            const double ms = std::ceil((charge - battery.suspendAt) / battery.drainPerMinute * 60000.0);
+            timer_.StartOnce(static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(INT_MAX))));
         }
     }
 
@@ -61,6 +86,8 @@ private:
     SimulatedPower::Clock clock_;
     std::function<void()> onSuspend_;
     wxTimer timer_;
+    std::weak_ptr<SimulatedPower::Watchers> watchers_;
+    int id_ = 0;
     bool announced_ = false;
 };
 
@@ -77,8 +104,22 @@ void SimulatedPower::EndProgramAtOnce()
 }
 
 SimulatedPower::SimulatedPower(const wxString& folder, Clock clock, GoDown goDown)
-    : folder_(folder), clock_(std::move(clock)), goDown_(std::move(goDown))
+    : folder_(folder), clock_(std::move(clock)), goDown_(std::move(goDown)), watchers_(std::make_shared<Watchers>())
 {
+}
+
+int SimulatedPower::Watchers::Add(std::function<void()> check)
+{
+    checks_[++last_] = std::move(check);
+    return last_;
+}
+
+void SimulatedPower::Watchers::CheckAll() const
+{
+    // A check may announce a suspend, whose handler may end a watch.
+    const auto checks = checks_;
+    for (const auto& check : checks)
+        check.second();
 }
 
 PowerReport SimulatedPower::Query()
@@ -105,6 +146,7 @@ PowerReport SimulatedPower::Query()
         report.batteries.push_back(state);
         report.onAc = battery.plugged;
     }
+    watchers_->CheckAll();
     return report;
 }
 
@@ -173,7 +215,7 @@ bool SimulatedPower::SetClock(const wxDateTime& utc)
 
 std::unique_ptr<SuspendWatch> SimulatedPower::WatchSuspend(std::function<void()> onSuspend)
 {
-    return std::make_unique<SimulatedSuspendWatch>(folder_, clock_, std::move(onSuspend));
+    return std::make_unique<SimulatedSuspendWatch>(folder_, clock_, std::move(onSuspend), watchers_);
 }
 
 }  // namespace platform

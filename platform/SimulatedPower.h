@@ -17,6 +17,8 @@
 #include "platform/Platform.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace platform {
 
@@ -44,8 +46,18 @@ public:
     bool SetClock(const wxDateTime& utc) override;
     std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) override;
 
-    // The interval at which the machine checks for a suspend to announce.
-    static constexpr int kSuspendCheckMs = 1000;
+    // The suspend watches of the machine: each looks at the battery again
+    // whenever the battery is read (Query).
+    class Watchers {
+    public:
+        int Add(std::function<void()> check);
+        void Remove(int id) { checks_.erase(id); }
+        void CheckAll() const;
+
+    private:
+        std::map<int, std::function<void()>> checks_;
+        int last_ = 0;
+    };
 
 private:
     bool Record(const wxString& line);
@@ -55,6 +67,7 @@ private:
     Clock clock_;
     GoDown goDown_;
     double wakeAt_ = -1.0;
+    std::shared_ptr<Watchers> watchers_;  // shared by copies of this machine
 };
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 #include "platform/FileRegistry.h"
 #include "platform/Platform.h"
 #include "tests/controller/ControllerTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <wx/ffile.h>
 
 #include <wx/filename.h>
 
@@ -274,6 +277,79 @@ TEST_F(CompletionTest, AMissingOrUnwritableResultIsReported)
         GTEST_SKIP() << "running with rights that ignore the folder's mode";
     Complete(startup::Completion::SaveFailed);
     chmod(folder.utf8_str(), 0700);
+}
+
+// A restart nobody asked for ends the run: the result records the reason,
+// and a battery run cut short keeps its battery life to the last reading.
+TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
+{
+    const struct {
+        const char* name;
+        bool battery;
+        wxDateTime end;  // of the last reading
+        const char* points;
+        double batteryLife;
+        bool batteryReason;
+    } cases[] = {
+        {"battery phase", true, kStart + wxTimeSpan::Milliseconds(90061000), "0,1.00,1,0.50,2,i", 1501.0, true},
+        {"battery phase, no end time saved", true, wxDateTime(), "0,1.00,7,0.50,9,i", 7.0, true},
+        {"before the battery phase", true, wxDateTime(), "", -1.0, false},
+        {"a run without the battery", false, wxDateTime(), "", -1.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteResults(2, 0);
+        m_state.SetCompletedRun(false);
+        m_state.SetResume(false);
+        m_state.SetBattery(c.battery);
+        m_state.SetEndTimestamp(c.end);
+        m_state.SetBatteryPoints(c.points);
+        wxString report;
+        EXPECT_EQ(static_cast<int>(startup::Interrupted::Recorded),
+                  static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)))
+            << report;
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+        EXPECT_TRUE(results.GetValid());
+        EXPECT_EQ(2014, results.GetErrorCode());
+        EXPECT_TRUE(results.GetErrorMessage().StartsWith("Unexpected reboot occured"));
+        EXPECT_EQ(c.batteryReason, results.GetErrorMessage().Contains("during the battery run"));
+        EXPECT_EQ(c.batteryLife, results.GetBatteryLife());
+        EXPECT_EQ(c.points, results.GetBatteryPoints());
+        EXPECT_EQ(c.batteryReason, results.GetOverallPerformance() > 0.0);
+        EXPECT_TRUE(report.Contains(m_state.GetResultsFileName()));
+    }
+}
+
+TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)
+{
+    wxString report;
+    EXPECT_EQ(static_cast<int>(startup::Interrupted::NoResult),
+              static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)));
+    EXPECT_FALSE(wxFileName::DirExists(m_state.GetProjectDir())) << report;
+
+    // A folder with something in it is only reported.
+    ASSERT_TRUE(m_state.CreateProjectDir());
+    ASSERT_TRUE(wxFFile(m_state.GetProjectDir() + "scriptlog.txt", "w").Write("x"));
+    EXPECT_EQ(static_cast<int>(startup::Interrupted::NoResult),
+              static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)));
+    EXPECT_TRUE(wxFileName::DirExists(m_state.GetProjectDir()));
+    EXPECT_TRUE(report.Contains(m_state.GetProjectDir()));
+}
+
+TEST_F(StartupTest, UnusableStateFilesAreMovedAsideNotDeleted)
+{
+    WriteFile("bin/ctrstate.xml", "<config>torn");
+    Save(false, wxDateTime(), Second(), [](ControllerState& s) { s.SetProjectName("tampered"); });
+    // A changed byte breaks the signature.
+    wxString text = testsupport::TempFolder::Read(Second());
+    text.Replace("tampered", "tamperee");
+    WriteFile("bin/ctrstate2.xml", text);
+    ControllerState state;
+    EXPECT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(startup::DecideResume(state).outcome));
+    EXPECT_FALSE(startup::AnyStateFileExists());
+    EXPECT_EQ("<config>torn", testsupport::TempFolder::Read(First() + ".bad"));
+    EXPECT_EQ(text, testsupport::TempFolder::Read(Second() + ".bad"));
 }
 
 TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)

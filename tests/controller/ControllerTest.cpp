@@ -748,6 +748,108 @@ TEST_F(ControllerTest, AcPowerDuringTheBatteryRunEndsItAtTheNextIteration)
     EXPECT_EQ(2016, ReadResults()->GetErrorCode());
 }
 
+TEST_F(ControllerTest, BatteryFailureWhileTheRunIdlesEndsTheRunWithItsCode)
+{
+    // On battery, the run idles (no answer awaited) while the polling runs.
+    for (const long status : {1016L, 1017L}) {
+        SCOPED_TRACE(status);
+        TearDown();
+        SetUp();
+        Load({kBattery, kIdle});
+        State().SetBattery(true);
+        harness_->Script(MessageType::RequestGetPowerState, PowerState(true, false, 0.8));
+        StartRun();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::RequestIdle) == 1; }));
+        testsupport::PumpFor(20);
+        ASSERT_FALSE(controller_->IsRequestOutstanding());
+
+        harness_->Send(BatteryReading(0.5, status));
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
+        const auto results = ReadResults();
+        EXPECT_EQ(status, results->GetErrorCode());
+        EXPECT_FALSE(results->GetErrorMessage().empty());
+        EXPECT_EQ(StateId::Error, owner_->states.end()[-2]);
+    }
+}
+
+TEST_F(ControllerTest, StopFromAStateChangeHandlerEndsTheRunWithoutEnteringTwice)
+{
+    Load({kCheckpoint, kScenario});
+    // The application stops the run from its handler of a state change, as
+    // the Running state is announced; the recording goes on after it.
+    bool stopped = false;
+    owner_->Bind(StateChangedEventType, [&](StateChangedEvent& event) {
+        if (event.GetState() == StateId::Running && !stopped) {
+            stopped = true;
+            EXPECT_TRUE(controller_->Abort());
+        }
+        event.Skip();
+    });
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    testsupport::PumpFor(20);
+
+    const std::vector<int> states = {StateId::Ready, StateId::Connected, StateId::Running, StateId::Error,
+                                     StateId::Done};
+    EXPECT_EQ(states, owner_->states);
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+    // The Running state was announced but never entered: nothing was sent.
+    EXPECT_EQ(0, harness_->Count(MessageType::RequestCheckpoint));
+    EXPECT_EQ(1, harness_->Count(MessageType::InterruptHalt));
+    EXPECT_EQ(2012, ReadResults()->GetErrorCode());
+}
+
+// The Running state's timer, fired by the test while the state is current.
+struct RunningTimerCase {
+    const char* name;
+    int timerState;
+    std::vector<wxString> steps;
+    int resentType;  // sent a second time, 0: none
+    int endsIn;      // state after the timer
+};
+
+TEST_F(ControllerTest, RunningStateTimerResendsTheStepOrProcessesTheLastAnswerAgain)
+{
+    const RunningTimerCase cases[] = {
+        {"timer state 1: the step under the cursor again", 1, {kIdle}, MessageType::RequestIdle, StateId::Running},
+        {"timer state 0: the idle answer again", 0, {kIdle}, 0, StateId::Running},
+        {"timer state 2: the failed answer again", 2, {kIdle}, 0, StateId::Done},
+    };
+    for (const RunningTimerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load(c.steps);
+        StartRun();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::RequestIdle) == 1; }));
+        testsupport::PumpFor(20);
+        ASSERT_EQ(StateId::Running, controller_->GetStateId());
+        if (c.endsIn == StateId::Done) {
+            // A later answer that failed stands as the last response.
+            MessageData failed = Answer(MessageType::RequestIdle, 1005);
+            State().SetResponse(std::make_shared<const MessageData>(failed));
+        }
+        State().SetTimerState(c.timerState);
+
+        IState* running = controller_->GetCurrentState();
+        const auto timer = controller_->GetTimerSource().CreateTimer(
+            ControllerEventId::StateTimer, [&] { controller_->OnStateTimer(*running); });
+        timer->Start(1000);
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::StateTimer));
+        if (c.endsIn == StateId::Done)
+            ASSERT_TRUE(RunToEnd());
+        testsupport::PumpFor(20);
+
+        EXPECT_EQ(c.resentType ? 2 : 1, harness_->Count(MessageType::RequestIdle));
+        EXPECT_EQ(c.endsIn, controller_->GetStateId());
+        if (c.endsIn == StateId::Done)
+            EXPECT_EQ(1005, ReadResults()->GetErrorCode());
+        if (c.resentType)
+            EXPECT_EQ(0, State().GetTimerState());
+    }
+}
+
 // A machine without a battery, or a run that does not ask for the battery.
 struct NoBatteryCase {
     const char* name;

@@ -8,6 +8,11 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 using platform::AutostartFolder;
 using platform::FileRegistry;
 
@@ -68,8 +73,11 @@ TEST_F(FileRegistryTest, WritesAreAtomicAndLeaveNoTemporaryFiles)
     ASSERT_TRUE(registry.WriteString(kBrowserKey, "B", "2"));
     wxArrayString files;
     wxDir::GetAllFiles(wxFileName(file).GetPath(), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
-    ASSERT_EQ(1u, files.size());
+    files.Sort();
+    // The store and the lock its writers share.
+    ASSERT_EQ(2u, files.size());
     EXPECT_EQ(file, files[0]);
+    EXPECT_EQ(file + ".lock", files[1]);
 }
 
 TEST_F(FileRegistryTest, RefusesKeysAndNamesThatCannotBeStored)
@@ -133,4 +141,46 @@ TEST_F(FileRegistryTest, RunValuesBecomeAutostartEntries)
     // Values of other keys never reach the autostart folder.
     ASSERT_TRUE(registry.WriteString(kRun + wxString("Once"), "Other", "/opt/c"));
     EXPECT_FALSE(wxFileName::FileExists(entries.EntryPath("Other")));
+}
+
+TEST_F(FileRegistryTest, TwoProgramsWritingAtOnceLoseNoChange)
+{
+    // Each program (a child of this test) writes its own thousand values;
+    // every write rereads the store, so each must wait for the other's save.
+    constexpr int kWrites = 1000;
+    const char* const writers[] = {"a", "b"};
+    // In memory where there is such a folder: the saves' flushes to the disk
+    // would only make the test slow.
+    testsupport::TempFolder memory(wxDirExists("/dev/shm") ? "/dev/shm" : wxString());
+    const wxString file = memory.File("registry.ini");
+    std::vector<pid_t> children;
+    for (const char* writer : writers) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileRegistry own(file, autostart);
+            for (int i = 0; i < kWrites; ++i) {
+                if (!own.WriteLong(kBrowserKey, wxString::Format("%s%d", writer, i), i))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    FileRegistry reopened(file, autostart);
+    int missing = 0;
+    for (const char* writer : writers) {
+        for (int i = 0; i < kWrites; ++i) {
+            long value = -1;
+            if (!reopened.ReadLong(kBrowserKey, wxString::Format("%s%d", writer, i), value) || value != i)
+                ++missing;
+        }
+    }
+    EXPECT_EQ(0, missing);
 }

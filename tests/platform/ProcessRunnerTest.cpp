@@ -211,6 +211,48 @@ TEST(ChildProcessTest, DestroyedOwnerIsNotCalled)
     EXPECT_FALSE(called);
 }
 
+// The program that started a script dies by SIGKILL, as a crashed runner
+// would: the script and what it started end with it, unless the child was
+// meant to outlive the program.
+TEST(ChildProcessTest, ChildrenEndWithTheProgramThatStartedThemUnlessKept)
+{
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept running" : "ends with us");
+        testsupport::TempFolder folder;
+        const wxString sleeper = folder.File("sleeper");
+        const wxString shell = folder.File("shell");
+        EXPECT_EXIT(
+            {
+                ChildProcess process;
+                if (kept)
+                    process.KeepRunningAfterUs();
+                process.SetWorkingFolder(folder.Path());
+                process.Start(Args({"/bin/sh", "-c", "sleep 60 & echo $! > sleeper.new; echo $$ > shell; "
+                                                     "mv sleeper.new sleeper; wait"}),
+                              nullptr);
+                for (int i = 0; i < 1000 && !wxFileName::FileExists(sleeper); ++i)
+                    ::usleep(10000);
+                ::kill(::getpid(), SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        const wxString sleeperPid = testsupport::TempFolder::Read(sleeper).Trim();
+        const wxString shellPid = testsupport::TempFolder::Read(shell).Trim();
+        ASSERT_FALSE(sleeperPid.empty());
+        ASSERT_FALSE(shellPid.empty());
+        if (!kept) {
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return Gone(sleeperPid) && Gone(shellPid); }, 10000));
+            continue;
+        }
+        testsupport::PumpFor(300);
+        EXPECT_FALSE(Gone(sleeperPid));
+        long pid = 0;
+        ASSERT_TRUE(sleeperPid.ToLong(&pid));
+        ::kill(static_cast<pid_t>(pid), SIGKILL);  // started by this test
+        ASSERT_TRUE(shellPid.ToLong(&pid));
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+}
+
 TEST(RunAndCaptureTest, CollectsOutputLinesAndExitCode)
 {
     wxArrayString lines;

@@ -139,11 +139,23 @@ TEST(SimulatedPowerTest, ASuspendIsAnnouncedOnceWhenTheUnpluggedBatteryReachesIt
     SimulatedPower power = notebook.Power();
     int announcements = 0;
     std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
-    testsupport::PumpFor(SimulatedPower::kSuspendCheckMs + 200);
+    power.Query();
+    testsupport::PumpFor(200);
     EXPECT_EQ(0, announcements);
 
-    notebook.now += 60;  // 0.05: the critical level
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements > 0; }, 3 * SimulatedPower::kSuspendCheckMs));
-    testsupport::PumpFor(SimulatedPower::kSuspendCheckMs + 200);
+    // 0.05, the critical level: seen at the next reading of the battery (the
+    // watch's own look comes only when the drain predicts the level).
+    notebook.now += 60;
+    power.Query();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements > 0; }, 3000));
+    power.Query();
+    testsupport::PumpFor(200);
     EXPECT_EQ(1, announcements);
+
+    // Plugged in, the level is left; unplugged below it again, a new announcement.
+    notebook.Battery(0.5, true);
+    power.Query();
+    notebook.Battery(0.01, false);
+    power.Query();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements == 2; }, 3000));
 }

@@ -8,9 +8,10 @@
 
 namespace testsupport {
 
-TempFolder::TempFolder()
+TempFolder::TempFolder(const wxString& parent)
 {
-    std::string pattern = std::string(wxFileName::GetTempDir().fn_str()) + "/tidewell-test-XXXXXX";
+    const wxString in = parent.empty() ? wxFileName::GetTempDir() : parent;
+    std::string pattern = std::string(in.fn_str()) + "/tidewell-test-XXXXXX";
     if (::mkdtemp(&pattern[0]))
         path_ = wxString(pattern.c_str(), wxConvFile);
 }

@@ -10,7 +10,8 @@ namespace testsupport {
 
 class TempFolder {
 public:
-    TempFolder();
+    // Inside `parent`; by default the system's folder for temporary files.
+    explicit TempFolder(const wxString& parent = wxString());
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
