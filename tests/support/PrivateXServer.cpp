@@ -1,5 +1,7 @@
 #include "tests/support/PrivateXServer.h"
 
+#include "tests/support/EventLoop.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -57,7 +59,15 @@ void PrivateXServerTest::SetUp()
 {
     if (server_->Name().empty())
         GTEST_SKIP() << "Xvfb cannot be started here";
-    display = XOpenDisplay(server_->Name().c_str());
+    // When the previous test's client left, the server resets; it takes
+    // connections again once that is done, which a busy machine may delay.
+    constexpr useconds_t kRetry = 100000;
+    for (int waited = 0; waited < kHangBoundMs; waited += kRetry / 1000) {
+        display = XOpenDisplay(server_->Name().c_str());
+        if (display)
+            break;
+        usleep(kRetry);
+    }
     ASSERT_NE(nullptr, display);
 }
 
