@@ -35,10 +35,18 @@ wxCustomBatteryIndciator::wxCustomBatteryIndciator(wxWindow* parent)
 
 void wxCustomBatteryIndciator::SetBattery(double fraction, bool plugged)
 {
+    const double charge = std::clamp(fraction, 0.0, 1.0);
+    const bool changed = plugged != plugged_ || FillHeight(charge) != FillHeight(charge_) ||
+                         FillColour(charge) != FillColour(charge_);
     plugged_ = plugged;
-    charge_ = std::clamp(fraction, 0.0, 1.0);
-    Refresh();
-    Update();
+    charge_ = charge;
+    // A repaint costs round trips to the display, and the battery is read
+    // every few seconds for hours: only a change that shows is drawn, and a
+    // hidden gauge is drawn when it shows again.
+    if (changed && IsShownOnScreen()) {
+        Refresh();
+        Update();
+    }
 }
 
 int wxCustomBatteryIndciator::FillHeight(double charge)

@@ -205,6 +205,9 @@ void HUD::OnSlideOutTimer(wxTimerEvent&)
 
 void HUD::Repaint(wxWindow* window)
 {
+    // Away from the screen there is nothing to draw; showing draws it anew.
+    if (!window->IsShownOnScreen())
+        return;
     window->Refresh();
     window->Update();
 }

@@ -322,6 +322,8 @@ TEST_F(HarnessServerTest, ABurstOfConnectionsBeyondTheWaitingCapIsRefusedAndTheS
 TEST_F(HarnessServerTest, WithoutFreeDescriptorsTheListenerRestsAndAcceptsAgainLater)
 {
     Listen();
+    // The event loop makes its own descriptors the first time it runs.
+    PumpFor(10);
     std::list<RawPeer> pending;
     for (int i = 0; i < 3; ++i)
         pending.emplace_back(port);
