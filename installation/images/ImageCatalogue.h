@@ -102,8 +102,8 @@ struct PictureFile {
 inline std::vector<PictureFile> LanguagePictures()
 {
     std::vector<PictureFile> pictures;
-    for (const ImageSpec& spec : kLanguageImages)
-        pictures.push_back({spec.path, spec.width, spec.height});
+    for (const ImageSpec& entry : kLanguageImages)
+        pictures.push_back({entry.path, entry.width, entry.height});
     for (const ScenarioGroup& group : kScenarioGroups)
         for (const char* state : kScenarioStates)
             pictures.push_back({ScenarioButtonFile(group.id, state), kScenarioButtonWidth, kScenarioButtonHeight});
