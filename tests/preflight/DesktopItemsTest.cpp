@@ -2,7 +2,7 @@
 // they change the desktop through its commands. Every command they may run is
 // a stand-in of the test that keeps its state in a file: PATH holds only the
 // stand-ins and the basic tools, so the machine's own settings stay untouched.
-#include "platform/programs/preflight/ItemScripts.h"
+#include "preflight/ItemScripts.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 

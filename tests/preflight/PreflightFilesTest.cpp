@@ -1,9 +1,9 @@
 // The files of the settings program: the profile file, the saved choice, and
 // where an item's script and the configuration file may lie.
-#include "platform/programs/preflight/ItemScripts.h"
-#include "platform/programs/preflight/Preflight.h"
-#include "platform/programs/preflight/SavedChoices.h"
-#include "platform/programs/preflight/SystemConfig.h"
+#include "preflight/ItemScripts.h"
+#include "preflight/Preflight.h"
+#include "preflight/SavedChoices.h"
+#include "preflight/SystemConfig.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

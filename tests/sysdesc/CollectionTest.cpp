@@ -2,7 +2,7 @@
 // built from a made-up /proc and /sys tree, the collected facts from the same
 // tree, and the failures of the library.
 #include "platform/LinuxWmi.h"
-#include "platform/programs/SystemReport.h"
+#include "helpers/SystemReport.h"
 #include "sysdesc/SysDesController.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"

@@ -1,6 +1,6 @@
 // The window of the settings program: the profile's items as check boxes, the
 // saved choice, saving it, and its texts in each user-interface language.
-#include "platform/programs/preflight/PreflightFrame.h"
+#include "preflight/PreflightFrame.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 

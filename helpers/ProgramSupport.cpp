@@ -1,4 +1,4 @@
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/ProgramSupport.h"
 
 #include <cerrno>
 #include <climits>

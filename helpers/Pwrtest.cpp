@@ -11,7 +11,7 @@
 // Exit codes: 0 the standby period is over; 1 it could not be recorded;
 // 2 bad command line; 3 no connected standby on this machine.
 
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/ProgramSupport.h"
 
 #include <cerrno>
 #include <climits>

@@ -13,8 +13,8 @@
 // Exit codes: 0 held and released, or already held; 1 the hold could not be
 // taken; 2 bad command line.
 
-#include "platform/programs/Dimming.h"
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/Dimming.h"
+#include "helpers/ProgramSupport.h"
 
 #include <cerrno>
 #include <csignal>

@@ -26,7 +26,7 @@
 //
 // Exit codes: 0 written, 1 the log could not be written, 2 bad command line.
 
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/ProgramSupport.h"
 
 #include <climits>
 #include <cstdio>

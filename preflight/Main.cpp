@@ -8,8 +8,8 @@
 // The unattended forms need no display.
 
 #include "core/Utils.h"
-#include "platform/programs/preflight/Preflight.h"
-#include "platform/programs/preflight/PreflightFrame.h"
+#include "preflight/Preflight.h"
+#include "preflight/PreflightFrame.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

@@ -1,6 +1,6 @@
-#include "platform/programs/preflight/ChoiceEditor.h"
+#include "preflight/ChoiceEditor.h"
 
-#include "platform/programs/preflight/SavedChoices.h"
+#include "preflight/SavedChoices.h"
 
 namespace preflight {
 

@@ -1,4 +1,4 @@
-#include "platform/programs/preflight/PreflightFrame.h"
+#include "preflight/PreflightFrame.h"
 
 #include "core/UiText.h"
 

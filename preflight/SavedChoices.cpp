@@ -1,4 +1,4 @@
-#include "platform/programs/preflight/SavedChoices.h"
+#include "preflight/SavedChoices.h"
 
 #include "platform/AtomicFile.h"
 

@@ -1,8 +1,8 @@
-#include "platform/programs/preflight/Preflight.h"
+#include "preflight/Preflight.h"
 
 #include "platform/Platform.h"
-#include "platform/programs/preflight/ItemScripts.h"
-#include "platform/programs/preflight/SavedChoices.h"
+#include "preflight/ItemScripts.h"
+#include "preflight/SavedChoices.h"
 
 #include <wx/filename.h>
 

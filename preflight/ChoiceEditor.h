@@ -3,8 +3,8 @@
 // the profile's items, which of them are chosen, and saving the choice to
 // UserSavedConfig.txt.
 
-#include "platform/programs/preflight/Preflight.h"
-#include "platform/programs/preflight/SystemConfig.h"
+#include "preflight/Preflight.h"
+#include "preflight/SystemConfig.h"
 
 #include <wx/string.h>
 

@@ -2,8 +2,8 @@
 // The unattended work of the settings program: applying a profile's items
 // ("-p") and putting back what they changed ("--restore").
 
-#include "platform/programs/preflight/SettingsRecord.h"
-#include "platform/programs/preflight/SystemConfig.h"
+#include "preflight/SettingsRecord.h"
+#include "preflight/SystemConfig.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

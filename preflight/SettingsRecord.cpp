@@ -1,8 +1,8 @@
-#include "platform/programs/preflight/SettingsRecord.h"
+#include "preflight/SettingsRecord.h"
 
 #include "platform/Platform.h"
-#include "platform/programs/ProgramSupport.h"
-#include "platform/programs/preflight/SavedChoices.h"
+#include "helpers/ProgramSupport.h"
+#include "preflight/SavedChoices.h"
 
 #include <cerrno>
 #include <cstdio>

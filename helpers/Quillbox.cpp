@@ -20,7 +20,7 @@
 //     calling thread until that thread's next GetLog call.
 // Both may be called from any thread.
 
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/ProgramSupport.h"
 
 #include <cerrno>
 #include <climits>

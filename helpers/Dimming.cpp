@@ -1,6 +1,6 @@
-#include "platform/programs/Dimming.h"
+#include "helpers/Dimming.h"
 
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/ProgramSupport.h"
 
 #include <cstdio>
 

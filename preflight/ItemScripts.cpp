@@ -1,7 +1,7 @@
-#include "platform/programs/preflight/ItemScripts.h"
+#include "preflight/ItemScripts.h"
 
 #include "platform/ProcessRunner.h"
-#include "platform/programs/preflight/SystemConfig.h"
+#include "preflight/SystemConfig.h"
 
 #include <filesystem>
 #include <system_error>

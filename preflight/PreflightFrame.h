@@ -4,7 +4,7 @@
 // which writes the choice to UserSavedConfig.txt and closes the window.
 // Its texts follow the user-interface language.
 
-#include "platform/programs/preflight/ChoiceEditor.h"
+#include "preflight/ChoiceEditor.h"
 
 #include <wx/frame.h>
 

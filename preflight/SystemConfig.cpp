@@ -1,4 +1,4 @@
-#include "platform/programs/preflight/SystemConfig.h"
+#include "preflight/SystemConfig.h"
 
 #include "core/Xml2Document.h"
 #include "core/Xml2Node.h"

@@ -3,8 +3,8 @@
 // looks up; the option values select report parts in the outside library
 // this stands in for, and this one always reports everything it knows.
 
-#include "platform/programs/ProgramSupport.h"
-#include "platform/programs/SystemReport.h"
+#include "helpers/ProgramSupport.h"
+#include "helpers/SystemReport.h"
 
 #include <dlfcn.h>
 

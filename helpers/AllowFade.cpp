@@ -6,8 +6,8 @@
 // 1 the holder did not let go within 10 seconds, or the hold could not be
 // looked at; 2 bad command line.
 
-#include "platform/programs/Dimming.h"
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/Dimming.h"
+#include "helpers/ProgramSupport.h"
 
 #include <cerrno>
 #include <chrono>

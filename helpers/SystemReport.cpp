@@ -1,6 +1,6 @@
-#include "platform/programs/SystemReport.h"
+#include "helpers/SystemReport.h"
 
-#include "platform/programs/ProgramSupport.h"
+#include "helpers/ProgramSupport.h"
 
 #include <algorithm>
 #include <cmath>
