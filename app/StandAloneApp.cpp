@@ -209,7 +209,8 @@ wxString StandAloneApp::EndInterruptedRun(const ControllerState& state)
     if (!aggregation.Read(definition, !state.GetDebug()))
         wxLogWarning("%s: the aggregation file %s cannot be read; no scores are written", kOnInit, definition);
     wxString report;
-    if (startup::EndInterruptedRun(state, aggregation, wxDateTime::Now(), report) == startup::Interrupted::Recorded)
+    if (startup::EndInterruptedRun(state, aggregation, wxDateTime::Now(), report) ==
+        resultcompletion::Interrupted::Recorded)
         wxLogMessage("%s: %s", kOnInit, report);
     else
         wxLogWarning("%s: %s", kOnInit, report);
@@ -249,14 +250,14 @@ bool StandAloneApp::OpenRun(bool resumed)
 
     if (resumed) {
         wxString error;
-        switch (startup::CompleteResultsFile(*controller_->GetResultsFile(), state, aggregation, wxDateTime::Now(),
-                                             error)) {
-        case startup::Completion::Done:
+        switch (resultcompletion::CompleteResultsFile(*controller_->GetResultsFile(), state, aggregation,
+                                                      wxDateTime::Now(), error)) {
+        case resultcompletion::Completion::Done:
             break;
-        case startup::Completion::ReadFailed:
+        case resultcompletion::Completion::ReadFailed:
             ReportError(kOnInit, error);
             return false;
-        case startup::Completion::SaveFailed:
+        case resultcompletion::Completion::SaveFailed:
             // The state files stay, marked for a resume, so that the next
             // start completes the result again; nothing of the run is lost.
             state.SetResume(true);

@@ -1,14 +1,16 @@
 #pragma once
 // The decisions of start-up that need no window: the controller state's
-// defaults and the rules of debug mode, whether this start resumes a run, and
-// the completion of a finished run's result file.
+// defaults and the rules of debug mode, whether this start resumes a run,
+// and whether an interrupted run's result is completed (the controller's
+// `resultcompletion` does the completing).
+
+#include "controller/ResultCompletion.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 class Aggregation;
 class ControllerState;
-class ResultsFile;
 
 namespace startup {
 
@@ -48,32 +50,12 @@ ResumeDecision DecideResume(ControllerState& state);
 // automatic restart, and nobody need be watching.
 bool AnyStateFileExists();
 
-// Reads the run's result file on a resume and selects the run's groups (those
-// of the state file) in the aggregation; a run that has ended
-// ("completedrun") is completed: with enough iterations its battery life,
-// scenario scores and overall score, otherwise error 2015; then it is dated,
-// given the battery points and saved, and the saved file is read back and
-// verified. `error` says what failed.
-enum class Completion { Done, ReadFailed, SaveFailed };
-Completion CompleteResultsFile(ResultsFile& results, const ControllerState& state, Aggregation& aggregation,
-                               const wxDateTime& now, wxString& error);
-
-// Minutes from the battery run's start to its end; -1 when either is unset.
-double BatteryLifeMinutes(const ControllerState& state);
-
-// The minutes of the last battery reading among the points ("m,p" entries,
-// "m,i" marks between iterations); -1 when there is none.
-int LastReadingMinutes(const wxString& batteryPoints);
-
 // Ends the run of a state file whose machine restarted without the
-// controller asking. Its result file records the reason (error 2014); a
-// restart during the battery run also completes it from the readings saved
-// so far: the battery life to the last reading (the end time the controller
-// saves with each reading), the readings, and the scores when enough
-// iterations were done. A run that never saved its result leaves an empty
-// project folder, which is removed. `report` says what became of the run.
-enum class Interrupted { Recorded, NoResult, Failed };
-Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
+// controller asking: a state that names a project outside the results folder
+// is refused, any other run's result records why it ended
+// (`resultcompletion::RecordInterruptedRun`). `report` says what became of
+// the run.
+resultcompletion::Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
                               wxString& report);
 
 }  // namespace startup

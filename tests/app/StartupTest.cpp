@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
+#include "controller/ResultCompletion.h"
 #include "controller/ResultsFile.h"
 #include "platform/AutostartFolder.h"
 #include "platform/FileRegistry.h"
@@ -150,9 +151,9 @@ TEST_F(StartupTest, BatteryLifeIsTheBatteryRunInWholeSecondsAsMinutes)
 {
     ControllerState state;
     FillRunState(state, true, kStart + wxTimeSpan::Milliseconds(90061999));
-    EXPECT_NEAR(90061.0 / 60.0, startup::BatteryLifeMinutes(state), 1e-9);
+    EXPECT_NEAR(90061.0 / 60.0, resultcompletion::BatteryLifeMinutes(state), 1e-9);
     state.SetEndTimestamp(wxDateTime());
-    EXPECT_EQ(-1.0, startup::BatteryLifeMinutes(state));
+    EXPECT_EQ(-1.0, resultcompletion::BatteryLifeMinutes(state));
 }
 
 // A finished run's result file, completed at the start after the run.
@@ -190,12 +191,12 @@ protected:
     }
 
     // Completes the result and reads back what was saved into `saved`.
-    void Complete(startup::Completion expected, ResultsFile* saved = nullptr)
+    void Complete(resultcompletion::Completion expected, ResultsFile* saved = nullptr)
     {
         ResultsFile results;
         wxString error;
         EXPECT_EQ(static_cast<int>(expected),
-                  static_cast<int>(startup::CompleteResultsFile(results, m_state, m_aggregation, kStart, error)))
+                  static_cast<int>(resultcompletion::CompleteResultsFile(results, m_state, m_aggregation, kStart, error)))
             << error;
         if (saved) {
             EXPECT_TRUE(saved->Read(m_state.GetResultsFileName(), true));
@@ -210,7 +211,7 @@ TEST_F(CompletionTest, EnoughIterationsGiveBatteryLifeAndScores)
 {
     WriteResults(2, 0);
     ResultsFile results;
-    Complete(startup::Completion::Done, &results);
+    Complete(resultcompletion::Completion::Done, &results);
     EXPECT_TRUE(results.GetValid());
     EXPECT_EQ(0, results.GetErrorCode());
     // 90 061 s are 1501.0166 minutes; the file keeps whole minutes.
@@ -225,7 +226,7 @@ TEST_F(CompletionTest, TooFewIterationsRecordError2015UnlessAnErrorIsThere)
 {
     WriteResults(1, 0);
     ResultsFile results;
-    Complete(startup::Completion::Done, &results);
+    Complete(resultcompletion::Completion::Done, &results);
     EXPECT_TRUE(results.GetValid());
     EXPECT_EQ(2015, results.GetErrorCode());
     EXPECT_EQ("Did not complete required iterations.", results.GetErrorMessage());
@@ -233,7 +234,7 @@ TEST_F(CompletionTest, TooFewIterationsRecordError2015UnlessAnErrorIsThere)
 
     WriteResults(1, 3001);
     ResultsFile failed;
-    Complete(startup::Completion::Done, &failed);
+    Complete(resultcompletion::Completion::Done, &failed);
     EXPECT_EQ(3001, failed.GetErrorCode());
 }
 
@@ -242,7 +243,7 @@ TEST_F(CompletionTest, ARestartInTheMiddleOfARunOnlyReadsTheResult)
     WriteResults(1, 0);
     m_state.SetCompletedRun(false);
     ResultsFile results;
-    Complete(startup::Completion::Done, &results);
+    Complete(resultcompletion::Completion::Done, &results);
     EXPECT_FALSE(results.GetValid());
     EXPECT_EQ(0, results.GetErrorCode());
 }
@@ -260,14 +261,14 @@ TEST_F(CompletionTest, AResumedRunGoesOnWithTheGroupsItWasStartedWith)
 
     WriteResults(1, 0);
     m_state.SetCompletedRun(false);
-    Complete(startup::Completion::Done);
+    Complete(resultcompletion::Completion::Done);
     EXPECT_FALSE(groups[0]->IsSelected());
     EXPECT_TRUE(groups[1]->IsSelected());
 }
 
 TEST_F(CompletionTest, AMissingOrUnwritableResultIsReported)
 {
-    Complete(startup::Completion::ReadFailed);
+    Complete(resultcompletion::Completion::ReadFailed);
 
     WriteResults(2, 0);
     // The project folder cannot take the new file.
@@ -275,7 +276,7 @@ TEST_F(CompletionTest, AMissingOrUnwritableResultIsReported)
     ASSERT_EQ(0, chmod(folder.utf8_str(), 0500));
     if (access(folder.utf8_str(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that ignore the folder's mode";
-    Complete(startup::Completion::SaveFailed);
+    Complete(resultcompletion::Completion::SaveFailed);
     chmod(folder.utf8_str(), 0700);
 }
 
@@ -305,7 +306,7 @@ TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
         m_state.SetEndTimestamp(c.end);
         m_state.SetBatteryPoints(c.points);
         wxString report;
-        EXPECT_EQ(static_cast<int>(startup::Interrupted::Recorded),
+        EXPECT_EQ(static_cast<int>(resultcompletion::Interrupted::Recorded),
                   static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)))
             << report;
         ResultsFile results;
@@ -324,14 +325,14 @@ TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
 TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)
 {
     wxString report;
-    EXPECT_EQ(static_cast<int>(startup::Interrupted::NoResult),
+    EXPECT_EQ(static_cast<int>(resultcompletion::Interrupted::NoResult),
               static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)));
     EXPECT_FALSE(wxFileName::DirExists(m_state.GetProjectDir())) << report;
 
     // A folder with something in it is only reported.
     ASSERT_TRUE(m_state.CreateProjectDir());
     ASSERT_TRUE(wxFFile(m_state.GetProjectDir() + "scriptlog.txt", "w").Write("x"));
-    EXPECT_EQ(static_cast<int>(startup::Interrupted::NoResult),
+    EXPECT_EQ(static_cast<int>(resultcompletion::Interrupted::NoResult),
               static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)));
     EXPECT_TRUE(wxFileName::DirExists(m_state.GetProjectDir()));
     EXPECT_TRUE(report.Contains(m_state.GetProjectDir()));

@@ -1,0 +1,52 @@
+#pragma once
+// Completing a run's result file from its saved controller state, at the
+// start that follows the run. A finished run gets its battery life and
+// scores (with enough iterations, else error 2015); a run that a restart
+// nobody asked for cut short gets error 2014 and what its saved readings
+// give. Either way the result is dated, given the battery readings and
+// saved, and counts as saved only once it reads back and verifies. The
+// saved state is only read: completing the same state again gives the same
+// result, so a start cut short while completing can simply complete again.
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class Aggregation;
+class ControllerState;
+class ResultsFile;
+
+namespace resultcompletion {
+
+// The reason recorded for a run cut short by a restart nobody asked for.
+extern const char* const kUnexpectedRebootText;
+
+// Reads the run's result file on a resume and selects the run's groups (those
+// of the state file) in the aggregation; a run that has ended
+// ("completedrun") is completed: with enough iterations its battery life,
+// scenario scores and overall score, otherwise error 2015; then it is dated,
+// given the battery points and saved, and the saved file is read back and
+// verified. `error` says what failed.
+enum class Completion { Done, ReadFailed, SaveFailed };
+Completion CompleteResultsFile(ResultsFile& results, const ControllerState& state, Aggregation& aggregation,
+                               const wxDateTime& now, wxString& error);
+
+// Minutes from the battery run's start to its end; -1 when either is unset.
+double BatteryLifeMinutes(const ControllerState& state);
+
+// The minutes of the last battery reading among the points ("m,p" entries,
+// "m,i" marks between iterations); -1 when there is none.
+int LastReadingMinutes(const wxString& batteryPoints);
+
+// Records in the result file of a run cut short by a restart nobody asked
+// for the reason (error 2014); a restart during the battery run also
+// completes it from the readings saved so far: the battery life to the last
+// reading (the end time the controller saves with each reading), the
+// readings, and the scores when enough iterations were done. A run that
+// never saved its result leaves an empty project folder, which is removed.
+// The state's project must already be known to lie below the results folder.
+// `report` says what became of the run.
+enum class Interrupted { Recorded, NoResult, Failed };
+Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
+                                 wxString& report);
+
+}  // namespace resultcompletion
