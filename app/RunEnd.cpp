@@ -67,8 +67,10 @@ bool CleanHarnessState()
 
 void Cleanup()
 {
-    if (platform::Registry().HasValue(kRunKey, kRunValue))
-        platform::Registry().DeleteValue(kRunKey, kRunValue);
+    // Deleted whether the store still holds it or not: a store that was
+    // damaged during the run lost the value but not its autostart entry.
+    if (!platform::Registry().DeleteValue(kRunKey, kRunValue))
+        wxLogWarning("%s: the automatic restart %s could not be removed", "StandAloneApp::Cleanup", kRunValue);
     if (!RemoveStateFile(ControllerState::GetStateFileName(), "controller state file"))
         return;
     if (!RemoveStateFile(ControllerState::GetBackupStateFileName(), "backup controller state file"))

@@ -30,8 +30,9 @@ bool WriteRestartValue(const wxString& appFolder);
 // Restores scenario files that a harness left decrypted and removes the
 // harness state file; false when one cannot be read (it is moved aside).
 bool CleanHarnessState();
-// Removes the Run value, both controller state files and the harness state.
-// A state file that cannot be deleted stops the clean-up there.
+// Removes the Run value with its autostart entry (also when the registry
+// store no longer holds the value), both controller state files and the
+// harness state. A state file that cannot be deleted stops the clean-up there.
 void Cleanup();
 
 // Runs Automation/ProcessResults when it exists and waits for it.

@@ -43,6 +43,8 @@ const char* const kOnInit = "StandAloneApp::OnInit";
 constexpr int kUnattendedBoxSeconds = 30;
 constexpr int kStartDelayMs = 3000;
 constexpr long kConnectTimeoutSeconds = 2;
+// The error a result records when it could not be saved ("Failed to save results file").
+constexpr int kResultNotSaved = 2008;
 
 wxString ErrorCaption()
 {
@@ -180,6 +182,11 @@ bool StandAloneApp::Resume(bool& resumed)
     case startup::Resume::Resumed:
         resumed = true;
         unattended_ = state.GetExitApplication();
+        // The run owns its restart also when this start was made by hand
+        // (its automatic restart failed, or was removed): the next restart of
+        // the machine must find it.
+        if (!runend::WriteRestartValue(runend::GetAppPath()))
+            wxLogWarning("%s: the automatic restart at logon cannot be set up", kOnInit);
         break;
     case startup::Resume::Corrupted:
         // Reported and cleaned up; the start goes on as a fresh one.
@@ -188,6 +195,7 @@ bool StandAloneApp::Resume(bool& resumed)
         break;
     case startup::Resume::UnexpectedReboot:
         ReportError(kOnInit, decision.message + "\n" + EndInterruptedRun(state));
+        MoveLogToProject(state);
         return false;
     default:
         ReportError(kOnInit, decision.message);
@@ -258,15 +266,7 @@ bool StandAloneApp::OpenRun(bool resumed)
             ReportError(kOnInit, error);
             return false;
         case resultcompletion::Completion::SaveFailed:
-            // The state files stay, marked for a resume, so that the next
-            // start completes the result again; nothing of the run is lost.
-            state.SetResume(true);
-            if (!state.Save(ControllerState::GetStateFileName()))
-                wxLogError("%s: failed to save the state file %s", kOnInit, ControllerState::GetStateFileName());
-            wxLogError("%s: %s", kOnInit, error);
-            if (log_)
-                log_->FlushToFile();
-            Notify(Notice::Error, error, ErrorCaption());
+            KeepForCompletion(kOnInit, error);
             return false;
         }
     } else {
@@ -609,6 +609,7 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
         ReturnToMainWindow();
     if (!completed) {
         Cleanup();
+        MoveLogToProject(state);
         if (state.GetExitApplication())
             ExitMainLoop();
         return;
@@ -616,8 +617,7 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     LaunchResultsViewer(state.GetResultsFileName());
     if (EnsureResultsSaved())
         Cleanup();
-    runend::MoveApplicationLogToResult(state, log_);
-    logMoved_ = true;
+    MoveLogToProject(state);
     if (state.GetExitApplication())
         ExitMainLoop();
     runend::DoAutomation(*controller_->GetAggregation());
@@ -627,16 +627,40 @@ bool StandAloneApp::EnsureResultsSaved()
 {
     const char* where = "StandAloneApp::OnControllerDone";
     const wxString path = controller_->GetControllerState()->GetResultsFileName();
+    // The file on disk may be whole and still an older one (the last save
+    // of the run failed): only the model saved and read back is the result.
     ResultsFile check;
-    if (check.Read(path, true))
-        return true;
-    wxLogWarning("%s: the results file %s is not whole; saving it again", where, path);
     if (controller_->GetResultsFile()->Save(path) && check.Read(path, true))
         return true;
-    // The state files stay: the next start completes the run again.
-    wxLogError("%s: Failed to save the results file %s", where, path);
-    Notify(Notice::Error, wxString::Format("Failed to save the results file %s", path), ErrorCaption());
+    KeepForCompletion(where, wxString::Format("Failed to save the results file %s", path));
     return false;
+}
+
+void StandAloneApp::KeepForCompletion(const char* where, const wxString& error)
+{
+    // The state files and the restart stay, marked for a resume, so that a
+    // later start completes the result again; the state keeps why it could
+    // not be saved, which that result then records.
+    ControllerState& state = *controller_->GetControllerState();
+    if (state.GetErrorCode() == 0)
+        state.SetErrorCode(kResultNotSaved);
+    state.SetResume(true);
+    if (!state.Save(ControllerState::GetStateFileName()))
+        wxLogError("%s: failed to save the state file %s", where, ControllerState::GetStateFileName());
+    wxLogError("%s: %s", where, error);
+    if (log_)
+        log_->FlushToFile();
+    Notify(Notice::Error, error, ErrorCaption());
+}
+
+void StandAloneApp::MoveLogToProject(const ControllerState& state)
+{
+    // Only a run that has its folder: a start that ends before any run
+    // leaves its lines to the next run's log.
+    if (state.GetProjectName().empty() || !wxFileName::DirExists(state.GetProjectDir()))
+        return;
+    runend::MoveApplicationLogToResult(state, log_);
+    logMoved_ = true;
 }
 
 void StandAloneApp::LaunchResultsViewer(const wxString& resultsFile)

@@ -70,9 +70,15 @@ private:
     void OnSystemConfig(wxCommandEvent& event);
 
     void Cleanup();
-    // Reads the result file back and saves it again from the model when the
-    // file on disk is not whole; false when it cannot be made whole.
+    // Saves the result from the model and reads it back; false when it cannot
+    // be saved (the run is then kept for a later completion).
     bool EnsureResultsSaved();
+    // A result that cannot be saved now: the run's state and restart stay for
+    // a later start, which completes it with the reason; `error` is reported.
+    void KeepForCompletion(const char* where, const wxString& error);
+    // Moves the application log into the project folder of the run, when it
+    // has one; later lines of this start are not written to bin/.
+    void MoveLogToProject(const ControllerState& state);
     void LaunchResultsViewer(const wxString& resultsFile);
     void ReturnToMainWindow();
     void CloseWindows();

@@ -14,6 +14,8 @@ namespace startup {
 
 namespace {
 
+const char* const kOnInit = "StandAloneApp::OnInit";
+
 // Empty when the state's project and result file lie inside the results
 // folder, as they must whatever the file says; else what is wrong.
 wxString ProjectProblem(const ControllerState& state)
@@ -60,8 +62,10 @@ wxString ResultsFileName(const ControllerState& state)
 
 bool AnyStateFileExists()
 {
-    return wxFileName::FileExists(ControllerState::GetStateFileName()) ||
-           wxFileName::FileExists(ControllerState::GetBackupStateFileName());
+    // Whatever stands at either path: one that is not a file is unusable, and
+    // is reported and moved aside like a damaged file.
+    return wxFileName::Exists(ControllerState::GetStateFileName()) ||
+           wxFileName::Exists(ControllerState::GetBackupStateFileName());
 }
 
 ResumeDecision DecideResume(ControllerState& state)
@@ -79,7 +83,7 @@ ResumeDecision DecideResume(ControllerState& state)
     }
     if (!wxFileName::FileExists(choice.path))
         return decision;
-    wxLogVerbose("%s: reading state file %s", "StandAloneApp::OnInit", choice.path);
+    wxLogVerbose("%s: reading state file %s", kOnInit, choice.path);
     if (!state.Read(choice.path, true)) {
         ConfigFile::MoveAside(choice.path);
         decision.outcome = Resume::Unreadable;
@@ -87,9 +91,14 @@ ResumeDecision DecideResume(ControllerState& state)
         return decision;
     }
     if (!state.GetResume()) {
-        decision.outcome = Resume::UnexpectedReboot;
-        decision.message = resultcompletion::kUnexpectedRebootText;
-        return decision;
+        if (!state.GetCompletedRun()) {
+            decision.outcome = Resume::UnexpectedReboot;
+            decision.message = resultcompletion::kUnexpectedRebootText;
+            return decision;
+        }
+        // A finished run whose flag is already cleared was being completed
+        // when the machine went down: it is completed again from the same state.
+        wxLogMessage("%s: the end of the finished run was cut short; it is completed again", kOnInit);
     }
     // The file names the folder the result goes to: it must be the project's
     // own below the results folder, whatever the file says.

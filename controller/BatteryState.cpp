@@ -143,8 +143,14 @@ void BatteryState::StartBatteryRun()
         Controller().StartBatteryTimer(step->GetPollInterval());
     ControllerState& state = State();
     // Battery points and estimates count from the first unplugging of the run.
-    if (!state.GetStartTimestamp().IsValid())
-        state.SetStartTimestamp(Controller().GetClock().Now());
+    if (state.GetStartTimestamp().IsValid())
+        return;
+    state.SetStartTimestamp(Controller().GetClock().Now());
+    // Saved at once: a battery that dies before its first reading leaves a
+    // state that tells the next start the battery run had begun.
+    if (!state.Save(ControllerState::GetStateFileName()))
+        wxLogWarning("%s: failed to save controller state %s", "BatteryState::StartBatteryRun",
+                     ControllerState::GetStateFileName());
 }
 
 void BatteryState::ClosePrompt()

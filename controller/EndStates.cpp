@@ -22,6 +22,9 @@
 
 namespace {
 
+// The error of a run that the user stopped or cancelled.
+constexpr int kCancelledByUser = 2012;
+
 // The text of an error code, or a line that names the unknown code.
 wxString ErrorText(int code, const char* where)
 {
@@ -176,8 +179,8 @@ int ErrorState::DoRetry()
         // The user stopped the run while the capture was on its way: as if
         // the prompt had been closed for the stop.
         wxLogVerbose("%s: the user has cancelled the run", where);
-        state.SetErrorCode(2012);
-        state.SetErrorMessage(ErrorText(2012, where));
+        state.SetErrorCode(kCancelledByUser);
+        state.SetErrorMessage(ErrorText(kCancelledByUser, where));
         return RecordError();
     }
     awaitingPrompt_ = true;
@@ -198,8 +201,8 @@ int ErrorState::DialogExit()
         return RetryFromCheckpoint();
     case DialogResult::Closed:
         wxLogVerbose("%s: the user has cancelled the run", where);
-        state.SetErrorCode(2012);
-        state.SetErrorMessage(ErrorText(2012, where));
+        state.SetErrorCode(kCancelledByUser);
+        state.SetErrorMessage(ErrorText(kCancelledByUser, where));
         return RecordError();
     default:
         return RecordError();
@@ -276,11 +279,11 @@ int DoneState::Enter()
     SaveStateFile(state, where);
     wxLogVerbose("%s: controller has completed the run", where);
 
+    // A run that failed ends here as a finished one does: its result records
+    // the error and the owner ends the run; restarting the machine would only
+    // leave the end of the run to the next start.
     if (state.GetErrorCode() != 0) {
-        if (SendReboot(!state.GetDebug()))
-            wxLogVerbose("%s: the machine is about to reboot (nondebug mode)", where);
-        else
-            PostDone(controller, RunOutcome::Completed);
+        PostDone(controller, RunOutcome::Completed);
     } else {
         const GroupItemList groups = Steps().GetGroups();
         if (!results.GenerateScenarioScores(groups))
@@ -305,8 +308,18 @@ int CancelState::Enter()
     wxLogVerbose("%s: enter the cancel state", where);
     state.SetCompletedRun(true);
     state.SetExpectedDisconnect(true);
+    state.SetErrorCode(kCancelledByUser);
+    state.SetErrorMessage(ErrorText(kCancelledByUser, where));
     SaveStateFile(state, where);
     wxLogVerbose("%s: user has canceled the run", where);
+    // The result says why the run ended early, as that of a stopped run does.
+    ResultsFile& results = Results();
+    results.SetCompletionDate(controller.GetClock().Now());
+    results.SetValid(true);
+    results.SetErrorCode(state.GetErrorCode());
+    results.SetErrorMessage(state.GetErrorMessage());
+    if (!results.Save(state.GetResultsFileName()))
+        wxLogError("%s: failed to save results file %s", where, state.GetResultsFileName());
     PostDone(controller, RunOutcome::Cancelled);
     CloseChannel(controller);
     controller.FlushLog();

@@ -34,16 +34,6 @@ void IState::Fail(int errorCode) const
     State().SetErrorMessage(wxString());
 }
 
-bool IState::SendReboot(bool reboot)
-{
-    if (!reboot)
-        return false;
-    if (controller_->SendToHarness(MessageData(MessageType::InterruptHaltAndReboot)))
-        return true;
-    wxLogError("%s: failed to send a halt/reboot message", "IState::SendReboot");
-    return false;
-}
-
 bool IState::SaveFile(const wxString& sourceFolder, const wxString& targetFolder, const wxString& name)
 {
     const wxString source = ExpandEnvVars(sourceFolder + "/" + name);

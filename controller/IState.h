@@ -34,9 +34,6 @@ public:
     // timers and ends its dialog without acting on it.
     virtual void Leave() {}
 
-    // Asks the harness to halt and reboot; false when `reboot` is false or
-    // the request could not be sent.
-    bool SendReboot(bool reboot);
     // Copies folder/name onto target/name (environment references expanded),
     // overwriting; false with a log line when the copy fails.
     bool SaveFile(const wxString& sourceFolder, const wxString& targetFolder, const wxString& name);

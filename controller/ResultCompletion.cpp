@@ -96,6 +96,12 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
     if (!state.GetCompletedRun())
         return Completion::Done;
 
+    // An error the run could not write into its result (a full disk) is
+    // still in the state: it is the reason the result records.
+    if (results.GetErrorCode() <= 0 && state.GetErrorCode() != 0) {
+        results.SetErrorCode(state.GetErrorCode());
+        results.SetErrorMessage(ErrorCodeTexts().GetText(state.GetErrorCode()));
+    }
     if (EnoughIterations(results, state)) {
         wxLogVerbose("%s: writting battery results to the results file", kOnInit);
         WriteBatteryLifeAndScores(results, state, aggregation, BatteryLifeMinutes(state));
@@ -150,6 +156,10 @@ Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggr
             results.SetValid(true);
         }
     } else {
+        // The state is saved as the battery run starts: a battery that died
+        // before its first reading ended the run there.
+        if (state.GetBattery() && state.GetStartTimestamp().IsValid())
+            reason << " during the battery run, before its first battery reading";
         results.SetValid(true);
     }
     results.SetErrorCode(kUnexpectedReboot);

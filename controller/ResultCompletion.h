@@ -23,7 +23,9 @@ extern const char* const kUnexpectedRebootText;
 // Reads the run's result file on a resume and selects the run's groups (those
 // of the state file) in the aggregation; a run that has ended
 // ("completedrun") is completed: with enough iterations its battery life,
-// scenario scores and overall score, otherwise error 2015; then it is dated,
+// scenario scores and overall score, otherwise error 2015 (unless the result
+// or the state holds an error: the state's is the one the run could not
+// write into the result, and is recorded); then it is dated,
 // given the battery points and saved, and the saved file is read back and
 // verified. `error` says what failed.
 enum class Completion { Done, ReadFailed, SaveFailed };
@@ -41,7 +43,8 @@ int LastReadingMinutes(const wxString& batteryPoints);
 // for the reason (error 2014); a restart during the battery run also
 // completes it from the readings saved so far: the battery life to the last
 // reading (the end time the controller saves with each reading), the
-// readings, and the scores when enough iterations were done. A run that
+// readings, and the scores when enough iterations were done; one that died
+// before the first reading says so. A run that
 // never saved its result leaves an empty project folder, which is removed.
 // The state's project must already be known to lie below the results folder.
 // `report` says what became of the run.

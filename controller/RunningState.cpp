@@ -6,6 +6,7 @@
 #include "controller/IController.h"
 #include "controller/ResultsFile.h"
 #include "controller/ScenarioSource.h"
+#include "core/ErrorCodeTexts.h"
 #include "core/StatusEvent.h"
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
@@ -234,13 +235,31 @@ bool RunningState::CreateMessageData(MeasureItem* step, MessageData& request)
         request.SetBool("nosysinfo", state.GetNoSysInfo());
         request.SetBool("debug", state.GetDebug());
         return true;
-    case MessageType::RequestRunSystemConfig:
+    case MessageType::RequestRunSystemConfig: {
+        // The settings program and the restart it asks for are one step: the
+        // state saved for the restart takes this step again, so that a restart
+        // in the middle of it (a crash, a power cut) applies the rest instead
+        // of going on without the settings. Run again after its own restart,
+        // the program finds everything set and asks for no further one. The
+        // runs are counted until the next checkpoint, so that a setting that
+        // asks for a restart every time ends the run instead of looping.
+        const int runs = state.GetRetryCount() + 1;
+        if (runs > kMaxSettingsRuns) {
+            wxLogError("%s: the settings program asked for a restart at each of its %d runs", kCreate,
+                       kMaxSettingsRuns);
+            Fail(kSettingsFailed);
+            state.SetErrorMessage(wxString::Format("%s: the settings asked for a restart at each of %d runs",
+                                                     ErrorCodeTexts().GetText(kSettingsFailed), kMaxSettingsRuns));
+            return false;
+        }
         PrepareRestart();
-        state.SetRetryCount(0);
-        state.SetMeasureItemIndex(0);
+        state.SetRetryCount(runs);
         state.SetMinIters(0);
         state.SetNoAutoConfig(2);
-        if (!SaveStateFile(kCreate))
+        state.SetFirstRun(true);
+        const bool stateSaved = SaveStateFile(kCreate);
+        state.SetFirstRun(false);
+        if (!stateSaved)
             return false;
         Results().SetSysInfo("<sysinfo/>");
         if (!SaveResultsFile(kCreate))
@@ -249,6 +268,7 @@ bool RunningState::CreateMessageData(MeasureItem* step, MessageData& request)
         wxLogVerbose("%s: sending run preflight message", kCreate);
         request.SetString("configfile", "Tidewell 2014");
         return true;
+    }
     default:
         wxLogVerbose("%s: unhandled message type (MSG ID: %s (%d))", kCreate, step->GetKeyword(), type);
         Fail(2002);

@@ -19,6 +19,10 @@ public:
     // How long a failure near the battery threshold is held back while the
     // machine may be shutting down.
     static constexpr int kShutdownWaitSeconds = 120;
+    // Runs of the settings step before a run that it keeps restarting ends.
+    static constexpr int kMaxSettingsRuns = 4;
+    // The error of a settings step that cannot be completed ("Error in running preflight").
+    static constexpr int kSettingsFailed = 1009;
 
     RunningState(IController* controller, const wxString& name) : IState(controller, name, StateId::Running) {}
     ~RunningState() override;

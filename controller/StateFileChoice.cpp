@@ -20,8 +20,9 @@ Candidate ReadCandidate(const wxString& path, bool verify)
     Candidate candidate;
     candidate.path = path;
     // Only one of the two files exists for most of a run: a missing one is
-    // simply not a candidate, not an error.
-    if (!wxFileName::FileExists(path))
+    // simply not a candidate, not an error. Anything else at the path (a
+    // folder, say) is a candidate that cannot be read.
+    if (!wxFileName::Exists(path))
         return candidate;
     ControllerState state;
     candidate.read = state.Read(path, verify);
@@ -57,14 +58,14 @@ StateFileChoice SelectRecentStateFile(bool verify)
     const wxString first = ControllerState::GetStateFileName();
     const wxString second = ControllerState::GetBackupStateFileName();
     StateFileChoice choice;
-    if (!wxFileName::FileExists(first) && !wxFileName::FileExists(second)) {
+    if (!wxFileName::Exists(first) && !wxFileName::Exists(second)) {
         choice.path = first;
         return choice;
     }
     const Candidate a = ReadCandidate(first, verify);
     const Candidate b = ReadCandidate(second, verify);
     for (const Candidate* candidate : {&a, &b}) {
-        if (!candidate->read && wxFileName::FileExists(candidate->path))
+        if (!candidate->read && wxFileName::Exists(candidate->path))
             choice.unusable.Add(candidate->path);
     }
     if (a.read && b.read) {

@@ -21,4 +21,6 @@ struct StateFileChoice {
 //   neither has one) the file modified last, and ctrstate2.xml when their
 //   modification times are equal too (it is the second of each pair of saves);
 // - neither read: corrupted.
+// Anything at either path that is not a readable, verified file (a folder,
+// say) is unusable.
 StateFileChoice SelectRecentStateFile(bool verify);

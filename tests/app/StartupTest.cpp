@@ -105,6 +105,11 @@ TEST_F(StartupTest, StateFileBranchesDecideBetweenFreshStartResumeAndError)
          },
          Resume::Corrupted, false},
         {"resume flag false", [&] { Save(false, wxDateTime(), First()); }, Resume::UnexpectedReboot, false},
+        // The start that completes a finished run clears the flag first: cut
+        // short after that, the next start completes the same run again.
+        {"finished run, flag already cleared",
+         [&] { Save(false, wxDateTime(), First(), [](ControllerState& s) { s.SetCompletedRun(true); }); },
+         Resume::Resumed, false},
         {"project outside the results",
          [&] { Save(true, wxDateTime(), First(), [](ControllerState& s) { s.SetProjectName("../../elsewhere"); }); },
          Resume::BadProject, false},
@@ -236,6 +241,15 @@ TEST_F(CompletionTest, TooFewIterationsRecordError2015UnlessAnErrorIsThere)
     ResultsFile failed;
     Complete(resultcompletion::Completion::Done, &failed);
     EXPECT_EQ(3001, failed.GetErrorCode());
+
+    // The run's last save failed (a full disk): the state says why, and
+    // that is what the result records.
+    WriteResults(1, 0);
+    m_state.SetErrorCode(2008);
+    ResultsFile unsaved;
+    Complete(resultcompletion::Completion::Done, &unsaved);
+    EXPECT_EQ(2008, unsaved.GetErrorCode());
+    EXPECT_EQ("Failed to save results file", unsaved.GetErrorMessage());
 }
 
 TEST_F(CompletionTest, ARestartInTheMiddleOfARunOnlyReadsTheResult)
@@ -284,18 +298,24 @@ TEST_F(CompletionTest, AMissingOrUnwritableResultIsReported)
 // and a battery run cut short keeps its battery life to the last reading.
 TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
 {
+    const wxDateTime none;
     const struct {
         const char* name;
         bool battery;
-        wxDateTime end;  // of the last reading
+        wxDateTime start;  // of the battery run
+        wxDateTime end;    // of the last reading
         const char* points;
         double batteryLife;
-        bool batteryReason;
+        const char* reason;  // after "Unexpected reboot occured"
     } cases[] = {
-        {"battery phase", true, kStart + wxTimeSpan::Milliseconds(90061000), "0,1.00,1,0.50,2,i", 1501.0, true},
-        {"battery phase, no end time saved", true, wxDateTime(), "0,1.00,7,0.50,9,i", 7.0, true},
-        {"before the battery phase", true, wxDateTime(), "", -1.0, false},
-        {"a run without the battery", false, wxDateTime(), "", -1.0, false},
+        {"battery phase", true, kStart, kStart + wxTimeSpan::Milliseconds(90061000), "0,1.00,1,0.50,2,i", 1501.0,
+         " during the battery run; the battery life is taken to the last battery reading"},
+        {"battery phase, no end time saved", true, kStart, none, "0,1.00,7,0.50,9,i", 7.0,
+         " during the battery run; the battery life is taken to the last battery reading"},
+        {"battery dead before its first reading", true, kStart, none, "", -1.0,
+         " during the battery run, before its first battery reading"},
+        {"before the battery phase", true, none, none, "", -1.0, ""},
+        {"a run without the battery", false, none, none, "", -1.0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,6 +323,7 @@ TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
         m_state.SetCompletedRun(false);
         m_state.SetResume(false);
         m_state.SetBattery(c.battery);
+        m_state.SetStartTimestamp(c.start);
         m_state.SetEndTimestamp(c.end);
         m_state.SetBatteryPoints(c.points);
         wxString report;
@@ -313,11 +334,10 @@ TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
         ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
         EXPECT_TRUE(results.GetValid());
         EXPECT_EQ(2014, results.GetErrorCode());
-        EXPECT_TRUE(results.GetErrorMessage().StartsWith("Unexpected reboot occured"));
-        EXPECT_EQ(c.batteryReason, results.GetErrorMessage().Contains("during the battery run"));
+        EXPECT_EQ(wxString("Unexpected reboot occured") + c.reason, results.GetErrorMessage());
         EXPECT_EQ(c.batteryLife, results.GetBatteryLife());
         EXPECT_EQ(c.points, results.GetBatteryPoints());
-        EXPECT_EQ(c.batteryReason, results.GetOverallPerformance() > 0.0);
+        EXPECT_EQ(c.batteryLife >= 0.0, results.GetOverallPerformance() > 0.0);
         EXPECT_TRUE(report.Contains(m_state.GetResultsFileName()));
     }
 }
@@ -351,6 +371,13 @@ TEST_F(StartupTest, UnusableStateFilesAreMovedAsideNotDeleted)
     EXPECT_FALSE(startup::AnyStateFileExists());
     EXPECT_EQ("<config>torn", testsupport::TempFolder::Read(First() + ".bad"));
     EXPECT_EQ(text, testsupport::TempFolder::Read(Second() + ".bad"));
+
+    // A folder in place of a state file is not passed over as no file.
+    ASSERT_TRUE(wxFileName::Mkdir(First()));
+    EXPECT_TRUE(startup::AnyStateFileExists());
+    EXPECT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(startup::DecideResume(state).outcome));
+    EXPECT_FALSE(wxFileName::Exists(First()));
+    EXPECT_TRUE(wxFileName::DirExists(First() + ".bad2"));
 }
 
 TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)
@@ -371,6 +398,39 @@ TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)
     EXPECT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
     EXPECT_FALSE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
     EXPECT_FALSE(startup::AnyStateFileExists());
+}
+
+// A store damaged during the run has lost the Run value: its autostart entry
+// goes all the same.
+TEST_F(StartupTest, CleanupRemovesTheRestartWhateverTheStoreHolds)
+{
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"not UTF-8", [&] { WriteFile("registry.ini", "[HKLM/Software]\nName=\xff\xfe\n"); }},
+        {"Run section header broken",
+         [&] {
+             wxString text = testsupport::TempFolder::Read(Path("registry.ini"));
+             text.Replace("[", "[[");
+             WriteFile("registry.ini", text);
+         }},
+        {"a folder", [&] {
+             ASSERT_TRUE(wxRemoveFile(Path("registry.ini")));
+             ASSERT_TRUE(wxFileName::Mkdir(Path("registry.ini")));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (wxFileName::DirExists(Path("registry.ini")))
+            ASSERT_TRUE(wxFileName::Rmdir(Path("registry.ini")));
+        ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin"));
+        c.damage();
+        ASSERT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
+        runend::Cleanup();
+        wxArrayString argv;
+        EXPECT_FALSE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
+    }
 }
 
 TEST_F(StartupTest, ModeRulesResetTestOptionsOutsideDebugMode)

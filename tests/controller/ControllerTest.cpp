@@ -1,8 +1,10 @@
 #include "controller/Aggregation.h"
+#include "controller/AggregationKeywords.h"
 #include "controller/Controller.h"
 #include "controller/ControllerState.h"
 #include "controller/HeadlessWaitPrompt.h"
 #include "controller/ResultsFile.h"
+#include "controller/RunningState.h"
 #include "controller/StateFileChoice.h"
 #include "core/BufferLog.h"
 #include "core/ConfigFile.h"
@@ -296,6 +298,40 @@ TEST_F(ControllerTest, ARequestLostInAnExpectedDisconnectIsSentAgainAfterReconne
     EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
 }
 
+// The settings program and its restart are one step: a restart in the middle
+// of it finds the step to take again, never the one after it.
+TEST_F(ControllerTest, ARestartDuringTheSettingsStepTakesTheStepAgain)
+{
+    Load({"<runsystemconfig/>", kScenario});
+    harness_->Script(MessageType::RequestRunSystemConfig, NoAnswerYet);
+    StartRun();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::RequestRunSystemConfig) == 1; }));
+
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+    EXPECT_TRUE(saved.GetResume());
+    Aggregation restarted;
+    ASSERT_TRUE(restarted.Read(Path("Config/Run.agt"), true));
+    restarted.SetIterationCount(1);
+    restarted.SetCurrentIteration(saved.GetCurrentIteration());
+    restarted.SeekMeasureItem(saved.GetMeasureItemIndex());
+    const MeasureItem* next = restarted.NextMeasureItem(saved.GetFirstRun());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(StepKeyword::RunSystemConfig, next->GetKeyword());
+}
+
+TEST_F(ControllerTest, ASettingsStepThatRestartsAtEachRunEndsTheRun)
+{
+    Load({"<runsystemconfig/>", kScenario});
+    State().SetRetryCount(RunningState::kMaxSettingsRuns);
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(0, harness_->Count(MessageType::RequestRunSystemConfig));
+    const auto results = ReadResults();
+    EXPECT_EQ(1009, results->GetErrorCode());
+    EXPECT_TRUE(results->GetErrorMessage().StartsWith("Error in running preflight: ")) << results->GetErrorMessage();
+}
+
 TEST_F(ControllerTest, LostConnectionWhileTheRetryPromptIsShownEndsTheRunOnce)
 {
     Load({kCheckpoint, kScenario}, 1, 3);
@@ -327,18 +363,18 @@ TEST_F(ControllerTest, DoneIsFinal)
     EXPECT_EQ(StateId::Done, controller_->GetStateId());
 }
 
-TEST_F(ControllerTest, ErrorAfterAnErrorRebootsOutsideDebugMode)
+TEST_F(ControllerTest, AFailedRunEndsWithoutRestartingTheMachine)
 {
     Load({kScenario});
     State().SetDebug(false);
     scenarios_->unreadable.insert("Office.xml");
     StartRun();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::InterruptHaltAndReboot) == 1; }));
+    ASSERT_TRUE(RunToEnd());
     testsupport::PumpFor(20);
-    // The done event comes from the next start, after the reboot.
-    EXPECT_TRUE(owner_->done.empty());
-    EXPECT_EQ(StateId::Done, controller_->GetStateId());
+    EXPECT_EQ(0, harness_->Count(MessageType::InterruptHaltAndReboot));
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
     EXPECT_EQ(2001, ReadResults()->GetErrorCode());
+    // A start cut short while ending it completes the same result again.
     ControllerState saved;
     ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
     EXPECT_TRUE(saved.GetResume() && saved.GetCompletedRun());
@@ -710,9 +746,9 @@ TEST_F(ControllerTest, EndingTheUnplugPromptHaltsTheHarnessWait)
         EXPECT_EQ(c.lastState, owner_->states.back());
         EXPECT_EQ(std::vector<int>{c.outcome}, owner_->done);
         EXPECT_EQ(0, harness_->Count(MessageType::RequestIdle));
-        if (c.stop) {
-            EXPECT_EQ(2012, ReadResults()->GetErrorCode());
-        }
+        // Stopped or cancelled, the result says why the run ended.
+        EXPECT_EQ(2012, ReadResults()->GetErrorCode());
+        EXPECT_EQ("The benchmark run was cancelled by the user", ReadResults()->GetErrorMessage());
     }
 }
 
