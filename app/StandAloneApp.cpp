@@ -25,6 +25,7 @@
 #include "harness/LocalMessage.h"
 #include "harness/ServerPort.h"
 #include "platform/Platform.h"
+#include "platform/TestHold.h"
 
 #include <wx/config.h>
 #include <wx/filefn.h>
@@ -257,6 +258,8 @@ bool StandAloneApp::OpenRun(bool resumed)
     }
 
     if (resumed) {
+        if (state.GetCompletedRun())
+            platform::HoldForTest("completing-run");
         wxString error;
         switch (resultcompletion::CompleteResultsFile(*controller_->GetResultsFile(), state, aggregation,
                                                       wxDateTime::Now(), error)) {

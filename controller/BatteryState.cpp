@@ -10,6 +10,7 @@
 #include "core/UiText.h"
 #include "core/Utils.h"
 #include "harness/MessageData.h"
+#include "platform/TestHold.h"
 
 #include <wx/log.h>
 
@@ -151,6 +152,7 @@ void BatteryState::StartBatteryRun()
     if (!state.Save(ControllerState::GetStateFileName()))
         wxLogWarning("%s: failed to save controller state %s", "BatteryState::StartBatteryRun",
                      ControllerState::GetStateFileName());
+    platform::HoldForTest("battery-run-started");
 }
 
 void BatteryState::ClosePrompt()

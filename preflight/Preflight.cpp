@@ -1,6 +1,7 @@
 #include "preflight/Preflight.h"
 
 #include "platform/Platform.h"
+#include "platform/TestHold.h"
 #include "preflight/ItemScripts.h"
 #include "preflight/SavedChoices.h"
 
@@ -109,6 +110,7 @@ int Preflight::Apply(const wxString& configFile)
         Complain(error + "; nothing was changed");
         return kExitFailed;
     }
+    platform::HoldForTest("settings-apply");
     bool restart = false;
     int failures = 0;
     for (const Step& step : steps) {
