@@ -241,8 +241,8 @@ bool RunningState::CreateMessageData(MeasureItem* step, MessageData& request)
         // in the middle of it (a crash, a power cut) applies the rest instead
         // of going on without the settings. Run again after its own restart,
         // the program finds everything set and asks for no further one. The
-        // runs are counted until the next checkpoint, so that a setting that
-        // asks for a restart every time ends the run instead of looping.
+        // runs are counted until one is answered, so that a setting that asks
+        // for a restart every time ends the run instead of looping.
         const int runs = state.GetRetryCount() + 1;
         if (runs > kMaxSettingsRuns) {
             wxLogError("%s: the settings program asked for a restart at each of its %d runs", kCreate,
@@ -397,6 +397,8 @@ int RunningState::ProcessSuccess(const MessageData& response)
         return AdvanceStep();
     case MessageType::RequestRunSystemConfig:
         wxLogVerbose("%s: finished running preflight", kProcess);
+        // The step is complete: its runs count no further.
+        State().SetRetryCount(0);
         return AdvanceStep();
     default:
         Fail(2004);
