@@ -267,6 +267,7 @@ bool StandAloneApp::OpenRun(bool resumed)
             break;
         case resultcompletion::Completion::ReadFailed:
             ReportError(kOnInit, error);
+            MoveLogToProject(state);
             return false;
         case resultcompletion::Completion::SaveFailed:
             KeepForCompletion(kOnInit, error);

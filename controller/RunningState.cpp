@@ -249,7 +249,7 @@ bool RunningState::CreateMessageData(MeasureItem* step, MessageData& request)
                        kMaxSettingsRuns);
             Fail(kSettingsFailed);
             state.SetErrorMessage(wxString::Format("%s: the settings asked for a restart at each of %d runs",
-                                                     ErrorCodeTexts().GetText(kSettingsFailed), kMaxSettingsRuns));
+                                                   ErrorCodeTexts().GetText(kSettingsFailed), kMaxSettingsRuns));
             return false;
         }
         PrepareRestart();
