@@ -4,6 +4,7 @@
 #include "controller/ControllerState.h"
 #include "controller/Hooks.h"
 #include "core/BufferLog.h"
+#include "core/ConfigFile.h"
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
 #include "harness/HarnessState.h"
@@ -34,6 +35,10 @@ wxString LogFolder()
 
 bool RemoveStateFile(const wxString& path, const char* what)
 {
+    // Something else in its place (a folder, say) is not deleted but moved
+    // aside, with a log line, as a damaged state file is at a start.
+    if (wxFileName::Exists(path) && !wxFileName::FileExists(path))
+        return !ConfigFile::MoveAside(path).empty();
     if (!wxFileName::FileExists(path) || wxRemoveFile(path))
         return true;
     wxLogVerbose("%s: could not delete %s", "StandAloneApp::Cleanup", what);

@@ -32,7 +32,8 @@ bool WriteRestartValue(const wxString& appFolder);
 bool CleanHarnessState();
 // Removes the Run value with its autostart entry (also when the registry
 // store no longer holds the value), both controller state files and the
-// harness state. A state file that cannot be deleted stops the clean-up there.
+// harness state; anything but a file at a state file's path is moved aside.
+// A state file that cannot be deleted stops the clean-up there.
 void Cleanup();
 
 // Runs Automation/ProcessResults when it exists and waits for it.

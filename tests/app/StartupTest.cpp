@@ -398,6 +398,13 @@ TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)
     EXPECT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
     EXPECT_FALSE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
     EXPECT_FALSE(startup::AnyStateFileExists());
+
+    // A folder in place of a state file is moved aside, not passed over.
+    ASSERT_TRUE(wxFileName::Mkdir(First()));
+    Save(true, wxDateTime(), Second());
+    runend::Cleanup();
+    EXPECT_FALSE(startup::AnyStateFileExists());
+    EXPECT_TRUE(wxFileName::DirExists(First() + ".bad"));
 }
 
 // A store damaged during the run has lost the Run value: its autostart entry
