@@ -1,5 +1,6 @@
 #include "browser/HandOver.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/socket.h>
 
@@ -9,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -95,21 +97,47 @@ wxString RuntimeFolder()
     return folder;
 }
 
-wxArrayString SplitTopic(const wxString& topic)
+wxString DisplayKey()
 {
-    wxArrayString pieces;
-    wxString piece;
-    for (const wxUniChar c : topic) {
-        if (c == '$' || c == '&') {
-            pieces.Add(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
+    wxString display;
+    if (!wxGetEnv("WAYLAND_DISPLAY", &display) || display.empty()) {
+        if (!wxGetEnv("DISPLAY", &display) || display.empty())
+            return "none";
+        // ":0" and ":0.0" are one display; its screens share the browser.
+        const int colon = display.Find(':', true);
+        const int dot = display.Find('.', true);
+        if (colon != wxNOT_FOUND && dot > colon)
+            display.Truncate(static_cast<size_t>(dot));
     }
-    if (!piece.empty())
-        pieces.Add(piece);
-    return pieces;
+    wxString key;
+    for (const unsigned char c : display.utf8_string()) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            key += static_cast<char>(c);
+        else
+            key += wxString::Format("%%%02X", c);
+    }
+    return key;
+}
+
+wxString SocketName(const wxString& base, const wxString& displayKey)
+{
+    return base + "." + displayKey + ".socket";
+}
+
+wxString LockName(const wxString& base, const wxString& displayKey)
+{
+    return base + "." + displayKey + ".lock";
+}
+
+wxString AbsolutePath(const wxString& path, const wxString& folder)
+{
+    if (path.empty())
+        return path;
+    // Only "/" starts an absolute path: a name beginning with "~" is one the
+    // shell left alone.
+    wxFileName name(path.StartsWith("/") ? path : folder + "/" + path);
+    name.Normalize(wxPATH_NORM_DOTS);
+    return name.GetFullPath();
 }
 
 std::string EncodeTopic(const wxString& topic)
@@ -268,9 +296,7 @@ void Server::ReadFrom(wxSocketBase* peer)
     }
     if (bytes.size() < 4 + length)
         return;
-    const wxString topic = wxString::FromUTF8(bytes.data() + 4, length);
-    for (const wxString& path : SplitTopic(topic))
-        pending_.Add(path);
+    pending_.Add(wxString::FromUTF8(bytes.data() + 4, length));
     // The files are opened after the hand-over has ended, never inside it.
     auto* queued = new wxCommandEvent(wxEVT_MENU, eventId_);
     queued->SetEventObject(this);

@@ -3,10 +3,15 @@
 // that runs: a Unix-domain socket in the user's runtime folder, readable and
 // writable by the user only, that accepts peers of the same user only.
 //
-// Protocol: the later start connects once per path and sends one topic, a
-// 4-byte little-endian byte count followed by the topic in UTF-8; the running
-// browser answers with the single byte "k" once it has queued the topic's
-// paths. A topic may join several paths with "$" or "&".
+// Protocol: the later start connects once per path and sends that path whole
+// as the topic, a 4-byte little-endian byte count followed by the path in
+// UTF-8; the running browser answers with the single byte "k" once it has
+// queued it. Nothing in a path is a separator, so names with "&", "$" or any
+// other character arrive as they were given.
+//
+// One browser runs per user and display: the socket and the single-instance
+// lock are named after the display, so a browser never takes the files of a
+// start on another display.
 
 #include <wx/arrstr.h>
 #include <wx/event.h>
@@ -30,9 +35,20 @@ constexpr size_t kMaxTopic = 64 * 1024;
 // mode 0700 and checked to be this user's). Empty, logged, when neither works.
 wxString RuntimeFolder();
 
-// The pieces of a topic, split at every "$" and "&"; an empty piece between
-// two separators counts, a trailing empty piece does not.
-wxArrayString SplitTopic(const wxString& topic);
+// The display that a start of the browser shows its window on, as it names
+// it in file names: $WAYLAND_DISPLAY when set, else $DISPLAY without its
+// screen number, with every character but letters, digits, "-", "_" and "."
+// written as "%" and two hex digits; "none" without a display.
+wxString DisplayKey();
+
+// The names of the hand-over socket and of the single-instance lock of
+// `base` for the display `displayKey`.
+wxString SocketName(const wxString& base, const wxString& displayKey);
+wxString LockName(const wxString& base, const wxString& displayKey);
+
+// `path` made absolute against `folder` (the caller's current folder), with
+// "." and ".." resolved; an absolute path only loses its "." and "..".
+wxString AbsolutePath(const wxString& path, const wxString& folder);
 
 // The bytes that carry a topic.
 std::string EncodeTopic(const wxString& topic);
@@ -41,7 +57,7 @@ std::string EncodeTopic(const wxString& topic);
 // answer, for at most `timeoutMs`; false when it was not taken.
 bool SendTopic(const wxString& socketPath, const wxString& topic, int timeoutMs = 5000);
 
-// The running browser's end: collects the paths of every topic received and
+// The running browser's end: collects the path of every topic received and
 // queues a command event of the menu type with `eventId` to `target` for each.
 class Server : public wxEvtHandler {
 public:
