@@ -120,8 +120,9 @@ TEST(BrowserLabelsTest, LabelsFollowTheLanguageAndAreNamedByTheirEnglishText)
     const BrowserLabels english(platform::kLanguageEnglish);
     const BrowserLabels german(platform::kLanguageGerman);
     const BrowserLabels chinese(platform::kLanguageChinese);
-    EXPECT_EQ(english.Count(), 52u);
-    EXPECT_EQ(german.Count(), 52u);
+    // The 52 labels of the report and the reason of an invalid result.
+    EXPECT_EQ(english.Count(), 53u);
+    EXPECT_EQ(german.Count(), 53u);
     EXPECT_EQ(english.Get("Project name"), "Project name");
     EXPECT_EQ(german.Get("Project name"), "Name des Projekts");
     EXPECT_EQ(chinese.Get("Project name"), wxString::FromUTF8("项目名称"));

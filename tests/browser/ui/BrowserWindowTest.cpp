@@ -214,6 +214,33 @@ TEST_F(BrowserWindowTest, EveryRefusedFileIsLoggedAndTheNoticeNamesTheFirstInThe
                                  "(1 weitere Dateien nicht geöffnet)"));
 }
 
+TEST_F(BrowserWindowTest, AResultThatIsNotValidShowsWhyInTheLanguage)
+{
+    const struct {
+        int language;
+        const char* reason;
+    } cases[] = {
+        {platform::kLanguageEnglish, "The run ended before it was complete"},
+        {platform::kLanguageGerman, "Der Lauf endete, bevor er vollständig war"},
+        {platform::kLanguageChinese, "运行在完成之前已结束"},
+    };
+    const wxString stopped = WriteResults("Results/Stopped.fdr", "Stopped", "Tidewell 2014", wxString(),
+                                          [](ResultsFile& results) {
+                                              results.SetValid(false);
+                                              results.SetErrorCode(2012);
+                                              results.SetErrorMessage("The run was stopped by the user");
+                                          });
+    for (const auto& c : cases) {
+        frame_->Destroy();
+        session_ = std::make_unique<BrowserSession>(c.language, CreateReportBuilder());
+        frame_ = session_->CreateFrame("Vantreo Tidewell 2014");
+        session_->OpenFiles(wxArrayString(1, &stopped));
+        EXPECT_TRUE(Shown().Contains("Error: Invalid FDR.")) << Shown();
+        EXPECT_TRUE(Shown().Contains(wxString::FromUTF8(c.reason))) << Shown();
+        EXPECT_TRUE(Shown().Contains("Error 2012: The run was stopped by the user")) << Shown();
+    }
+}
+
 TEST_F(BrowserWindowTest, ALaterGoodOpeningClearsTheRefusalShownBefore)
 {
     const wxString tampered = WriteResults("Results/Tampered.fdr", "Tampered");
