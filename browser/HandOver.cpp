@@ -140,18 +140,34 @@ wxString AbsolutePath(const wxString& path, const wxString& folder)
     return name.GetFullPath();
 }
 
-std::string EncodeTopic(const wxString& topic)
+std::string EncodeTopic(const wxArrayString& paths)
 {
-    const std::string text = topic.utf8_string();
+    std::string text;
+    for (const wxString& path : paths)
+        text += path.utf8_string() + '\0';
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((text.size() >> (8 * i)) & 0xff);
     return bytes + text;
 }
 
-bool SendTopic(const wxString& socketPath, const wxString& topic, int timeoutMs)
+wxArrayString DecodeTopic(const std::string& topic)
 {
-    const std::string bytes = EncodeTopic(topic);
+    wxArrayString paths;
+    for (size_t start = 0; start < topic.size();) {
+        size_t end = topic.find('\0', start);
+        if (end == std::string::npos)
+            end = topic.size();
+        if (end > start)
+            paths.Add(wxString::FromUTF8(topic.data() + start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+bool SendTopic(const wxString& socketPath, const wxArrayString& paths, int timeoutMs)
+{
+    const std::string bytes = EncodeTopic(paths);
     const std::string path = socketPath.utf8_string();
     sockaddr_un address{};
     if (bytes.size() - 4 > kMaxTopic || path.size() >= sizeof address.sun_path)
@@ -296,7 +312,8 @@ void Server::ReadFrom(wxSocketBase* peer)
     }
     if (bytes.size() < 4 + length)
         return;
-    pending_.Add(wxString::FromUTF8(bytes.data() + 4, length));
+    for (const wxString& path : DecodeTopic(bytes.substr(4, length)))
+        pending_.Add(path);
     // The files are opened after the hand-over has ended, never inside it.
     auto* queued = new wxCommandEvent(wxEVT_MENU, eventId_);
     queued->SetEventObject(this);

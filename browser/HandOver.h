@@ -3,11 +3,12 @@
 // that runs: a Unix-domain socket in the user's runtime folder, readable and
 // writable by the user only, that accepts peers of the same user only.
 //
-// Protocol: the later start connects once per path and sends that path whole
-// as the topic, a 4-byte little-endian byte count followed by the path in
-// UTF-8; the running browser answers with the single byte "k" once it has
-// queued it. Nothing in a path is a separator, so names with "&", "$" or any
-// other character arrive as they were given.
+// Protocol: the later start connects once and sends its paths as one topic,
+// a 4-byte little-endian byte count followed by the paths in UTF-8, each
+// ended by a NUL byte, the one character no path can hold; the running
+// browser answers with the single byte "k" once it has queued them. Names
+// with "&", "$" or any other character arrive whole, and the paths of one
+// start are opened together.
 //
 // One browser runs per user and display: the socket and the single-instance
 // lock are named after the display, so a browser never takes the files of a
@@ -28,7 +29,7 @@ class wxSocketServer;
 namespace handover {
 
 // The largest topic accepted.
-constexpr size_t kMaxTopic = 64 * 1024;
+constexpr size_t kMaxTopic = 1024 * 1024;
 
 // The folder for the socket and the single-instance lock: $XDG_RUNTIME_DIR
 // when it names a folder of this user, else /tmp/tidewell-<uid> (made with
@@ -50,14 +51,15 @@ wxString LockName(const wxString& base, const wxString& displayKey);
 // "." and ".." resolved; an absolute path only loses its "." and "..".
 wxString AbsolutePath(const wxString& path, const wxString& folder);
 
-// The bytes that carry a topic.
-std::string EncodeTopic(const wxString& topic);
+// The bytes that carry the paths, and the paths that a topic carries.
+std::string EncodeTopic(const wxArrayString& paths);
+wxArrayString DecodeTopic(const std::string& topic);
 
-// Sends one topic to the browser listening at `socketPath` and waits for its
-// answer, for at most `timeoutMs`; false when it was not taken.
-bool SendTopic(const wxString& socketPath, const wxString& topic, int timeoutMs = 5000);
+// Sends the paths to the browser listening at `socketPath` and waits for its
+// answer, for at most `timeoutMs`; false when they were not taken.
+bool SendTopic(const wxString& socketPath, const wxArrayString& paths, int timeoutMs = 5000);
 
-// The running browser's end: collects the path of every topic received and
+// The running browser's end: collects the paths of every topic received and
 // queues a command event of the menu type with `eventId` to `target` for each.
 class Server : public wxEvtHandler {
 public:

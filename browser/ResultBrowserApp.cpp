@@ -134,12 +134,8 @@ bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString
     if (!checker_->IsAnotherRunning())
         return true;
     platform::System().ActivateWindow(title);
-    for (const wxString& file : files) {
-        if (!handover::SendTopic(folder + "/" + handover::SocketName(kInstanceName, display), file)) {
-            wxLogError("Failed to connect to IPC service");
-            break;
-        }
-    }
+    if (!files.empty() && !handover::SendTopic(folder + "/" + handover::SocketName(kInstanceName, display), files))
+        wxLogError("Failed to connect to IPC service");
     checker_.reset();
     return false;
 }

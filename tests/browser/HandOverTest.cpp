@@ -83,10 +83,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(server_.Listen(socket_)); }
 
     // Sends from another thread, as a later start would, while this one serves.
-    bool Send(const wxString& topic) { return Send(topic, socket_); }
-    bool Send(const wxString& topic, const wxString& socket)
+    bool Send(const wxString& path) { return Send(wxArrayString(1, &path), socket_); }
+    bool Send(const wxString& path, const wxString& socket) { return Send(wxArrayString(1, &path), socket); }
+    bool Send(const wxArrayString& paths, const wxString& socket)
     {
-        auto sent = std::async(std::launch::async, [&] { return handover::SendTopic(socket, topic, 3000); });
+        auto sent = std::async(std::launch::async, [&] { return handover::SendTopic(socket, paths, 3000); });
         testsupport::PumpUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         return sent.get();
     }
@@ -116,9 +117,18 @@ TEST_F(HandOverServerTest, EveryPathArrivesWholeAndIsQueuedForTheApplication)
         ASSERT_TRUE(Send(path)) << path;
     // The files are taken only when the queued events are handled.
     EXPECT_TRUE(testsupport::PumpUntil([&] { return collector_.events == static_cast<int>(paths.size()); }));
-    const wxArrayString files = server_.TakeFiles();
+    wxArrayString files = server_.TakeFiles();
     EXPECT_EQ(std::vector<wxString>(files.begin(), files.end()), paths);
     EXPECT_TRUE(server_.TakeFiles().empty());
+
+    // The paths of one start arrive together, in their order.
+    wxArrayString together;
+    for (const wxString& path : paths)
+        together.Add(path);
+    ASSERT_TRUE(Send(together, socket_));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return collector_.events == static_cast<int>(paths.size()) + 1; }));
+    files = server_.TakeFiles();
+    EXPECT_EQ(std::vector<wxString>(files.begin(), files.end()), paths);
 }
 
 TEST_F(HandOverServerTest, BrowsersOnTwoDisplaysEachKeepTheirOwnFiles)
