@@ -93,6 +93,10 @@ const LabelRow kRows[] = {
     {"False", "falsch", "假"},
     {"True - Results are not valid for publication",
      "Wahr - Ergebnisse gelten nicht für die Veröffentlichung", "真正的 - 结果是无效的出版"},
+    // Why a result is not valid, below "Error: Invalid FDR.".
+    {"The run ended before it was complete; its result holds only what was recorded until then.",
+     "Der Lauf endete, bevor er vollständig war; sein Ergebnis enthält nur, was bis dahin aufgezeichnet wurde.",
+     "运行在完成之前已结束；其结果只包含到那时为止记录的内容。"},
 };
 
 }  // namespace

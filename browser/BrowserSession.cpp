@@ -17,8 +17,6 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -111,14 +109,25 @@ void BrowserSession::LoadResultsFile(const wxString& path)
     frame_->SetPage(report_->BuildReport(*results_, *system_, labels_, 1.7, false));
 }
 
-bool BrowserSession::SaveCopy(const wxString& target)
+bool BrowserSession::ReadCurrentBytes(const char* action, std::string& bytes) const
 {
     const wxString source = frame_->GetCurrentPath();
-    std::ifstream in(source.fn_str(), std::ios::in | std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const ResultFileProblem problem = ReadVerifiedBytes(source, bytes);
+    if (problem == ResultFileProblem::kNone)
+        return true;
+    wxLogError("The result file %s was not %s: %s (it changed after it was opened)", source, action,
+               DescribeProblem(problem));
+    return false;
+}
+
+bool BrowserSession::SaveCopy(const wxString& target)
+{
+    std::string bytes;
+    if (!ReadCurrentBytes("saved", bytes))
+        return false;
     wxString error;
-    if (!in || !platform::WriteFileAtomically(target, bytes, 0644, &error)) {
-        wxLogError("Failed to save %s as %s: %s", source, target, error.empty() ? "it cannot be read" : error);
+    if (!platform::WriteFileAtomically(target, bytes, 0644, &error)) {
+        wxLogError("Failed to save %s as %s: %s", frame_->GetCurrentPath(), target, error);
         return false;
     }
     return true;
@@ -134,8 +143,11 @@ bool BrowserSession::ExportPdf(const wxString& target)
 
 void BrowserSession::SubmitResults()
 {
+    std::string bytes;
+    if (!ReadCurrentBytes("sent", bytes))
+        return;
     ResultsUploader uploader(UploadSettings::Read(platform::Registry()));
-    const ResultsUploader::Outcome outcome = uploader.Upload(frame_->GetCurrentPath());
+    const ResultsUploader::Outcome outcome = uploader.Upload(bytes);
     switch (outcome.kind) {
     case ResultsUploader::Outcome::kServerMessage:
         frame_->ShowStatusMessage(outcome.text);
@@ -176,15 +188,15 @@ void BrowserSession::OnOpen(wxCommandEvent& event)
 
 void BrowserSession::OnSave(wxCommandEvent& event)
 {
-    wxString target;
-    switch (frame_->AskSavePath(target)) {
-    case ResultBrowserFrame::kSaveFdr:
-        SaveCopy(target);
+    const SaveTarget target = frame_->AskSavePath();
+    switch (target.kind) {
+    case SaveKind::kFdr:
+        SaveCopy(target.path);
         break;
-    case ResultBrowserFrame::kSavePdf:
-        ExportPdf(target);
+    case SaveKind::kPdf:
+        ExportPdf(target.path);
         break;
-    case ResultBrowserFrame::kSaveNothing:
+    case SaveKind::kNothing:
         break;
     }
 }

@@ -41,6 +41,8 @@ public:
     // benchmark is reported and taken out of the list.
     void LoadResultsFile(const wxString& path);
     // A byte-for-byte copy of the current file at `target`, replaced whole.
+    // Save and upload read the file once and verify those very bytes: a file
+    // changed or cut short since it was opened is refused with an error.
     bool SaveCopy(const wxString& target);
     bool ExportPdf(const wxString& target);
     // Uploads the current file and tells the outcome.
@@ -64,6 +66,9 @@ public:
     static std::unique_ptr<SysDesController> LoadSystemDescription(const ResultsFile& results);
 
 private:
+    // The verified bytes of the current file; false (with an error naming
+    // the `action` not done) when they do not verify.
+    bool ReadCurrentBytes(const char* action, std::string& bytes) const;
     void OnOpen(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnSubmit(wxCommandEvent& event);

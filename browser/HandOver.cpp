@@ -1,5 +1,6 @@
 #include "browser/HandOver.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/socket.h>
 
@@ -9,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -95,35 +97,77 @@ wxString RuntimeFolder()
     return folder;
 }
 
-wxArrayString SplitTopic(const wxString& topic)
+wxString DisplayKey()
 {
-    wxArrayString pieces;
-    wxString piece;
-    for (const wxUniChar c : topic) {
-        if (c == '$' || c == '&') {
-            pieces.Add(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
+    wxString display;
+    if (!wxGetEnv("WAYLAND_DISPLAY", &display) || display.empty()) {
+        if (!wxGetEnv("DISPLAY", &display) || display.empty())
+            return "none";
+        // ":0" and ":0.0" are one display; its screens share the browser.
+        const int colon = display.Find(':', true);
+        const int dot = display.Find('.', true);
+        if (colon != wxNOT_FOUND && dot > colon)
+            display.Truncate(static_cast<size_t>(dot));
     }
-    if (!piece.empty())
-        pieces.Add(piece);
-    return pieces;
+    wxString key;
+    for (const unsigned char c : display.utf8_string()) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.')
+            key += static_cast<char>(c);
+        else
+            key += wxString::Format("%%%02X", c);
+    }
+    return key;
 }
 
-std::string EncodeTopic(const wxString& topic)
+wxString SocketName(const wxString& base, const wxString& displayKey)
 {
-    const std::string text = topic.utf8_string();
+    return base + "." + displayKey + ".socket";
+}
+
+wxString LockName(const wxString& base, const wxString& displayKey)
+{
+    return base + "." + displayKey + ".lock";
+}
+
+wxString AbsolutePath(const wxString& path, const wxString& folder)
+{
+    if (path.empty())
+        return path;
+    // Only "/" starts an absolute path: a name beginning with "~" is one the
+    // shell left alone.
+    wxFileName name(path.StartsWith("/") ? path : folder + "/" + path);
+    name.Normalize(wxPATH_NORM_DOTS);
+    return name.GetFullPath();
+}
+
+std::string EncodeTopic(const wxArrayString& paths)
+{
+    std::string text;
+    for (const wxString& path : paths)
+        text += path.utf8_string() + '\0';
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<char>((text.size() >> (8 * i)) & 0xff);
     return bytes + text;
 }
 
-bool SendTopic(const wxString& socketPath, const wxString& topic, int timeoutMs)
+wxArrayString DecodeTopic(const std::string& topic)
 {
-    const std::string bytes = EncodeTopic(topic);
+    wxArrayString paths;
+    for (size_t start = 0; start < topic.size();) {
+        size_t end = topic.find('\0', start);
+        if (end == std::string::npos)
+            end = topic.size();
+        if (end > start)
+            paths.Add(wxString::FromUTF8(topic.data() + start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+bool SendTopic(const wxString& socketPath, const wxArrayString& paths, int timeoutMs)
+{
+    const std::string bytes = EncodeTopic(paths);
     const std::string path = socketPath.utf8_string();
     sockaddr_un address{};
     if (bytes.size() - 4 > kMaxTopic || path.size() >= sizeof address.sun_path)
@@ -268,8 +312,7 @@ void Server::ReadFrom(wxSocketBase* peer)
     }
     if (bytes.size() < 4 + length)
         return;
-    const wxString topic = wxString::FromUTF8(bytes.data() + 4, length);
-    for (const wxString& path : SplitTopic(topic))
+    for (const wxString& path : DecodeTopic(bytes.substr(4, length)))
         pending_.Add(path);
     // The files are opened after the hand-over has ended, never inside it.
     auto* queued = new wxCommandEvent(wxEVT_MENU, eventId_);

@@ -3,10 +3,16 @@
 // that runs: a Unix-domain socket in the user's runtime folder, readable and
 // writable by the user only, that accepts peers of the same user only.
 //
-// Protocol: the later start connects once per path and sends one topic, a
-// 4-byte little-endian byte count followed by the topic in UTF-8; the running
-// browser answers with the single byte "k" once it has queued the topic's
-// paths. A topic may join several paths with "$" or "&".
+// Protocol: the later start connects once and sends its paths as one topic,
+// a 4-byte little-endian byte count followed by the paths in UTF-8, each
+// ended by a NUL byte, the one character no path can hold; the running
+// browser answers with the single byte "k" once it has queued them. Names
+// with "&", "$" or any other character arrive whole, and the paths of one
+// start are opened together.
+//
+// One browser runs per user and display: the socket and the single-instance
+// lock are named after the display, so a browser never takes the files of a
+// start on another display.
 
 #include <wx/arrstr.h>
 #include <wx/event.h>
@@ -23,23 +29,35 @@ class wxSocketServer;
 namespace handover {
 
 // The largest topic accepted.
-constexpr size_t kMaxTopic = 64 * 1024;
+constexpr size_t kMaxTopic = 1024 * 1024;
 
 // The folder for the socket and the single-instance lock: $XDG_RUNTIME_DIR
 // when it names a folder of this user, else /tmp/tidewell-<uid> (made with
 // mode 0700 and checked to be this user's). Empty, logged, when neither works.
 wxString RuntimeFolder();
 
-// The pieces of a topic, split at every "$" and "&"; an empty piece between
-// two separators counts, a trailing empty piece does not.
-wxArrayString SplitTopic(const wxString& topic);
+// The display that a start of the browser shows its window on, as it names
+// it in file names: $WAYLAND_DISPLAY when set, else $DISPLAY without its
+// screen number, with every character but letters, digits, "-", "_" and "."
+// written as "%" and two hex digits; "none" without a display.
+wxString DisplayKey();
 
-// The bytes that carry a topic.
-std::string EncodeTopic(const wxString& topic);
+// The names of the hand-over socket and of the single-instance lock of
+// `base` for the display `displayKey`.
+wxString SocketName(const wxString& base, const wxString& displayKey);
+wxString LockName(const wxString& base, const wxString& displayKey);
 
-// Sends one topic to the browser listening at `socketPath` and waits for its
-// answer, for at most `timeoutMs`; false when it was not taken.
-bool SendTopic(const wxString& socketPath, const wxString& topic, int timeoutMs = 5000);
+// `path` made absolute against `folder` (the caller's current folder), with
+// "." and ".." resolved; an absolute path only loses its "." and "..".
+wxString AbsolutePath(const wxString& path, const wxString& folder);
+
+// The bytes that carry the paths, and the paths that a topic carries.
+std::string EncodeTopic(const wxArrayString& paths);
+wxArrayString DecodeTopic(const std::string& topic);
+
+// Sends the paths to the browser listening at `socketPath` and waits for its
+// answer, for at most `timeoutMs`; false when they were not taken.
+bool SendTopic(const wxString& socketPath, const wxArrayString& paths, int timeoutMs = 5000);
 
 // The running browser's end: collects the paths of every topic received and
 // queues a command event of the menu type with `eventId` to `target` for each.

@@ -40,6 +40,9 @@ ResultBrowserApp::~ResultBrowserApp()
 
 bool ResultBrowserApp::OnInit()
 {
+    // Paths on the command line are the caller's: they are taken against its
+    // folder, before the program moves to its own.
+    const wxString callerFolder = wxGetCwd();
     SetVendorName(kVendor);
     SetAppName(kAppName);
     const int language = platform::System().GetUiLanguage();
@@ -71,7 +74,7 @@ bool ResultBrowserApp::OnInit()
     std::vector<RefusedFile> refused;
     wxString path;
     for (size_t i = 0; i < parser.GetParamCount(); ++i) {
-        path = parser.GetParam(i);
+        path = handover::AbsolutePath(parser.GetParam(i), callerFolder);
         given.Add(path);
         const ResultFileProblem problem = CheckResultFile(path);
         if (problem == ResultFileProblem::kNone)
@@ -82,9 +85,11 @@ bool ResultBrowserApp::OnInit()
 
     // A running browser checks the files itself and tells which it refused.
     const wxString runtimeFolder = handover::RuntimeFolder();
-    if (!TakeSingleInstance(runtimeFolder, title, given))
+    const wxString display = handover::DisplayKey();
+    if (!TakeSingleInstance(runtimeFolder, display, title, given))
         return Fail();
-    if (runtimeFolder.empty() || !session_->ListenForHandOvers(runtimeFolder + "/" + kSocketName)) {
+    if (runtimeFolder.empty() ||
+        !session_->ListenForHandOvers(runtimeFolder + "/" + handover::SocketName(kInstanceName, display))) {
         wxLogError("Failed to start IPC service");
         return Fail();
     }
@@ -118,22 +123,19 @@ wxString ResultBrowserApp::AutostartCommand()
     return "\"" + ExpandEnvVars("%BENCHMARK_DIR%/bin/") + "Tidewell 2014 Result Browser\"";
 }
 
-bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString& title, const wxArrayString& files)
+bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString& display, const wxString& title,
+                                          const wxArrayString& files)
 {
     checker_ = std::make_unique<wxSingleInstanceChecker>();
-    if (folder.empty() || !checker_->Create(kInstanceName, folder)) {
+    if (folder.empty() || !checker_->Create(handover::LockName(kInstanceName, display), folder)) {
         wxLogWarning("The single-instance check cannot be made in %s", folder);
         return true;
     }
     if (!checker_->IsAnotherRunning())
         return true;
     platform::System().ActivateWindow(title);
-    for (const wxString& file : files) {
-        if (!handover::SendTopic(folder + "/" + kSocketName, file)) {
-            wxLogError("Failed to connect to IPC service");
-            break;
-        }
-    }
+    if (!files.empty() && !handover::SendTopic(folder + "/" + handover::SocketName(kInstanceName, display), files))
+        wxLogError("Failed to connect to IPC service");
     checker_.reset();
     return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Tidewell 2014 Result Browser": shows, saves, exports and uploads result
-// files. One instance runs per user: a later start hands its files to the
-// running one over a local socket, brings its window to the front and ends.
+// files. One instance runs per user and display: a later start on the same
+// display hands its files to the running one over a local socket, brings its
+// window to the front and ends.
 
 #include <wx/app.h>
 
@@ -12,9 +13,9 @@ class wxSingleInstanceChecker;
 
 class ResultBrowserApp : public wxApp {
 public:
-    // The name of the single-instance lock and of the hand-over socket.
+    // The name of the single-instance lock and of the hand-over socket, each
+    // followed by the display (handover::LockName, handover::SocketName).
     static constexpr const char* kInstanceName = "Tidewell 2014 Result Browser.exe";
-    static constexpr const char* kSocketName = "Tidewell 2014 Result Browser.socket";
 
     ResultBrowserApp();
     ~ResultBrowserApp() override;
@@ -31,7 +32,8 @@ public:
 private:
     // True when this is the only instance; otherwise the files are handed
     // to the running one.
-    bool TakeSingleInstance(const wxString& folder, const wxString& title, const wxArrayString& files);
+    bool TakeSingleInstance(const wxString& folder, const wxString& display, const wxString& title,
+                            const wxArrayString& files);
     bool Fail();
 
     std::unique_ptr<wxSingleInstanceChecker> checker_;

@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
@@ -29,12 +30,35 @@ wxString ImagePath(const WindowTexts& texts, const wxString& name)
     return ExpandEnvVars("%BENCHMARK_DIR%/Images") + "/" + texts.imageFolder + "/" + name;
 }
 
+class DialogSaveQuestions : public SaveQuestions {
+public:
+    bool AskPath(wxWindow* parent, const wxString& folder, const wxString& name, wxString& path, int& filter) override
+    {
+        // The dialog's own overwrite prompt would ask about the name as typed,
+        // before its extension is settled.
+        wxFileDialog dialog(parent, wxEmptyString, folder, name, "FDR (*.fdr)|*.fdr|PDF (.pdf)|*.pdf", wxFD_SAVE,
+                            wxDefaultPosition, wxDefaultSize, "filedlg");
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        // The whole path: a typed folder counts, not only the one shown.
+        path = dialog.GetPath();
+        filter = dialog.GetFilterIndex();
+        return true;
+    }
+
+    bool MayReplace(wxWindow* parent, const wxString& question) override
+    {
+        return wxMessageBox(question, GetProductName(), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
+    }
+};
+
 }  // namespace
 
 ResultBrowserFrame::ResultBrowserFrame(const wxString& title, int language, wxEvtHandler* dropHandler)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, kWindowSize, wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL,
               "frame"),
-      texts_(language)
+      texts_(language),
+      saveQuestions_(std::make_unique<DialogSaveQuestions>())
 {
     SetProductIcon(*this);
     SetMinSize(kWindowSize);
@@ -170,6 +194,7 @@ void ResultBrowserFrame::ResetNotice()
 
 void ResultBrowserFrame::ShowNotice(const wxString& text)
 {
+    showsRefusal_ = false;
     notice_->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_DEFAULT)));
     notice_->SetForegroundColour(*wxBLACK);
     notice_->SetLabelText(text);
@@ -178,11 +203,16 @@ void ResultBrowserFrame::ShowNotice(const wxString& text)
 
 void ResultBrowserFrame::ShowRefused(const std::vector<RefusedFile>& refused)
 {
-    if (refused.empty())
+    if (refused.empty()) {
+        // A refusal told before belongs to an earlier opening.
+        if (showsRefusal_)
+            ResetNotice();
         return;
+    }
     for (const RefusedFile& file : refused)
         wxLogWarning("The result file %s was not opened: %s", file.path, DescribeProblem(file.problem));
     ShowStatusMessage(texts_.NotOpened(refused));
+    showsRefusal_ = true;
 }
 
 void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
@@ -191,6 +221,7 @@ void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
     shown.Replace("\n", "");
     shown.Replace("Exception : ", "");
     shown.Replace("exception: ", "");
+    showsRefusal_ = false;
     notice_->SetFont(wxFont(wxFontInfo(14).Family(wxFONTFAMILY_DEFAULT).Italic()));
     notice_->SetForegroundColour(kStatusColour);
     // The server's text is shown as it is, never as markup or mnemonics, and
@@ -200,20 +231,18 @@ void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
     Layout();
 }
 
-ResultBrowserFrame::SaveChoice ResultBrowserFrame::AskSavePath(wxString& path)
+SaveTarget ResultBrowserFrame::AskSavePath()
 {
     const wxFileName current(GetCurrentPath());
-    wxFileDialog dialog(this, wxEmptyString, current.GetPath(), current.GetFullName(),
-                        "FDR (*.fdr)|*.fdr|PDF (.pdf)|*.pdf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
-                        wxDefaultSize, "filedlg");
-    if (dialog.ShowModal() != wxID_OK || dialog.GetFilename().empty())
-        return kSaveNothing;
-    path = dialog.GetDirectory() + "/" + dialog.GetFilename();
-    switch (dialog.GetFilterIndex()) {
-    case 0: return kSaveFdr;
-    case 1: return kSavePdf;
-    default: return kSaveNothing;
-    }
+    wxString path;
+    int filter = kFdrFilter;
+    if (!saveQuestions_->AskPath(this, current.GetPath(), current.GetName(), path, filter))
+        return {};
+    const SaveTarget target = ChooseSaveTarget(path, filter);
+    if (target.kind != SaveKind::kNothing && wxFileName::Exists(target.path) &&
+        !saveQuestions_->MayReplace(this, wxString::Format(texts_.replaceQuestion, target.path)))
+        return {};
+    return target;
 }
 
 void ResultBrowserFrame::CloseWindow()

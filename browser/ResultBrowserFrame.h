@@ -6,9 +6,12 @@
 
 #include "browser/FileList.h"
 #include "browser/ResultFileCheck.h"
+#include "browser/SaveTarget.h"
 #include "browser/WindowTexts.h"
 
 #include <wx/frame.h>
+
+#include <memory>
 
 class FDRDropTarget;
 class wxButton;
@@ -16,10 +19,20 @@ class wxChoice;
 class wxHtmlWindow;
 class wxStaticText;
 
+// The questions that the Save button asks the user; tests answer them.
+class SaveQuestions {
+public:
+    virtual ~SaveQuestions() = default;
+    // The save dialog, opened in `folder` with `name` filled in: the whole
+    // path chosen or typed, and the filter; false when cancelled.
+    virtual bool AskPath(wxWindow* parent, const wxString& folder, const wxString& name, wxString& path,
+                         int& filter) = 0;
+    // Whether the existing file `path` may be replaced.
+    virtual bool MayReplace(wxWindow* parent, const wxString& question) = 0;
+};
+
 class ResultBrowserFrame : public wxFrame {
 public:
-    enum SaveChoice { kSaveFdr = 0, kSavePdf = 1, kSaveNothing = 2 };
-
     // `dropHandler` receives the events of files dropped on the report view.
     ResultBrowserFrame(const wxString& title, int language, wxEvtHandler* dropHandler);
 
@@ -43,10 +56,15 @@ public:
     // breaks and exception prefixes.
     void ShowStatusMessage(const wxString& message);
     // Tells of files left out of the list: each in the log with its reason,
-    // the first in the notice line.
+    // the first in the notice line. Without any, a refusal still shown from
+    // an earlier opening gives way to the publication notice.
     void ShowRefused(const std::vector<RefusedFile>& refused);
-    // The save dialog: what to write, and where.
-    SaveChoice AskSavePath(wxString& path);
+    // The save dialog: what to write, and where (ChooseSaveTarget). The
+    // dialog offers the current file's name without extension, so that the
+    // filter decides unless an extension is typed; an existing target is
+    // replaced only when the user agrees.
+    SaveTarget AskSavePath();
+    void SetSaveQuestions(std::unique_ptr<SaveQuestions> questions) { saveQuestions_ = std::move(questions); }
     // Closes the window whatever it is asked.
     void CloseWindow();
 
@@ -72,4 +90,6 @@ private:
     wxButton* submitButton_ = nullptr;
     FDRDropTarget* dropTarget_ = nullptr;  // owned by the HTML view
     FileList files_;
+    bool showsRefusal_ = false;
+    std::unique_ptr<SaveQuestions> saveQuestions_;
 };

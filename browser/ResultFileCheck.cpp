@@ -5,6 +5,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <fstream>
+
 ResultFileProblem CheckResultFile(const wxString& path)
 {
     if (path.empty() || !wxFileName::FileExists(path))
@@ -18,6 +20,40 @@ ResultFileProblem CheckResultFile(const wxString& path)
     // Only a file that reads without its signature checked was tampered with.
     ResultsFile unverified;
     return unverified.Read(path, false) ? ResultFileProblem::kSignature : ResultFileProblem::kUnreadable;
+}
+
+ResultFileProblem ReadVerifiedBytes(const wxString& path, std::string& bytes)
+{
+    bytes.clear();
+    if (path.empty() || !wxFileName::FileExists(path))
+        return ResultFileProblem::kMissing;
+    std::ifstream in(path.fn_str(), std::ios::in | std::ios::binary);
+    std::string read;
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        read.append(buffer, static_cast<size_t>(in.gcount()));
+        if (read.size() > kMaxResultFileBytes)
+            return ResultFileProblem::kTooLarge;
+    }
+    if (in.bad() || read.empty())
+        return ResultFileProblem::kUnreadable;
+
+    // The reader verifies files: the bytes get a private copy of their own.
+    const wxString copy = wxFileName::CreateTempFileName(wxString());
+    if (copy.empty())
+        return ResultFileProblem::kUnreadable;
+    ResultFileProblem problem = ResultFileProblem::kUnreadable;
+    {
+        std::ofstream out(copy.fn_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+        out.write(read.data(), static_cast<std::streamsize>(read.size()));
+        out.close();
+        if (out)
+            problem = CheckResultFile(copy);
+    }
+    wxRemoveFile(copy);
+    if (problem == ResultFileProblem::kNone)
+        bytes.swap(read);
+    return problem;
 }
 
 wxString DescribeProblem(ResultFileProblem problem)

@@ -6,6 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 enum class ResultFileProblem {
@@ -30,6 +31,11 @@ inline bool IsVerifiedResultFile(const wxString& path)
 {
     return CheckResultFile(path) == ResultFileProblem::kNone;
 }
+
+// Reads the bytes of `path` once and verifies exactly those bytes, so that
+// what is saved or sent is what was verified, whatever happens to the file
+// meanwhile; `bytes` is filled only when the answer is kNone.
+ResultFileProblem ReadVerifiedBytes(const wxString& path, std::string& bytes);
 
 // The problem in words, in English, for the log.
 wxString DescribeProblem(ResultFileProblem problem);

@@ -6,8 +6,6 @@
 #include <wx/socket.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -21,15 +19,6 @@ ResultsUploader::Outcome Error(const wxString& text)
     return {ResultsUploader::Outcome::kError, text};
 }
 
-bool ReadWholeFile(const wxString& path, std::string& bytes)
-{
-    std::ifstream in(path.fn_str(), std::ios::in | std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 void DestroySocket(wxSocketClient* socket)
 {
     if (socket)
@@ -40,15 +29,12 @@ void DestroySocket(wxSocketClient* socket)
 
 ResultsUploader::ResultsUploader(const UploadSettings& settings) : settings_(settings) {}
 
-ResultsUploader::Outcome ResultsUploader::Upload(const wxString& path)
+ResultsUploader::Outcome ResultsUploader::Upload(const std::string& file)
 {
     bool resolved = false;
     if (!Connect(settings_.checkHost.empty() ? settings_.host : settings_.checkHost, resolved))
         return Warning("Please connect to internet and retry.");
 
-    std::string file;
-    if (!ReadWholeFile(path, file))
-        return Error(wxString::Format("Failed to read results file %s", path));
     const std::string host = settings_.host.utf8_string();
     const std::string key = settings_.accessKey.utf8_string();
     if (key.empty())

@@ -28,7 +28,8 @@ public:
 
     explicit ResultsUploader(const UploadSettings& settings);
 
-    Outcome Upload(const wxString& path);
+    // Uploads the bytes of a result file.
+    Outcome Upload(const std::string& file);
 
 private:
     using Socket = std::unique_ptr<wxSocketClient, void (*)(wxSocketClient*)>;

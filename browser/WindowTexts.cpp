@@ -24,6 +24,7 @@ WindowTexts::WindowTexts(int language)
         tooLarge = wxString::FromUTF8("sie ist zu groß für eine Ergebnisdatei");
         unreadable = wxString::FromUTF8("sie ist keine lesbare Ergebnisdatei");
         badSignature = wxString::FromUTF8("die Signatur passt nicht zum Inhalt");
+        replaceQuestion = wxString::FromUTF8("%s ist bereits vorhanden. Möchten Sie die Datei ersetzen?");
         break;
     case platform::kLanguageChinese:
         titleFormat = wxString::FromUTF8("%s %s %s 测试结果浏览器");
@@ -40,6 +41,7 @@ WindowTexts::WindowTexts(int language)
         tooLarge = wxString::FromUTF8("文件太大，不可能是结果文件");
         unreadable = wxString::FromUTF8("文件不是可读取的结果文件");
         badSignature = wxString::FromUTF8("签名与内容不符");
+        replaceQuestion = wxString::FromUTF8("%s 已存在。要替换它吗？");
         break;
     default:
         titleFormat = "%s %s %s Results Browser";
@@ -57,6 +59,7 @@ WindowTexts::WindowTexts(int language)
         tooLarge = "it is too large for a result file";
         unreadable = "it is not a readable result file";
         badSignature = "its signature does not match its content";
+        replaceQuestion = "%s already exists. Do you want to replace it?";
         break;
     }
 }

@@ -23,6 +23,7 @@ struct WindowTexts {
     wxString tooLarge;
     wxString unreadable;
     wxString badSignature;
+    wxString replaceQuestion;  // path: may an existing file be replaced
 
     // The notice for files left out of the list: the first one named with its
     // reason, the others counted.

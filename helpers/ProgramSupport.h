@@ -67,6 +67,11 @@ bool ParseInteger(const std::string& text, long long minimum, long long maximum,
 // The text of errno for messages.
 std::string ErrnoText();
 
+// The text without blanks, tabs and line ends at either end.
+std::string Trim(const std::string& text);
+// The first line of a file, trimmed; empty when it cannot be read.
+std::string ReadFirstLine(const std::string& path);
+
 // Runs a program from its argument array (the first entry its absolute path;
 // no shell, no search of PATH) with standard input and error on /dev/null and
 // gives what it wrote to standard output. A program that has not ended after

@@ -8,10 +8,14 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
 namespace {
+
+// A desktop's settings program that hangs must not hold up the collection.
+constexpr int kCommandSeconds = 5;
 
 std::mutex reportLock;
 std::string report;
@@ -33,7 +37,14 @@ extern "C" {
 __attribute__((visibility("default"))) const char* GetInfoA()
 {
     std::lock_guard<std::mutex> guard(reportLock);
-    report = programs::SystemReport("/", DisplayHelper()).Build();
+    programs::SettingsSource settings;
+    settings.simulatedMachine = programs::SimulatedMachineFolder();
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    settings.currentDesktops = desktops ? desktops : "";
+    settings.run = [](const std::vector<std::string>& argv, std::string& output) {
+        return programs::CaptureOutput(argv, kCommandSeconds, output);
+    };
+    report = programs::SystemReport("/", DisplayHelper(), settings).Build();
     return report.c_str();
 }
 

@@ -1,6 +1,7 @@
 #include "helpers/SystemReport.h"
 
 #include "helpers/ProgramSupport.h"
+#include "platform/PciIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,21 +40,6 @@ std::string Escape(const std::string& text)
         }
     }
     return escaped;
-}
-
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-std::string ReadLine(const std::string& path)
-{
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return Trim(line);
 }
 
 std::vector<std::string> Entries(const std::string& folder)
@@ -141,8 +127,8 @@ std::string EdidName(const std::string& edid)
 
 }  // namespace
 
-SystemReport::SystemReport(std::string root, std::string displayHelper)
-    : root_(std::move(root)), displayHelper_(std::move(displayHelper))
+SystemReport::SystemReport(std::string root, std::string displayHelper, SettingsSource settings)
+    : root_(std::move(root)), displayHelper_(std::move(displayHelper)), settings_(std::move(settings))
 {
     while (root_.size() > 1 && root_.back() == '/')
         root_.pop_back();
@@ -171,7 +157,7 @@ std::string SystemReport::Software() const
             name = match[1];
     const char* lang = std::getenv("LANG");
     std::string language = lang && *lang ? std::string(lang).substr(0, std::string(lang).find('.')) : "en_US";
-    const std::string items = Item("Name", name) + Item("Kernel Version", ReadLine(Path("/proc/sys/kernel/osrelease"))) +
+    const std::string items = Item("Name", name) + Item("Kernel Version", ReadFirstLine(Path("/proc/sys/kernel/osrelease"))) +
                               Item("Language", language);
     return Page("Operating System", Item("OS Name", name, items));
 }
@@ -193,16 +179,16 @@ std::string SystemReport::Summary() const
 std::string SystemReport::Motherboard() const
 {
     const std::string dmi = Path("/sys/class/dmi/id/");
-    return Page("Motherboard", Item("Summary", "", Item("Manufacturer", ReadLine(dmi + "board_vendor")) +
-                                                       Item("Model", ReadLine(dmi + "board_name"))));
+    return Page("Motherboard", Item("Summary", "", Item("Manufacturer", ReadFirstLine(dmi + "board_vendor")) +
+                                                       Item("Model", ReadFirstLine(dmi + "board_name"))));
 }
 
 std::string SystemReport::Bios() const
 {
     const std::string dmi = Path("/sys/class/dmi/id/");
-    return Page("BIOS", Item("BIOS Vendor", ReadLine(dmi + "bios_vendor")) +
-                            Item("BIOS Version", ReadLine(dmi + "bios_version")) +
-                            Item("BIOS Date", ReadLine(dmi + "bios_date")));
+    return Page("BIOS", Item("BIOS Vendor", ReadFirstLine(dmi + "bios_vendor")) +
+                            Item("BIOS Version", ReadFirstLine(dmi + "bios_version")) +
+                            Item("BIOS Date", ReadFirstLine(dmi + "bios_date")));
 }
 
 std::string SystemReport::Processors() const
@@ -252,11 +238,11 @@ std::string SystemReport::Storage() const
         const std::string folder = blocks + name;
         if (!IsFolder(folder + "/device"))
             continue;
-        const long long gigabytes = ToNumber(ReadLine(folder + "/size")) * 512 / 1000000000;
-        const std::string model = ReadLine(folder + "/device/model");
-        const bool solid = ReadLine(folder + "/queue/rotational") == "0";
+        const long long gigabytes = ToNumber(ReadFirstLine(folder + "/size")) * 512 / 1000000000;
+        const std::string model = ReadFirstLine(folder + "/device/model");
+        const bool solid = ReadFirstLine(folder + "/queue/rotational") == "0";
         items += Item("Disk " + std::to_string(index++), model,
-                      Item("Removable", ReadLine(folder + "/removable") == "1" ? "Yes" : "No") +
+                      Item("Removable", ReadFirstLine(folder + "/removable") == "1" ? "Yes" : "No") +
                           Item("Size", std::to_string(gigabytes) + " GB") + Item("Model", model) +
                           Item("Rotational Speed", solid ? "Solid State Device (SSD)" : "Hard Disk Drive") +
                           Item("Drive Letter(s)", "/dev/" + name));
@@ -267,7 +253,7 @@ std::string SystemReport::Storage() const
 std::string SystemReport::Video() const
 {
     const std::string drm = Path("/sys/class/drm/");
-    const std::string kernel = ReadLine(Path("/proc/sys/kernel/osrelease"));
+    const std::string kernel = ReadFirstLine(Path("/proc/sys/kernel/osrelease"));
     const std::regex card("^card[0-9]+$");
     std::string items;
     std::string monitor;
@@ -278,20 +264,22 @@ std::string SystemReport::Video() const
             std::error_code error;
             const std::string driver =
                 std::filesystem::read_symlink(device + "driver", error).filename().string();
-            const std::string vendor = ReadLine(device + "vendor");
-            const std::string product = ReadLine(device + "device");
-            const std::string description = (driver.empty() ? "Display adapter" : driver) + " (" +
-                                            (vendor.size() > 2 ? vendor.substr(2) : vendor) + ":" +
-                                            (product.size() > 2 ? product.substr(2) : product) + ")";
-            const long long vram = ToNumber(ReadLine(device + "mem_info_vram_total"));
-            const long long gtt = ToNumber(ReadLine(device + "mem_info_gtt_total"));
+            const std::string vendor = ReadFirstLine(device + "vendor");
+            const std::string product = ReadFirstLine(device + "device");
+            std::string description = platform::PciDeviceNameBelow(root_, vendor, product);
+            if (description.empty())
+                description = (driver.empty() ? "Display adapter" : driver) + " (" +
+                              (vendor.size() > 2 ? vendor.substr(2) : vendor) + ":" +
+                              (product.size() > 2 ? product.substr(2) : product) + ")";
+            const long long vram = ToNumber(ReadFirstLine(device + "mem_info_vram_total"));
+            const long long gtt = ToNumber(ReadFirstLine(device + "mem_info_gtt_total"));
             items += Item("Video Adapter", description,
                           Item("Driver Version", kernel) +
                               Item("Memory", "", Item("Dedicated Video Memory", MemoryText(vram)) +
                                                      Item("Dedicated System Memory", MemoryText(0)) +
                                                      Item("Shared System Memory", MemoryText(gtt))));
-        } else if (monitor.empty() && ReadLine(folder + "/status") == "connected") {
-            std::string mode = ReadLine(folder + "/modes");
+        } else if (monitor.empty() && ReadFirstLine(folder + "/status") == "connected") {
+            std::string mode = ReadFirstLine(folder + "/modes");
             const size_t x = mode.find('x');
             if (x != std::string::npos)
                 mode = mode.substr(0, x) + " x " + mode.substr(x + 1);
@@ -353,31 +341,63 @@ std::string SystemReport::Batteries() const
     int number = 1;
     for (const std::string& name : Entries(supplies)) {
         const std::string folder = supplies + name + "/";
-        if (ReadLine(folder + "type") != "Battery")
+        if (ReadFirstLine(folder + "type") != "Battery")
             continue;
         // Energy in µWh, or charge in µAh at the design voltage in µV.
-        const double voltage = ToNumber(ReadLine(folder + "voltage_min_design")) / 1e6;
+        const double voltage = ToNumber(ReadFirstLine(folder + "voltage_min_design")) / 1e6;
         const auto milliwattHours = [&](const char* energy, const char* charge) {
-            const std::string value = ReadLine(folder + energy);
+            const std::string value = ReadFirstLine(folder + energy);
             if (!value.empty())
                 return ToNumber(value) / 1000;
-            return static_cast<long long>(ToNumber(ReadLine(folder + charge)) * voltage / 1000);
+            return static_cast<long long>(ToNumber(ReadFirstLine(folder + charge)) * voltage / 1000);
         };
         if (life.empty())
-            life = ReadLine(folder + "capacity") + " %";
+            life = ReadFirstLine(folder + "capacity") + " %";
         items += Item("Battery " + std::to_string(number++) + " Properties", name,
-                      Item("Manufacturer", ReadLine(folder + "manufacturer")) +
-                          Item("Name", ReadLine(folder + "model_name")) +
-                          Item("Unique ID", ReadLine(folder + "serial_number")) +
+                      Item("Manufacturer", ReadFirstLine(folder + "manufacturer")) +
+                          Item("Name", ReadFirstLine(folder + "model_name")) +
+                          Item("Unique ID", ReadFirstLine(folder + "serial_number")) +
                           Item("Designed Capacity",
                                std::to_string(milliwattHours("energy_full_design", "charge_full_design")) + " mWh") +
                           Item("Fully Charged Capacity",
                                std::to_string(milliwattHours("energy_full", "charge_full")) + " mWh"));
     }
+    const std::string policy = ActivePowerPolicy();
     if (items.empty())
-        return std::string();
+        return policy.empty() ? std::string() : Page("Battery and Power Policy", policy);
     return Page("Battery and Power Policy",
-                Item("Power Management Properties", "", Item("Battery Life Percent", life)) + items);
+                Item("Power Management Properties", "", Item("Battery Life Percent", life)) + items + policy);
+}
+
+// The active policy, named by its power profile or governor, with the
+// display's settings on battery: Linux keeps one backlight level for both
+// power sources, and its desktop dims alike on both.
+std::string SystemReport::ActivePowerPolicy() const
+{
+    const std::string machine = settings_.simulatedMachine.empty() ? root_ : settings_.simulatedMachine;
+    const SettingsFacts facts(machine + "/sys",
+                              settings_.simulatedMachine.empty() ? std::string() : machine + "/services.ini",
+                              Path("/var/lib/power-profiles-daemon/state.ini"), settings_.run);
+    const std::string name = facts.PowerPolicy();
+    std::string display;
+    const auto onBattery = [&](const char* property, const std::string& value) {
+        display += Item(property, "", Item("On Battery", value));
+    };
+    const int level = facts.BacklightPercent();
+    if (level >= 0)
+        onBattery("Display brightness", std::to_string(level) + " %");
+    const IdleDimming dimming = settings_.simulatedMachine.empty() ? facts.Dimming(settings_.currentDesktops)
+                                                                   : IdleDimming();
+    if (dimming.known && dimming.dims && dimming.dimmedPercent >= 0)
+        onBattery("Dimmed display brightness", std::to_string(dimming.dimmedPercent) + " %");
+    // The parsers read the seconds between the last two blanks.
+    if (dimming.known && !dimming.dims)
+        onBattery("Dim display after", "After 0 seconds");
+    else if (dimming.known && dimming.afterSeconds >= 0)
+        onBattery("Dim display after", "After " + std::to_string(dimming.afterSeconds) + " seconds");
+    if (name.empty() && display.empty())
+        return std::string();
+    return Item(name.empty() ? "Unknown" : name, "Active", display.empty() ? std::string() : Item("Display", "", display));
 }
 
 std::string SystemReport::Network() const

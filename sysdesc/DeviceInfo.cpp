@@ -1,5 +1,6 @@
 #include "sysdesc/DeviceInfo.h"
 
+#include "platform/PciIds.h"
 #include "platform/SysTree.h"
 
 #include <wx/log.h>
@@ -28,10 +29,16 @@ void GraphicsInfo::Vista_Get()
         if (!card.Matches(name) || !wxDirExists(device))
             continue;
         Adapter adapter;
-        const wxString driver = platform::TreeLinkName(device + "/driver");
-        const wxString ids = platform::ReadTreeAttribute(device + "/vendor").AfterFirst('x') + ":" +
-                             platform::ReadTreeAttribute(device + "/device").AfterFirst('x');
-        adapter.description = (driver.empty() ? wxString("Display adapter") : driver) + " (" + ids + ")";
+        const wxString vendor = platform::ReadTreeAttribute(device + "/vendor");
+        const wxString product = platform::ReadTreeAttribute(device + "/device");
+        adapter.description = wxString::FromUTF8(
+            platform::PciDeviceNameBelow(root_.utf8_string(), vendor.utf8_string(), product.utf8_string()));
+        if (adapter.description.empty()) {
+            // Named by its driver and ids where the database does not know it.
+            const wxString driver = platform::TreeLinkName(device + "/driver");
+            adapter.description = (driver.empty() ? wxString("Display adapter") : driver) + " (" +
+                                  vendor.AfterFirst('x') + ":" + product.AfterFirst('x') + ")";
+        }
         adapter.dedicatedVideoMemory = MegabytesAt(device + "/mem_info_vram_total");
         adapter.sharedSystemMemory = MegabytesAt(device + "/mem_info_gtt_total");
         adapter.discrete = adapter.dedicatedSystemMemory == 0 && adapter.dedicatedVideoMemory != 0;

@@ -188,7 +188,9 @@ void SysDesController::AddVisualEffects()
         return;
     Xml2Node effects = additional.AddChild("VisualEffects");
 
-    long setting = 0;
+    // Only a value that is there names a choice: this system's desktop keeps
+    // none of its own, and an unread value is no choice of Windows.
+    long setting = -1;
     ReadLong("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\VisualEffects", "VisualFXSetting", setting);
     static const char* const settings[] = {"Let Windows choose what's best for my computer",
                                            "Adjust for best appearance", "Adjust for best performance", "Custom"};
@@ -299,9 +301,10 @@ void SysDesController::AddTamperProtection()
     tamper.AddChild("WindowsDefenderConfigurationIgnored", ignored);
 }
 
+// A Linux machine has no Windows Defender, as it has no tamper protection.
 void SysDesController::AddWindowsDefender()
 {
     Xml2Node additional = Additional();
     if (additional.IsValid())
-        additional.AddChild("WindowsDefender").AddChild("Status", IsDefenderAllowedByPolicy() ? "Enabled" : "Disabled");
+        additional.AddChild("WindowsDefender").AddChild("Status", "Not Available");
 }

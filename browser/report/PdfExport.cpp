@@ -64,10 +64,14 @@ bool PdfExport::Export(const ResultsFile& results, ReportPage& page, const wxStr
     info.author = info.creator = TitleText(results);
     info.fontFace = FontFace();
     info.headerImage = ReportPage::HeaderImagePath();
-    info.headerLink = kMakerLink;
     std::string pdf;
     int pageCount = 0;
-    if (!PdfRenderer(info).Render(markup, pdf, pageCount))
+    PdfRenderer renderer(info);
+    if (!renderer.Render(markup, pdf, pageCount))
         return false;
-    return WriteProtectedPdf(pdf, ownerPassword, path);
+    std::vector<PdfLink> links;
+    if (renderer.HeaderDrawn())
+        links.push_back({kMargin, kPageHeight - kMargin - kHeaderHeight, kMargin + kHeaderWidth, kPageHeight - kMargin,
+                         kMakerLink});
+    return WriteProtectedPdf(pdf, ownerPassword, path, links);
 }

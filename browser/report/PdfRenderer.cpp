@@ -3,6 +3,7 @@
 #include "browser/report/PageBreaks.h"
 #include "browser/report/PdfExport.h"
 #include "browser/report/PrintMarkup.h"
+#include "browser/report/PrintParser.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -40,25 +41,22 @@ constexpr double kBodyTop = PdfExport::kMargin;
 constexpr double kBodyBottom = PdfExport::kPageHeight - PdfExport::kPageBreakMargin;
 constexpr double kBodyWidth = PdfExport::kPageWidth - 2 * PdfExport::kMargin;
 
-void DrawHeader(wxDC& dc, cairo_t* cr, const PdfInfo& info)
+// True when the header image was drawn.
+bool DrawHeader(wxDC& dc, const PdfInfo& info)
 {
     wxImage image;
-    if (!wxFileName::FileExists(info.headerImage) || !image.LoadFile(info.headerImage)) {
+    const bool drawn = wxFileName::FileExists(info.headerImage) && image.LoadFile(info.headerImage);
+    if (!drawn) {
         wxLogWarning("The header image %s cannot be read; the PDF goes without it", info.headerImage);
     } else {
         image.Rescale(static_cast<int>(PdfExport::kHeaderWidth), static_cast<int>(PdfExport::kHeaderHeight),
                       wxIMAGE_QUALITY_HIGH);
         dc.DrawBitmap(wxBitmap(image), wxRound(PdfExport::kMargin), wxRound(PdfExport::kMargin));
-        const wxString link = wxString::Format("rect=[%s %s %s %s] uri='%s'", wxString::FromCDouble(PdfExport::kMargin),
-                                               wxString::FromCDouble(PdfExport::kMargin),
-                                               wxString::FromCDouble(PdfExport::kHeaderWidth),
-                                               wxString::FromCDouble(PdfExport::kHeaderHeight), info.headerLink);
-        cairo_tag_begin(cr, CAIRO_TAG_LINK, link.utf8_str());
-        cairo_tag_end(cr, CAIRO_TAG_LINK);
     }
     dc.SetPen(wxPen(*wxBLACK, 1));
     dc.DrawLine(wxRound(PdfExport::kMargin), wxRound(PdfExport::kRuleY),
                 wxRound(PdfExport::kPageWidth - PdfExport::kMargin), wxRound(PdfExport::kRuleY));
+    return drawn;
 }
 
 void DrawFooter(wxDC& dc, const PdfInfo& info, int page, int pageCount)
@@ -98,7 +96,7 @@ bool PdfRenderer::Render(const wxString& markup, std::string& pdf, int& pageCoun
     // can look at its boxes.
     const double fontScale = 72.0 / dc.GetPPI().y;
     wxFileSystem files;
-    wxHtmlWinParser parser;
+    PrintParser parser;
     parser.SetDC(&dc, 1.0, fontScale);
     parser.SetFonts(info_.fontFace, wxString(), kPrintFontSizes);
     parser.SetFS(&files);
@@ -115,20 +113,26 @@ bool PdfRenderer::Render(const wxString& markup, std::string& pdf, int& pageCoun
     for (int position = 0; position != wxNOT_FOUND;) {
         position = html.FindNextPageBreak(position);
         if (position != wxNOT_FOUND) {
-            position = PageBreaks::KeepBoxesWhole(*cells, position, breaks.back());
+            position = PageBreaks::Choose(*cells, position, breaks.back(), wxRound(kBodyBottom - kBodyTop));
             breaks.push_back(position);
         }
         html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - kBodyTop));
     }
-    pageCount = std::max(1, static_cast<int>(breaks.size()) - 1);
+    // A page between two breaks that holds only blank lines is left out: the
+    // padding that keeps a table off a page may end up alone on one.
+    std::vector<std::pair<int, int>> pages;
+    for (size_t i = 0; i + 1 < breaks.size(); ++i)
+        if (pages.empty() || !PageBreaks::IsBlank(*cells, breaks[i], breaks[i + 1]))
+            pages.emplace_back(breaks[i], breaks[i + 1]);
+    pageCount = std::max(1, static_cast<int>(pages.size()));
 
     for (int page = 1; page <= pageCount; ++page) {
         if (page == 1)
-            DrawHeader(dc, cr.get(), info_);
-        if (page < static_cast<int>(breaks.size())) {
+            headerDrawn_ = DrawHeader(dc, info_);
+        if (page <= static_cast<int>(pages.size())) {
             const double top = page == 1 ? kFirstBodyTop : kBodyTop;
             html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - top));
-            html.Render(wxRound(PdfExport::kMargin), wxRound(top), breaks[page - 1], breaks[page]);
+            html.Render(wxRound(PdfExport::kMargin), wxRound(top), pages[page - 1].first, pages[page - 1].second);
             // The renderer leaves its clip behind, which would hide the footer
             // and every later page.
             context->ResetClip();

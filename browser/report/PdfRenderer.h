@@ -16,8 +16,6 @@ struct PdfInfo {
     wxString fontFace;
     // The header image; left out with a warning when it cannot be read.
     wxString headerImage;
-    // Where the header image links to.
-    wxString headerLink;
 };
 
 class PdfRenderer {
@@ -26,7 +24,11 @@ public:
 
     // The PDF's bytes; false when cairo cannot make it.
     bool Render(const wxString& markup, std::string& pdf, int& pageCount);
+    // Whether the header image was drawn (at the margins, kHeaderWidth by
+    // kHeaderHeight), so that a link can cover it.
+    bool HeaderDrawn() const { return headerDrawn_; }
 
 private:
     const PdfInfo& info_;
+    bool headerDrawn_ = false;
 };

@@ -1,5 +1,6 @@
 #include "browser/report/PrintMarkup.h"
 
+#include "browser/report/PageBreaks.h"
 #include "browser/report/ReportMarkup.h"
 #include "core/Xml2Document.h"
 
@@ -30,6 +31,8 @@ wxString ToPrintMarkup(const wxString& page)
     static const wxRegEx frame("<\\?xml[^>]*\\?>|</?html>|<body[^>]*>|</body>", wxRE_ADVANCED);
     frame.ReplaceAll(&text, wxString());
     text.Replace(" cellspacing=\"0\"", wxString());
+    // The page breaks find the tables by their cells.
+    text.Replace("<td", wxString::Format("<td id=\"%s\"", PageBreaks::kCellId));
     text.Replace("<h5>", "<h3>");
     text.Replace("</h5>", "</h3>");
     return text;

@@ -12,6 +12,9 @@ using namespace reportmarkup;
 namespace {
 
 const char* const kNotAvailable = "N/A";
+// The label that says why a result is not valid.
+const char* const kIncompleteRun =
+    "The run ended before it was complete; its result holds only what was recorded until then.";
 // Blue of the tested system's figures, in the text and in the charts.
 const char* const kFigureColour = "#0070c0";
 
@@ -150,10 +153,14 @@ void ReportPage::AddScoreSection(Xml2Node body)
 {
     Xml2Node table = AddStandardTable(body);
     if (!results_.GetValid()) {
-        AddErrorTable(table, "Error: Invalid FDR.");
+        // Why: the run never completed, and the cause it recorded, if any.
+        std::vector<wxString> reasons{labels_.Get(kIncompleteRun)};
+        if (results_.GetErrorCode() > 0)
+            reasons.push_back(ErrorText());
+        AddErrorTable(table, "Error: Invalid FDR.", reasons);
         AddGap(body, Nbsp(), wxString());
     } else if (results_.GetErrorCode() > 0) {
-        AddErrorTable(table, wxString::Format("Error %d: %s", results_.GetErrorCode(), results_.GetErrorMessage()));
+        AddErrorTable(table, ErrorText());
     } else if (HasScores()) {
         AddScoreTable(table);
     } else {
@@ -161,13 +168,25 @@ void ReportPage::AddScoreSection(Xml2Node body)
     }
 }
 
-void ReportPage::AddErrorTable(Xml2Node table, const wxString& message)
+wxString ReportPage::ErrorText() const
+{
+    return wxString::Format("Error %d: %s", results_.GetErrorCode(), results_.GetErrorMessage());
+}
+
+void ReportPage::AddErrorTable(Xml2Node table, const wxString& message, const std::vector<wxString>& reasons)
 {
     table.SetAttribute("border", "0");
     AddColumns(table, {1.0});
-    Xml2Node font = table.AddChild("tbody").AddChild("tr").AddChild("td").AddChild("b").AddChild("font", message);
+    Xml2Node cell = table.AddChild("tbody").AddChild("tr").AddChild("td");
+    Xml2Node font = cell.AddChild("b").AddChild("font", message);
     font.AddAttribute("size", "3");
     font.AddAttribute("color", "red");
+    for (const wxString& reason : reasons) {
+        cell.AddChild("br");
+        Xml2Node line = cell.AddChild("font", reason);
+        line.AddAttribute("size", "3");
+        line.AddAttribute("color", "red");
+    }
 }
 
 void ReportPage::AddScoreTable(Xml2Node table)

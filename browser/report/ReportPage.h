@@ -12,6 +12,8 @@
 
 #include <wx/colour.h>
 
+#include <vector>
+
 class ReportPage {
 public:
     ReportPage(const ResultsFile& results, SystemQueries& system, const ReportLabels& labels, ReportCharts& charts);
@@ -28,7 +30,10 @@ private:
     void AddHeader(Xml2Node body);
     void AddRunFacts(Xml2Node body);
     void AddScoreSection(Xml2Node body);
-    void AddErrorTable(Xml2Node table, const wxString& message);
+    // The message in bold red, each reason on a line of its own below it.
+    void AddErrorTable(Xml2Node table, const wxString& message, const std::vector<wxString>& reasons = {});
+    // "Error <code>: <message>" of the result file.
+    wxString ErrorText() const;
     void AddScoreTable(Xml2Node table);
     void AddChartTable(Xml2Node body);
     void AddNote(Xml2Node body, const wxString& title, const wxString& paragraph);

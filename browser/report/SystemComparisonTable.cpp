@@ -179,8 +179,10 @@ void SystemComparisonTable::AddNetworkAdapters()
 wxString SystemComparisonTable::BrightnessText(SystemQueries& system)
 {
     wxString text = "Normal: " + system.GetBrightnessOnBattery() + "%, ";
+    // The parsers keep the blank before the number ("Dim display after" of
+    // "After 0 seconds" reads " 0").
     const wxString dimAfter = system.GetDimAfterOnBattery();
-    if (dimAfter == "0")
+    if (wxString(dimAfter).Trim(false) == "0")
         return text + "Never dimmed";
     return text + "Dimmed: " + system.GetDimmedBrightnessOnBattery() + "%, Dimmed after " + dimAfter + " seconds";
 }

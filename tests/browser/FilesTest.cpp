@@ -2,6 +2,7 @@
 #include "browser/BrowserLabels.h"
 #include "browser/FileList.h"
 #include "browser/ResultFileCheck.h"
+#include "browser/SaveTarget.h"
 #include "browser/WindowTexts.h"
 #include "platform/Platform.h"
 #include "tests/browser/support/BrowserTestSupport.h"
@@ -61,6 +62,44 @@ TEST_F(ResultFileCheckTest, DroppedFoldersGiveEveryVerifiedResultFileBelowThem)
     EXPECT_EQ(files.refused[1].problem, ResultFileProblem::kMissing);
 }
 
+TEST(SaveTargetTest, ATypedExtensionDecidesAndOnlyANameWithoutOneTakesTheFilter)
+{
+    const struct {
+        const char* path;
+        int filter;
+        SaveKind kind;
+        const char* target;
+    } cases[] = {
+        {"/some/folder/name.pdf", kFdrFilter, SaveKind::kPdf, "/some/folder/name.pdf"},
+        {"/some/folder/name.PDF", kFdrFilter, SaveKind::kPdf, "/some/folder/name.PDF"},
+        {"/r/Lab.fdr", kPdfFilter, SaveKind::kFdr, "/r/Lab.fdr"},
+        {"/r/Lab", kPdfFilter, SaveKind::kPdf, "/r/Lab.pdf"},
+        {"/r/Lab", kFdrFilter, SaveKind::kFdr, "/r/Lab.fdr"},
+        {"/r/Lab.v2", kPdfFilter, SaveKind::kPdf, "/r/Lab.v2.pdf"},
+        {"/r/Lab", 7, SaveKind::kNothing, ""},
+        {"/r/", kFdrFilter, SaveKind::kNothing, ""},
+    };
+    for (const auto& c : cases) {
+        const SaveTarget target = ChooseSaveTarget(c.path, c.filter);
+        EXPECT_EQ(target.kind, c.kind) << c.path;
+        EXPECT_EQ(target.path, c.target) << c.path;
+    }
+}
+
+TEST_F(ResultFileCheckTest, OnlyTheVerifiedBytesAreGivenOut)
+{
+    const wxString good = WriteResults("Results/good.fdr", "Lab");
+    std::string bytes;
+    ASSERT_EQ(ReadVerifiedBytes(good, bytes), ResultFileProblem::kNone);
+    EXPECT_EQ(bytes, testsupport::TempFolder::ReadBytes(good));
+
+    // Cut short after it was opened: nothing is given out.
+    ASSERT_EQ(truncate(good.fn_str(), static_cast<off_t>(bytes.size() / 2)), 0);
+    EXPECT_EQ(ReadVerifiedBytes(good, bytes), ResultFileProblem::kUnreadable);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadVerifiedBytes(Path("Results/gone.fdr"), bytes), ResultFileProblem::kMissing);
+}
+
 TEST(FileListTest, NewFilesGoOnTopAndAFileIsListedOnce)
 {
     FileList files;
@@ -81,8 +120,9 @@ TEST(BrowserLabelsTest, LabelsFollowTheLanguageAndAreNamedByTheirEnglishText)
     const BrowserLabels english(platform::kLanguageEnglish);
     const BrowserLabels german(platform::kLanguageGerman);
     const BrowserLabels chinese(platform::kLanguageChinese);
-    EXPECT_EQ(english.Count(), 52u);
-    EXPECT_EQ(german.Count(), 52u);
+    // The 52 labels of the report and the reason of an invalid result.
+    EXPECT_EQ(english.Count(), 53u);
+    EXPECT_EQ(german.Count(), 53u);
     EXPECT_EQ(english.Get("Project name"), "Project name");
     EXPECT_EQ(german.Get("Project name"), "Name des Projekts");
     EXPECT_EQ(chinese.Get("Project name"), wxString::FromUTF8("项目名称"));

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        file_ = WriteResults("Results/Lab.fdr", "Lab");
+        file_ = testsupport::TempFolder::ReadBytes(WriteResults("Results/Lab.fdr", "Lab"));
     }
 
     UploadSettings LocalSettings(unsigned short port) const
@@ -85,7 +85,7 @@ protected:
         return settings;
     }
 
-    wxString file_;
+    std::string file_;
 };
 
 TEST_F(UploadTest, SettingsComeFromTheRegistryAndMalformedOnesKeepTheirDefaults)
@@ -124,9 +124,8 @@ TEST_F(UploadTest, TwoRequestsSendTheTokenAndTheFileAndTheLastStatusIsShown)
 
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
-    const std::string file = testsupport::TempFolder::ReadBytes(file_);
-    EXPECT_EQ(Body(requests[0]), "api_key=ab_1234&filesize=" + std::to_string(file.size()));
-    EXPECT_EQ(Body(requests[1]), "token=abc&file=" + upload::UrlEncode(file));
+    EXPECT_EQ(Body(requests[0]), "api_key=ab_1234&filesize=" + std::to_string(file_.size()));
+    EXPECT_EQ(Body(requests[1]), "token=abc&file=" + upload::UrlEncode(file_));
     EXPECT_NE(requests[1].find("Host: 127.0.0.1\r\n"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 // tree, and the failures of the library.
 #include "platform/LinuxWmi.h"
 #include "helpers/SystemReport.h"
+#include "platform/PciIds.h"
 #include "sysdesc/SysDesController.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
@@ -13,6 +14,8 @@
 #include <wx/filename.h>
 
 #include <sys/stat.h>
+
+#include <map>
 
 using testsupport::LogCapture;
 using testsupport::TempFolder;
@@ -107,6 +110,112 @@ TEST(SystemReportTest, DescribesTheMachineInTheNewestLayout)
     holder->GetNetworkAdapters(names, addresses);
     EXPECT_EQ(wxJoin(names, '|'), "wlan0");
     EXPECT_EQ(wxJoin(addresses, '|'), "Disabled");
+}
+
+// The power policy of a Linux notebook: its backlight, its power profile or
+// governor, its desktop's idle dimming, on a made-up tree.
+TEST(SystemReportTest, StatesThePowerPolicyAndTheDisplaySettingsOfLinux)
+{
+    // gsettings as a GNOME session answers it.
+    std::map<std::string, std::string> gnome = {
+        {"org.gnome.settings-daemon.plugins.power idle-dim", "true\n"},
+        {"org.gnome.settings-daemon.plugins.power idle-brightness", "30\n"},
+        {"org.gnome.desktop.session idle-delay", "uint32 300\n"},
+    };
+    const programs::CommandRunner gsettings = [&](const std::vector<std::string>& argv, std::string& output) {
+        if (argv.size() != 4 || argv[0] != "/usr/bin/gsettings" || argv[1] != "get" || !gnome.count(argv[2] + " " + argv[3]))
+            return false;
+        output = gnome[argv[2] + " " + argv[3]];
+        return true;
+    };
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::string desktops;
+        bool simulated;
+        const char* policy;
+        const char* brightness;
+        const char* dimmed;
+        const char* dimAfter;
+    };
+    const std::map<std::string, std::string> backlight = {
+        {"sys/class/backlight/intel_backlight/brightness", "600\n"},
+        {"sys/class/backlight/intel_backlight/max_brightness", "1200\n"}};
+    auto with = [&](std::map<std::string, std::string> more) {
+        more.insert(backlight.begin(), backlight.end());
+        return more;
+    };
+    const Case cases[] = {
+        {"profile and GNOME dimming", with({{"var/lib/power-profiles-daemon/state.ini", "[State]\nProfile=balanced\n"}}),
+         "ubuntu:GNOME", false, "Power profile: balanced", "50", "30", " 300"},
+        {"governor, no desktop that dims",
+         with({{"sys/devices/system/cpu/cpu0/cpufreq/scaling_governor", "powersave\n"}}), "KDE", false,
+         "CPU governor: powersave", "50", "Unknown", "Unknown"},
+        {"simulated notebook", {{"sim/sys/class/backlight/panel/brightness", "3\n"},
+                                {"sim/sys/class/backlight/panel/max_brightness", "4\n"},
+                                {"sim/services.ini", "updatetimers=paused\npowerprofile=power-saver\n"}},
+         "GNOME", true, "Power profile: power-saver", "75", "Unknown", "Unknown"},
+        {"nothing known", {}, "", false, "", "Unknown", "Unknown", "Unknown"},
+    };
+    for (const Case& c : cases) {
+        TempFolder tree;
+        tree.Write("sys/class/power_supply/BAT0/type", "Battery\n");
+        for (const auto& [path, text] : c.files)
+            tree.Write(path, wxString::FromUTF8(text));
+        programs::SettingsSource settings;
+        settings.simulatedMachine = c.simulated ? tree.File("sim").utf8_string() : std::string();
+        settings.currentDesktops = c.desktops;
+        settings.run = gsettings;
+        const std::string report = programs::SystemReport(tree.Path().utf8_string(), "", settings).Build();
+        auto holder = HolderOf("<sysinfo>" + wxString::FromUTF8(report).AfterFirst('\n') + "</sysinfo>");
+        EXPECT_EQ(holder->GetPowerPolicyName(), c.policy) << c.name;
+        EXPECT_EQ(holder->GetBrightnessOnBattery(), c.brightness) << c.name;
+        EXPECT_EQ(holder->GetDimmedBrightnessOnBattery(), c.dimmed) << c.name;
+        EXPECT_EQ(holder->GetDimAfterOnBattery(), c.dimAfter) << c.name;
+    }
+
+    // A desktop that does not dim.
+    gnome["org.gnome.settings-daemon.plugins.power idle-dim"] = "false\n";
+    TempFolder tree;
+    programs::SettingsSource settings{std::string(), "GNOME", gsettings};
+    const std::string report = programs::SystemReport(tree.Path().utf8_string(), "", settings).Build();
+    EXPECT_EQ(HolderOf("<sysinfo>" + wxString::FromUTF8(report).AfterFirst('\n') + "</sysinfo>")->GetDimAfterOnBattery(),
+              " 0");
+}
+
+TEST(SystemReportTest, GraphicsAdaptersAreNamedFromThePciIdDatabase)
+{
+    MachineTree machine;
+    TempFolder tree;
+    const wxString database = "# comment\n"
+                              "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n"
+                              "\t9a49  Not this vendor's device\n"
+                              "8086  Intel Corporation\n"
+                              "\t1234  Another device\n"
+                              "\t\t9a49 0001  A subsystem, not a device\n"
+                              "\t9a49  TigerLake-LP GT2 [Iris Xe Graphics]\n"
+                              "C 03  Display controller\n"
+                              "\t00  VGA compatible controller\n";
+    tree.Write("db/pci.ids", database);
+    const std::string file = tree.File("db/pci.ids").utf8_string();
+    EXPECT_EQ(platform::PciDeviceName(file, "0x8086", "0x9a49"), "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]");
+    EXPECT_EQ(platform::PciDeviceName(file, "8086", "9A49"), "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]");
+    EXPECT_EQ(platform::PciDeviceName(file, "0x8086", "0x0001"), "");
+    EXPECT_EQ(platform::PciDeviceName(file, "0x8086", "0x9a4"), "");
+    EXPECT_EQ(platform::PciDeviceName(tree.File("none.ids").utf8_string(), "0x8086", "0x9a49"), "");
+
+    // Without the database the adapter keeps its driver and ids; with it, its name.
+    const std::string root = machine.Root().utf8_string();
+    wxArrayString adapters;
+    HolderOf("<sysinfo>" + wxString::FromUTF8(programs::SystemReport(root).Build()).AfterFirst('\n') + "</sysinfo>")
+        ->GetDisplayAdapters(adapters);
+    EXPECT_EQ(wxJoin(adapters, '|'), "Display adapter (8086:9a49)");
+    wxFileName::Mkdir(machine.Root() + "/usr/share/hwdata", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxCopyFile(tree.File("db/pci.ids"), machine.Root() + "/usr/share/hwdata/pci.ids");
+    adapters.clear();
+    HolderOf("<sysinfo>" + wxString::FromUTF8(programs::SystemReport(root).Build()).AfterFirst('\n') + "</sysinfo>")
+        ->GetDisplayAdapters(adapters);
+    EXPECT_EQ(wxJoin(adapters, '|'), "Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]");
 }
 
 TEST(SystemReportTest, AMachineWithoutBatteryHasNoBatteryPage)
@@ -209,6 +318,9 @@ TEST_F(CollectionTest, CollectsTheReportAndTheFactsOfTheMachine)
     EXPECT_EQ(rebuilt->GetCachePowerProtected(0), "Default");
     EXPECT_EQ(rebuilt->GetWriteCacheSetting(1), "Default");
     EXPECT_EQ(rebuilt->GetTamperProtection(), "Not Available");
+    // Windows' own settings are not claimed of this machine.
+    EXPECT_EQ(rebuilt->GetWindowsDefender(), "Not Available");
+    EXPECT_EQ(rebuilt->GetVisualEffects(), "Unknown");
     EXPECT_EQ(described.GetNodeContent("/sysinfo/additional/ProcessorScheduling/QuantumDuration"), "Unknown");
 }
 

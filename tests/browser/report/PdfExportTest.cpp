@@ -51,7 +51,7 @@ TEST(PrintMarkupTest, KeepsOnlyTheBodyBelowTheScreenHeaderWithPrintableSpaces)
     EXPECT_EQ(wxNOT_FOUND, markup.Find("html"));
     EXPECT_NE(wxNOT_FOUND, markup.Find("<h3>Scores</h3>"));
     EXPECT_NE(wxNOT_FOUND, markup.Find("<table width=\"555\">"));
-    EXPECT_NE(wxNOT_FOUND, markup.Find("<td>A B</td>"));
+    EXPECT_NE(wxNOT_FOUND, markup.Find("<td id=\"tw-cell\">A B</td>")) << "cells are marked for the page breaks";
 }
 
 TEST(PrintMarkupTest, APageThatDoesNotParseGivesNoMarkup)

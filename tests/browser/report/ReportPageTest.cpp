@@ -131,13 +131,21 @@ TEST_F(ReportPageTest, DebugRunsSayTheirResultsAreNotForPublication)
 
 TEST_F(ReportPageTest, FailedRunsShowTheirErrorInRedInPlaceOfTheScores)
 {
+    const wxString incomplete =
+        "The run ended before it was complete; its result holds only what was recorded until then.";
     struct Case {
         bool valid;
         int errorCode;
         const char* message;
-        size_t gaps;  // "p" elements before the charts
+        std::vector<wxString> reasons;  // the lines below the message
+        size_t gaps;                    // "p" elements before the charts
     };
-    for (const Case& c : {Case{false, 0, "Error: Invalid FDR.", 3}, Case{true, 3001, "Error 3001: Timed out", 2}}) {
+    const Case cases[] = {
+        {false, 0, "Error: Invalid FDR.", {incomplete}, 3},
+        {false, 2012, "Error: Invalid FDR.", {incomplete, "Error 2012: Timed out"}, 3},
+        {true, 3001, "Error 3001: Timed out", {}, 2},
+    };
+    for (const Case& c : cases) {
         auto results = FinishedRun({500});
         results->SetValid(c.valid);
         results->SetErrorCode(c.errorCode);
@@ -145,6 +153,13 @@ TEST_F(ReportPageTest, FailedRunsShowTheirErrorInRedInPlaceOfTheScores)
         Build(*results);
         EXPECT_EQ(c.message, Content("/html/body/table[3]/tbody/tr/td/b/font"));
         EXPECT_EQ("red", page_.SelectNode("/html/body/table[3]/tbody/tr/td/b/font").GetAttribute("color"));
+        const Xml2NodeList lines = page_.SelectNodes("/html/body/table[3]/tbody/tr/td/font");
+        ASSERT_EQ(lines.GetCount(), c.reasons.size()) << c.message;
+        for (size_t i = 0; i < lines.GetCount(); ++i) {
+            EXPECT_EQ(lines[i].GetContent(), c.reasons[i]);
+            EXPECT_EQ(lines[i].GetAttribute("color"), "red");
+        }
+        EXPECT_EQ(c.reasons.size(), Count("/html/body/table[3]/tbody/tr/td/br")) << "one reason a line";
         EXPECT_EQ("0", page_.SelectNode("/html/body/table[3]").GetAttribute("border"));
         // A run with scores still shows its charts.
         EXPECT_EQ("false", page_.SelectNode("/html/body/table[4]").GetAttribute("IsBroken"));

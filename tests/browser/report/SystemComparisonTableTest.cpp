@@ -123,8 +123,10 @@ TEST_F(SystemComparisonTableTest, NumberedLabelsInGermanKeepTheLabelsTrailingBla
 TEST(SystemComparisonTextTest, BrightnessSaysWhetherTheScreenDims)
 {
     FakeSystemQueries system;
-    system.dimAfter = "0";
-    EXPECT_EQ("Normal: 70%, Never dimmed", SystemComparisonTable::BrightnessText(system));
+    for (const char* never : {"0", " 0"}) {  // as the parsers read "After 0 seconds"
+        system.dimAfter = never;
+        EXPECT_EQ("Normal: 70%, Never dimmed", SystemComparisonTable::BrightnessText(system)) << never;
+    }
     system.brightness = system.dimmed = system.dimAfter = "Unknown";
     EXPECT_EQ("Normal: Unknown%, Dimmed: Unknown%, Dimmed after Unknown seconds",
               SystemComparisonTable::BrightnessText(system));

@@ -32,7 +32,7 @@ void BrowserTest::TearDown()
 }
 
 wxString BrowserTest::WriteResults(const wxString& relative, const wxString& project, const wxString& benchmark,
-                                   const wxString& sysinfo)
+                                   const wxString& sysinfo, const std::function<void(ResultsFile&)>& change)
 {
     ResultsFile results;
     results.SetBenchmark(benchmark);
@@ -42,6 +42,8 @@ wxString BrowserTest::WriteResults(const wxString& relative, const wxString& pro
     results.SetIterationCount(1);
     results.SetScenarioSelected("office");
     results.SetSysInfo(sysinfo);
+    if (change)
+        change(results);
     const wxString path = Path(relative);
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(results.Save(path)) << path;

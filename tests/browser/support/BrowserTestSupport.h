@@ -8,10 +8,13 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+class ResultsFile;
 
 namespace browsertest {
 
@@ -25,7 +28,8 @@ protected:
     // Writes a signed result file of `benchmark` and returns its path; a
     // `sysinfo` document is stored as the file's system description.
     wxString WriteResults(const wxString& relative, const wxString& project,
-                          const wxString& benchmark = "Tidewell 2014", const wxString& sysinfo = wxString());
+                          const wxString& benchmark = "Tidewell 2014", const wxString& sysinfo = wxString(),
+                          const std::function<void(ResultsFile&)>& change = nullptr);
     // Changes the project name inside a signed file without signing it again.
     void Tamper(const wxString& path);
 };

@@ -17,7 +17,37 @@
 #include <wx/html/htmlwin.h>
 #include <wx/stattext.h>
 
+#include <unistd.h>
+
 namespace {
+
+// Answers the Save button's dialog with a typed path and filter, and its
+// replace question with `replace`; records the questions asked.
+class ScriptedSaveQuestions : public SaveQuestions {
+public:
+    ScriptedSaveQuestions(wxString path, int filter, bool replace, wxArrayString& asked)
+        : path_(std::move(path)), filter_(filter), replace_(replace), asked_(asked)
+    {
+    }
+    bool AskPath(wxWindow*, const wxString& folder, const wxString& name, wxString& path, int& filter) override
+    {
+        asked_.Add(folder + "|" + name);
+        path = path_;
+        filter = filter_;
+        return true;
+    }
+    bool MayReplace(wxWindow*, const wxString& question) override
+    {
+        asked_.Add(question);
+        return replace_;
+    }
+
+private:
+    wxString path_;
+    int filter_;
+    bool replace_;
+    wxArrayString& asked_;
+};
 
 class BrowserWindowTest : public browsertest::BrowserTest {
 protected:
@@ -52,9 +82,23 @@ protected:
         return text;
     }
 
+    void Press(wxButton* button)
+    {
+        wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+        press.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(press);
+    }
+    // Presses Save with the dialog answered by `path` and `filter`.
+    void Save(const wxString& path, int filter, bool replace = false)
+    {
+        frame_->SetSaveQuestions(std::make_unique<ScriptedSaveQuestions>(path, filter, replace, asked_));
+        Press(frame_->GetSaveButton());
+    }
+
     std::unique_ptr<BrowserSession> session_;
     ResultBrowserFrame* frame_ = nullptr;
     wxArrayString warnings_;
+    wxArrayString asked_;
 };
 
 TEST_F(BrowserWindowTest, ASignedFileIsListedAndItsReportShown)
@@ -170,6 +214,97 @@ TEST_F(BrowserWindowTest, EveryRefusedFileIsLoggedAndTheNoticeNamesTheFirstInThe
                                  "(1 weitere Dateien nicht geöffnet)"));
 }
 
+TEST_F(BrowserWindowTest, AResultThatIsNotValidShowsWhyInTheLanguage)
+{
+    const struct {
+        int language;
+        const char* reason;
+    } cases[] = {
+        {platform::kLanguageEnglish, "The run ended before it was complete"},
+        {platform::kLanguageGerman, "Der Lauf endete, bevor er vollständig war"},
+        {platform::kLanguageChinese, "运行在完成之前已结束"},
+    };
+    const wxString stopped = WriteResults("Results/Stopped.fdr", "Stopped", "Tidewell 2014", wxString(),
+                                          [](ResultsFile& results) {
+                                              results.SetValid(false);
+                                              results.SetErrorCode(2012);
+                                              results.SetErrorMessage("The run was stopped by the user");
+                                          });
+    for (const auto& c : cases) {
+        frame_->Destroy();
+        session_ = std::make_unique<BrowserSession>(c.language, CreateReportBuilder());
+        frame_ = session_->CreateFrame("Vantreo Tidewell 2014");
+        session_->OpenFiles(wxArrayString(1, &stopped));
+        EXPECT_TRUE(Shown().Contains("Error: Invalid FDR.")) << Shown();
+        EXPECT_TRUE(Shown().Contains(wxString::FromUTF8(c.reason))) << Shown();
+        EXPECT_TRUE(Shown().Contains("Error 2012: The run was stopped by the user")) << Shown();
+    }
+}
+
+TEST_F(BrowserWindowTest, ALaterGoodOpeningClearsTheRefusalShownBefore)
+{
+    const wxString tampered = WriteResults("Results/Tampered.fdr", "Tampered");
+    Tamper(tampered);
+    session_->OpenFiles(wxArrayString(1, &tampered));
+    ASSERT_TRUE(Notice().StartsWith("Tampered.fdr was not opened")) << Notice();
+
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+    EXPECT_TRUE(Notice().StartsWith("In order to publish test results")) << Notice();
+    EXPECT_TRUE(Shown().Contains("Lab")) << Shown();
+}
+
+TEST_F(BrowserWindowTest, SaveHonoursTheTypedPathAndPicksTheFormatByItsExtension)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+    wxFileName::Mkdir(Path("Elsewhere"));
+
+    // A typed folder and ".pdf" with the first filter: a PDF there.
+    Save(Path("Elsewhere/typed.pdf"), kFdrFilter);
+    EXPECT_EQ(asked_[0], Path("Results") + "|Lab") << "the dialog offers the name without extension";
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Elsewhere/typed.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_FALSE(wxFileName::Exists(Path("Results/typed.pdf")));
+
+    // No extension typed: the filter decides, and gives its extension.
+    Save(Path("Elsewhere/plain"), kPdfFilter);
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Elsewhere/plain.pdf")).substr(0, 5), "%PDF-");
+    Save(Path("Elsewhere/copy"), kFdrFilter);
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Elsewhere/copy.fdr")), testsupport::TempFolder::ReadBytes(lab));
+
+    // The result file itself is replaced only when the user agrees.
+    const wxString other = WriteResults("Elsewhere/other.fdr", "Other");
+    const std::string before = testsupport::TempFolder::ReadBytes(other);
+    asked_.clear();
+    Save(other, kPdfFilter, false);
+    ASSERT_EQ(asked_.size(), 2u);
+    EXPECT_EQ(asked_[1], other + " already exists. Do you want to replace it?");
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(other), before);
+    EXPECT_FALSE(wxFileName::Exists(Path("Elsewhere/other.pdf")));
+    Save(other, kPdfFilter, true);
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(other), testsupport::TempFolder::ReadBytes(lab));
+}
+
+TEST_F(BrowserWindowTest, AFileCutShortAfterItWasOpenedIsNeitherSavedNorSent)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+    const std::string whole = testsupport::TempFolder::ReadBytes(lab);
+    ASSERT_EQ(truncate(lab.fn_str(), static_cast<off_t>(whole.size() - 40)), 0);
+    browsertest::TinyHttpServer server({"<r status=\"ok\"><token>t1</token></r>", "<r><statusmsg>ok</statusmsg></r>"});
+    platform::IRegistry& registry = platform::Registry();
+    registry.WriteString(UploadSettings::kKey, "UploadServer", "127.0.0.1");
+    registry.WriteLong(UploadSettings::kKey, "UploadPort", server.Port());
+    registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "ab_1234");
+
+    Save(Path("Results/copy.fdr"), kFdrFilter);
+    EXPECT_FALSE(wxFileName::Exists(Path("Results/copy.fdr")));
+    EXPECT_TRUE(m_log.Contains("The result file " + lab + " was not saved: it is not a result file")) << m_log.All();
+    Press(frame_->GetSubmitButton());
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(m_log.Contains("The result file " + lab + " was not sent")) << m_log.All();
+}
+
 TEST_F(BrowserWindowTest, SaveWritesAnExactCopyThatStillVerifies)
 {
     const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
@@ -194,9 +329,7 @@ TEST_F(BrowserWindowTest, SubmitShowsTheServersMessageInTheNoticeLine)
     registry.WriteLong(UploadSettings::kKey, "UploadPort", server.Port());
     registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "ab_1234");
 
-    wxCommandEvent press(wxEVT_BUTTON, frame_->GetSubmitButton()->GetId());
-    press.SetEventObject(frame_->GetSubmitButton());
-    frame_->GetSubmitButton()->GetEventHandler()->ProcessEvent(press);
+    Press(frame_->GetSubmitButton());
 
     EXPECT_EQ(Notice(), "Thankyou");
     EXPECT_TRUE(frame_->GetNotice()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC);

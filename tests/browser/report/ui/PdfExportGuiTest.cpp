@@ -119,6 +119,28 @@ TEST_F(PdfExportGuiTest, WritesAProtectedLetterPdfWithFootersOnEveryPage)
     EXPECT_EQ(0, InkIn(last, wxRect(0, 760, 200, 20)));
 }
 
+TEST_F(PdfExportGuiTest, TheHeaderLinksToTheMakerAndQpdfFindsNothingToWarnOf)
+{
+    wxFileName::Mkdir(folder_.File("Images/en"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage header(555, 35);
+    header.SetRGB(wxRect(0, 0, 555, 35), 20, 60, 90);
+    ASSERT_TRUE(header.SaveFile(folder_.File("Images/en/Results.png"), wxBITMAP_TYPE_PNG));
+    auto results = FinishedRun({500});
+    ReportPage page(*results, system_, labels_, charts_);
+    ASSERT_TRUE(PdfExport::Export(*results, page, folder_.File("Lab.pdf")));
+
+    // qpdf exits with 3 on warnings (a reference to a missing object).
+    RunProgram({"qpdf", "--check", folder_.File("Lab.pdf")});
+    RunProgram({"qpdf", "--password=" + PdfExport::OwnerPassword("Lab Bench"), "--decrypt", "--qdf",
+                folder_.File("Lab.pdf"), folder_.File("open.pdf")});
+    const std::string open = testsupport::TempFolder::ReadBytes(folder_.File("open.pdf"));
+    EXPECT_NE(open.find("/URI (https://www.vantreo.com/)"), std::string::npos);
+    EXPECT_NE(open.find("/Subtype /Link"), std::string::npos);
+    EXPECT_GT(InkIn(RenderPage(folder_.File("Lab.pdf"), 1), wxRect(40, 35, 500, 25)), 5000) << "the header is drawn";
+}
+
 TEST_F(PdfExportGuiTest, WritesNothingWithoutTheKeys)
 {
     wxRemoveFile(folder_.File("Config/keys"));

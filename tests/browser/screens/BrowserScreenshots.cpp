@@ -1,0 +1,108 @@
+// Draws the result browser showing a result that is not valid, as a user
+// meets one after a run that ended early: the reason and the error the
+// result file records. The language is TIDEWELL_UI_LANGUAGE's, the pictures
+// those of the installation that BENCHMARK_DIR names; the picture is taken
+// from the screen (DISPLAY):
+//
+//     browser-screenshots <folder> <suffix>
+//
+// writes <folder>/result-browser-invalid-<suffix>.png.
+#include "browser/BrowserSession.h"
+#include "browser/ReportBuilder.h"
+#include "browser/ResultBrowserFrame.h"
+#include "controller/ResultsFile.h"
+#include "core/ErrorCodeTexts.h"
+#include "platform/Platform.h"
+#include "platform/X11Session.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/stopwatch.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A run stopped from the tray in its second iteration: what it saved so far.
+wxString WriteStoppedRun(const wxString& folder)
+{
+    const int kStopped = 2012;
+    ResultsFile results;
+    results.SetBenchmark("Tidewell 2014");
+    results.SetVersion("1.5.3.72");
+    results.SetBitness("64");
+    results.SetProjectName("Notebook-01");
+    results.SetScenarioSelected("Office Productivity");
+    results.SetIterationCount(3);
+    results.SetSystemConditioning(true);
+    results.SetProcessIdleTask(true);
+    results.SetCompletionDate(wxDateTime::Now());
+    results.SetValid(false);
+    results.SetErrorCode(kStopped);
+    results.SetErrorMessage(ErrorCodeTexts().GetText(kStopped));
+    const wxString path = folder + "/Notebook-01 stopped.fdr";
+    return results.Save(path) ? path : wxString();
+}
+
+// The window as the screen shows it, once everything has been drawn.
+bool Picture(wxTopLevelWindow& window, const wxString& path)
+{
+    window.Raise();
+    for (wxStopWatch watch; watch.Time() < 800; wxMilliSleep(10))
+        wxTheApp->Yield(true);
+    const char* display = std::getenv("DISPLAY");
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    wxString error;
+    if (!platform::CaptureX11Screen(display ? display : "", width, height, rgb, error)) {
+        wxLogError("%s", error);
+        return false;
+    }
+    wxImage screen(width, height, rgb.data(), true);
+    return screen.GetSubImage(window.GetScreenRect().Intersect(wxRect(0, 0, width, height)))
+        .SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: browser-screenshots <folder> <suffix>\n");
+        return 2;
+    }
+    wxApp::SetInstance(new wxApp());
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk()) {
+        std::fprintf(stderr, "cannot initialise the windowing toolkit (is there a display?)\n");
+        return 2;
+    }
+    wxInitAllImageHandlers();
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    const wxString out = wxString::FromUTF8(argv[1]);
+    wxFileName::Mkdir(out, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const wxString results = WriteStoppedRun(out);
+    if (results.empty())
+        return 1;
+    bool saved = false;
+    {
+        BrowserSession session(platform::System().GetUiLanguage(), CreateReportBuilder());
+        ResultBrowserFrame* frame = session.CreateFrame("Vantreo Tidewell 2014 Results Browser");
+        // Tall enough for the reason below the run's facts.
+        frame->SetSize(0, 0, 830, 860);
+        frame->Show();
+        session.OpenFiles(wxArrayString(1, &results));
+        const wxString picture = out + "/result-browser-invalid-" + wxString::FromUTF8(argv[2]) + ".png";
+        saved = Picture(*frame, picture);
+        if (saved)
+            std::printf("%s\n", static_cast<const char*>(picture.utf8_str()));
+        frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+    wxRemoveFile(results);
+    return saved ? 0 : 1;
+}
