@@ -59,7 +59,7 @@ public:
         g_free(address);
         Error error(raw);
         if (!connection_)
-            wxLogError("%s: cannot reach the system bus: %s", "logind", error ? error->message : "");
+            problem_ = wxString::Format("cannot reach the system bus: %s", error ? error->message : "");
     }
     ~SystemBus()
     {
@@ -72,6 +72,8 @@ public:
     SystemBus& operator=(const SystemBus&) = delete;
 
     GDBusConnection* Connection() const { return connection_; }
+    // Why there is no connection.
+    const wxString& Problem() const { return problem_; }
 
     // Calls a method (the arguments are consumed); null on failure, with the
     // error left in `error`.
@@ -82,7 +84,7 @@ public:
         GVariant* reply = nullptr;
         if (!connection_) {
             g_variant_unref(g_variant_ref_sink(arguments));
-            error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, "no system bus"));
+            error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, problem_.utf8_str()));
             return nullptr;
         }
         reply = g_dbus_connection_call_with_unix_fd_list_sync(connection_, destination, path, interface, method,
@@ -94,6 +96,7 @@ public:
 
 private:
     GDBusConnection* connection_ = nullptr;
+    wxString problem_;
 };
 
 // Asks logind's manager for a power transition without asking the user; the
@@ -143,8 +146,10 @@ public:
 
     bool Start()
     {
-        if (!bus_.Connection())
+        if (!bus_.Connection()) {
+            wxLogWarning("%s: %s", "logind", bus_.Problem());
             return false;
+        }
         relay_->watch = this;
         filter_ = g_dbus_connection_add_filter(bus_.Connection(), &Watch::Filter,
                                                new std::shared_ptr<Relay>(relay_), &Watch::FreeRelay);
@@ -153,7 +158,7 @@ public:
         Error error;
         if (!bus_.Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "AddMatch",
                        g_variant_new("(s)", rule.c_str()), error)) {
-            wxLogError("%s: cannot hear suspend announcements: %s", "logind", error ? error->message : "");
+            wxLogWarning("%s: cannot hear suspend announcements: %s", "logind", error ? error->message : "");
             return false;
         }
         Watches().insert(this);
