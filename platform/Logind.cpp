@@ -180,7 +180,7 @@ public:
 
 private:
     // On the bus thread: passes logind's signal to the GUI thread. Unicast
-    // signals reach the filter too, so the sender is checked there.
+    // signals reach the filter too, so the GUI thread checks the sender.
     static GDBusMessage* Filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data)
     {
         if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_SIGNAL ||
