@@ -240,6 +240,10 @@ void HUD::SetIteration(int current, int count, bool debug, bool continuous)
     wxString text = continuous ? wxString::Format("%d", current) : wxString::Format("%d/%d", current, count);
     if (debug)
         text << labels_[8];
+    // Every status of the run comes with the iteration, most of them with the
+    // same one: a repaint costs round trips to the display.
+    if (text == iteration_->GetLabel())
+        return;
     iteration_->SetLabel(text);
     Repaint(iteration_);
 }

@@ -47,7 +47,8 @@ std::unique_ptr<IRegistry> MakeDefaultRegistry()
 {
     if (!SimulatedMachineFolder().empty())
         return std::make_unique<FileRegistry>(InSimulatedMachine("registry.ini"), InSimulatedMachine("autostart"));
-    return std::make_unique<FileRegistry>("/var/lib/tidewell/registry.ini", "/etc/xdg/autostart");
+    return std::make_unique<FileRegistry>(MachinePath("/var/lib/tidewell/registry.ini"),
+                                          MachinePath("/etc/xdg/autostart"));
 }
 
 std::unique_ptr<IInputBlocker> MakeDefaultInputBlocker()

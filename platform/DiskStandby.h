@@ -8,6 +8,7 @@
 // supported.
 
 #include "platform/CommandRunner.h"
+#include "platform/Platform.h"
 #include "platform/TimeoutSetting.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ struct DiskPaths {
     wxString blockDevices = "/sys/block";
     wxString deviceFolder = "/dev";
     wxString bootId = "/proc/sys/kernel/random/boot_id";
-    wxString record = "/var/lib/tidewell/disk-standby.ini";
+    wxString record = MachinePath("/var/lib/tidewell/disk-standby.ini");
 };
 
 class DiskStandby : public ITimeoutSetting {

@@ -5,6 +5,7 @@
 // this program sets with a drop-in file of its own and makes logind reload.
 
 #include "platform/CommandRunner.h"
+#include "platform/Platform.h"
 #include "platform/TimeoutSetting.h"
 
 #include <memory>
@@ -42,11 +43,12 @@ private:
 
 // logind's configuration files, lowest priority first.
 struct LogindFiles {
-    wxString config = "/etc/systemd/logind.conf";
-    std::vector<wxString> dropInFolders = {"/usr/lib/systemd/logind.conf.d", "/usr/local/lib/systemd/logind.conf.d",
-                                           "/run/systemd/logind.conf.d", "/etc/systemd/logind.conf.d"};
+    wxString config = MachinePath("/etc/systemd/logind.conf");
+    std::vector<wxString> dropInFolders = {
+        MachinePath("/usr/lib/systemd/logind.conf.d"), MachinePath("/usr/local/lib/systemd/logind.conf.d"),
+        MachinePath("/run/systemd/logind.conf.d"), MachinePath("/etc/systemd/logind.conf.d")};
     // Ours, named to come after the drop-ins a distribution ships.
-    wxString ownDropIn = "/etc/systemd/logind.conf.d/90-tidewell-idle.conf";
+    wxString ownDropIn = MachinePath("/etc/systemd/logind.conf.d/90-tidewell-idle.conf");
 };
 
 class LogindIdleSleep : public ITimeoutSetting {

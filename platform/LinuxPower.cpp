@@ -1,14 +1,11 @@
 #include "platform/LinuxPower.h"
 
+#include "platform/Logind.h"
 #include "platform/PowerSupplies.h"
-#include "platform/ProcessRunner.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/process.h>
-#include <wx/stream.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -19,9 +16,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int kCommandTimeoutMs = 60000;
-constexpr int kMonitorReadMs = 200;
 
 // The first line of a file, blanks trimmed; false when it cannot be read.
 bool ReadLine(const wxString& path, wxString& value)
@@ -49,133 +43,11 @@ bool WriteText(const wxString& path, const wxString& text)
     return file.IsOpened() && file.Write(text) && file.Close();
 }
 
-// Reads the lines of the sleep monitor as they come and announces each suspend.
-class LogindSuspendWatch : public SuspendWatch, public wxEvtHandler {
-public:
-    explicit LogindSuspendWatch(std::function<void()> onSuspend)
-        : onSuspend_(std::move(onSuspend)), timer_(this)
-    {
-        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReadLines(); });
-    }
-
-    ~LogindSuspendWatch() override
-    {
-        timer_.Stop();
-        if (process_) {
-            process_->Disown();
-            wxProcess::Kill(pid_, wxSIGTERM);
-        }
-    }
-
-    bool Start(const wxArrayString& argv)
-    {
-        std::vector<const wchar_t*> args;
-        for (const wxString& arg : argv)
-            args.push_back(arg.wc_str());
-        args.push_back(nullptr);
-        process_ = new Monitor(this);
-        process_->Redirect();
-        pid_ = argv.empty() ? 0 : wxExecute(args.data(), wxEXEC_ASYNC, process_);
-        if (pid_ <= 0) {
-            delete process_;
-            process_ = nullptr;
-            wxLogWarning("%s: cannot start '%s': suspend announcements are not watched", "LinuxPower::WatchSuspend",
-                         argv.empty() ? wxString() : argv[0]);
-            return false;
-        }
-        timer_.Start(kMonitorReadMs);
-        return true;
-    }
-
-private:
-    class Monitor : public wxProcess {
-    public:
-        explicit Monitor(LogindSuspendWatch* owner) : owner_(owner) {}
-        void Disown() { owner_ = nullptr; }
-        void OnTerminate(int, int) override
-        {
-            if (owner_)
-                owner_->Ended();
-            delete this;
-        }
-
-    private:
-        LogindSuspendWatch* owner_;
-    };
-
-    void ReadLines()
-    {
-        wxInputStream* out = process_ ? process_->GetInputStream() : nullptr;
-        while (out && process_->IsInputAvailable()) {
-            const int c = out->GetC();
-            if (out->LastRead() == 0)
-                break;
-            if (c != '\n') {
-                pending_ += static_cast<char>(c);
-                continue;
-            }
-            const wxString line = wxString::FromUTF8(pending_.data(), pending_.size());
-            pending_.clear();
-            if (LinuxPower::IsSuspendAnnouncement(line))
-                onSuspend_();
-        }
-    }
-
-    void Ended()
-    {
-        ReadLines();
-        process_ = nullptr;
-        timer_.Stop();
-        wxLogWarning("%s: the sleep monitor ended: suspend announcements are no longer watched",
-                     "LinuxPower::WatchSuspend");
-    }
-
-    std::function<void()> onSuspend_;
-    wxTimer timer_;
-    Monitor* process_ = nullptr;
-    long pid_ = 0;
-    std::string pending_;
-};
-
 }  // namespace
 
-LinuxPower::LinuxPower()
-    : LinuxPower(Paths(), &LinuxPower::RunCommand)
+LinuxPower::LinuxPower(Paths paths)
+    : paths_(std::move(paths))
 {
-}
-
-LinuxPower::LinuxPower(Paths paths, CommandRunner run)
-    : paths_(std::move(paths)), run_(std::move(run))
-{
-}
-
-wxArrayString LinuxPower::DefaultSleepMonitor()
-{
-    wxArrayString argv;
-    for (const char* arg : {"gdbus", "monitor", "--system", "--dest", "org.freedesktop.login1", "--object-path",
-                            "/org/freedesktop/login1"})
-        argv.push_back(arg);
-    return argv;
-}
-
-bool LinuxPower::RunCommand(const wxArrayString& argv)
-{
-    wxArrayString output;
-    ExitStatus status;
-    const RunResult result = RunAndCapture(argv, output, status, kCommandTimeoutMs);
-    if (result == RunResult::TimedOut)
-        wxLogError("%s: '%s' did not end in time", "LinuxPower::RunCommand", wxJoin(argv, ' ', '\0'));
-    if (result != RunResult::Finished)
-        return false;
-    if (!status.Succeeded())
-        wxLogError("%s: '%s' ended with %s", "LinuxPower::RunCommand", wxJoin(argv, ' ', '\0'), status.Describe());
-    return status.Succeeded();
-}
-
-bool LinuxPower::IsSuspendAnnouncement(const wxString& line)
-{
-    // "/org/freedesktop/login1: org.freedesktop.login1.Manager.PrepareForSleep (true,)"
-    return line.Contains(".Manager.PrepareForSleep (true");
 }
 
 PowerReport LinuxPower::Query()
@@ -183,22 +55,14 @@ PowerReport LinuxPower::Query()
     return ReadPowerSupplies(paths_.powerSupplies);
 }
 
-bool LinuxPower::Systemctl(const char* verb)
-{
-    wxArrayString argv;
-    argv.push_back("systemctl");
-    argv.push_back(verb);
-    return run_(argv);
-}
-
 bool LinuxPower::PowerOff()
 {
-    return Systemctl("poweroff");
+    return logind::PowerOff();
 }
 
 bool LinuxPower::Reboot()
 {
-    return Systemctl("reboot");
+    return logind::Reboot();
 }
 
 bool LinuxPower::CanSuspend()
@@ -225,7 +89,7 @@ IPower::WakeTimer LinuxPower::SetWakeTimer(long seconds)
 
 bool LinuxPower::Suspend()
 {
-    return Systemctl("suspend");
+    return logind::Suspend();
 }
 
 bool LinuxPower::WaitForWakeTimer()
@@ -257,10 +121,7 @@ bool LinuxPower::SetClock(const wxDateTime& utc)
 
 std::unique_ptr<SuspendWatch> LinuxPower::WatchSuspend(std::function<void()> onSuspend)
 {
-    auto watch = std::make_unique<LogindSuspendWatch>(std::move(onSuspend));
-    if (!watch->Start(paths_.sleepMonitor))
-        return nullptr;
-    return watch;
+    return logind::WatchSuspend(std::move(onSuspend));
 }
 
 }  // namespace platform

@@ -95,4 +95,12 @@ wxString SimulatedMachineFolder()
     return folder;
 }
 
+wxString MachinePath(const wxString& path)
+{
+    wxString root;
+    if (!wxGetEnv("TIDEWELL_SYSTEM_ROOT", &root) || root.empty())
+        return path;
+    return root + path;
+}
+
 }  // namespace platform

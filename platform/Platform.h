@@ -158,4 +158,9 @@ void InstallScreenCapture(std::unique_ptr<IScreenCapture> capture);
 // The folder of the simulated notebook, or the empty text on a real machine.
 wxString SimulatedMachineFolder();
 
+// A file that the real machine's forms keep outside the installation
+// ("/var/lib/tidewell/registry.ini"), below the folder TIDEWELL_SYSTEM_ROOT
+// when it names one (tests of those forms), else as it stands.
+wxString MachinePath(const wxString& path);
+
 }  // namespace platform

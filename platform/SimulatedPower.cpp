@@ -48,7 +48,7 @@ public:
           watchers_(watchers)
     {
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Check(); });
-        id_ = watchers->Add([this] { Check(); });
+        id_ = watchers->Add([this](const SimulatedBattery* battery) { Look(battery); });
         // The first look comes from the event loop, never from inside the
         // call that creates the watch.
         timer_.StartOnce(kFirstLookMs);
@@ -64,10 +64,14 @@ private:
     void Check()
     {
         SimulatedBattery battery;
-        const double now = clock_.now();
-        const bool unplugged = LoadBattery(folder_, battery) == BatteryFile::kRead && battery.present &&
-                               !battery.plugged;
-        const double charge = unplugged ? battery.ChargeAt(now) : 1.0;
+        Look(LoadBattery(folder_, battery) == BatteryFile::kRead ? &battery : nullptr);
+    }
+
+    void Look(const SimulatedBattery* read)
+    {
+        const SimulatedBattery battery = read ? *read : SimulatedBattery();
+        const bool unplugged = read && battery.present && !battery.plugged;
+        const double charge = unplugged ? battery.ChargeAt(clock_.now()) : 1.0;
         const bool critical = unplugged && charge <= battery.suspendAt;
         if (critical && !announced_) {
             announced_ = true;
@@ -108,18 +112,18 @@ SimulatedPower::SimulatedPower(const wxString& folder, Clock clock, GoDown goDow
 {
 }
 
-int SimulatedPower::Watchers::Add(std::function<void()> check)
+int SimulatedPower::Watchers::Add(Check check)
 {
     checks_[++last_] = std::move(check);
     return last_;
 }
 
-void SimulatedPower::Watchers::CheckAll() const
+void SimulatedPower::Watchers::CheckAll(const SimulatedBattery* battery) const
 {
     // A check may announce a suspend, whose handler may end a watch.
     const auto checks = checks_;
     for (const auto& check : checks)
-        check.second();
+        check.second(battery);
 }
 
 PowerReport SimulatedPower::Query()
@@ -146,7 +150,9 @@ PowerReport SimulatedPower::Query()
         report.batteries.push_back(state);
         report.onAc = battery.plugged;
     }
-    watchers_->CheckAll();
+    // The watches look at what was just read: reading the file again for
+    // them would double the reads of a run that polls the battery for hours.
+    watchers_->CheckAll(battery.present ? &battery : nullptr);
     return report;
 }
 

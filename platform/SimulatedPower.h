@@ -22,6 +22,8 @@
 
 namespace platform {
 
+class SimulatedBattery;
+
 class SimulatedPower : public IPower {
 public:
     // The machine's time, in seconds since 1970 (UTC), and a wait on it.
@@ -46,16 +48,17 @@ public:
     bool SetClock(const wxDateTime& utc) override;
     std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) override;
 
-    // The suspend watches of the machine: each looks at the battery again
-    // whenever the battery is read (Query).
+    // The suspend watches of the machine: each looks at the battery whenever
+    // the battery is read (Query), at what was read (null: no battery).
     class Watchers {
     public:
-        int Add(std::function<void()> check);
+        using Check = std::function<void(const SimulatedBattery* battery)>;
+        int Add(Check check);
         void Remove(int id) { checks_.erase(id); }
-        void CheckAll() const;
+        void CheckAll(const SimulatedBattery* battery) const;
 
     private:
-        std::map<int, std::function<void()>> checks_;
+        std::map<int, Check> checks_;
         int last_ = 0;
     };
 

@@ -2,12 +2,17 @@
 
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MockLogind.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 using platform::IPower;
@@ -16,12 +21,9 @@ using platform::PowerReport;
 
 namespace {
 
-// A fake machine: its power-supply tree, sleep states and wake alarm, and the
-// commands that power requests would run.
+// A fake machine: its power-supply tree, sleep states and wake alarm.
 struct FakeMachine {
     testsupport::TempFolder root;
-    std::vector<wxString> commands;
-    bool commandsSucceed = true;
 
     LinuxPower::Paths Paths() const
     {
@@ -31,13 +33,7 @@ struct FakeMachine {
         paths.wakeAlarm = root.File("wakealarm");
         return paths;
     }
-    LinuxPower Power()
-    {
-        return LinuxPower(Paths(), [this](const wxArrayString& argv) {
-            commands.push_back(wxJoin(argv, ' ', '\0'));
-            return commandsSucceed;
-        });
-    }
+    LinuxPower Power() const { return LinuxPower(Paths()); }
     // Supplies as "<supply>/<attribute>" -> content.
     void Supplies(const std::map<std::string, std::string>& attributes)
     {
@@ -116,20 +112,6 @@ TEST(LinuxPowerTest, AMachineWithoutThePowerSupplyTreeCannotListItsBatteries)
     EXPECT_FALSE(report.HasBattery());
 }
 
-TEST(LinuxPowerTest, PowerRequestsGoToSystemctlAndReportItsRefusal)
-{
-    FakeMachine machine;
-    LinuxPower power = machine.Power();
-    EXPECT_TRUE(power.Reboot());
-    EXPECT_TRUE(power.PowerOff());
-    EXPECT_TRUE(power.Suspend());
-    EXPECT_EQ((std::vector<wxString>{"systemctl reboot", "systemctl poweroff", "systemctl suspend"}),
-              machine.commands);
-
-    machine.commandsSucceed = false;
-    EXPECT_FALSE(power.Reboot());
-}
-
 TEST(LinuxPowerTest, SuspendNeedsSleepToRamAndTheWakeTimerTheRealTimeClock)
 {
     FakeMachine machine;
@@ -149,36 +131,107 @@ TEST(LinuxPowerTest, SuspendNeedsSleepToRamAndTheWakeTimerTheRealTimeClock)
     EXPECT_EQ(IPower::WakeTimer::kFailed, power.SetWakeTimer(0));
 }
 
-TEST(LinuxPowerTest, AnnouncesEachSuspendThatLogindPrepares)
-{
-    FakeMachine machine;
-    LinuxPower::Paths paths = machine.Paths();
-    paths.sleepMonitor.clear();
-    for (const char* arg : {"/bin/sh", "-c",
-                            "echo '/org/freedesktop/login1: org.freedesktop.login1.Manager.PrepareForSleep (false,)';"
-                            "echo '/org/freedesktop/login1: org.freedesktop.login1.Manager.PrepareForSleep (true,)';"
-                            "echo '/org/freedesktop/login1: org.freedesktop.login1.Manager.SessionNew (\"3\",)';"
-                            "exec sleep 30"})
-        paths.sleepMonitor.push_back(arg);
-    LinuxPower power(paths, [](const wxArrayString&) { return false; });
+// logind on a bus of the test's own; skips where it cannot run.
+class LinuxPowerLogindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!logind.Ready())
+            GTEST_SKIP() << "dbus-daemon or python3-dbusmock is missing here";
+    }
+    std::vector<std::string> SleepLocks() const
+    {
+        std::vector<std::string> locks = logind.Locks();
+        return std::vector<std::string>(locks.begin(), std::remove_if(locks.begin(), locks.end(), [](const auto& lock) {
+                                                           return lock != "sleep delay";
+                                                       }));
+    }
 
+    testsupport::MockLogind logind;
+    FakeMachine machine;
+    LinuxPower power = machine.Power();
+};
+
+TEST_F(LinuxPowerLogindTest, PowerRequestsGoToLogindWithoutAskingTheUser)
+{
+    EXPECT_TRUE(power.Reboot());
+    EXPECT_TRUE(power.PowerOff());
+    EXPECT_TRUE(power.Suspend());
+    EXPECT_EQ((std::vector<std::string>{"Reboot False", "PowerOff False", "Suspend False"}), logind.LogindCalls());
+
+    logind.Refuse("Reboot", "org.freedesktop.DBus.Error.AccessDenied");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(power.Reboot());
+    EXPECT_TRUE(log.Contains("Reboot refused"));
+}
+
+TEST_F(LinuxPowerLogindTest, APowerOffWhileLogindHoldsASuspendBackGoesAheadOfIt)
+{
+    logind.Refuse("PowerOff", "org.freedesktop.login1.OperationInProgress");
+    EXPECT_TRUE(power.PowerOff());
+    EXPECT_THAT(logind.SystemdCalls(), ::testing::Contains("StartUnit poweroff.target replace-irreversibly"));
+}
+
+TEST_F(LinuxPowerLogindTest, ASuspendIsAnnouncedWhileTheDelayLockIsHeldAndReleasedAfterwards)
+{
+    std::vector<std::vector<std::string>> locksWhenAnnounced;
+    std::unique_ptr<platform::SuspendWatch> watch =
+        power.WatchSuspend([&] { locksWhenAnnounced.push_back(SleepLocks()); });
+    ASSERT_NE(nullptr, watch);
+    EXPECT_EQ(std::vector<std::string>{"sleep delay"}, SleepLocks());
+
+    logind.AnnounceSleep(true);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !locksWhenAnnounced.empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"sleep delay"}, locksWhenAnnounced[0]);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().empty(); }));
+
+    // Woken again: the next suspend finds the lock held again.
+    logind.AnnounceSleep(false);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().size() == 1; }));
+    EXPECT_EQ(1u, locksWhenAnnounced.size());
+
+    watch.reset();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().empty(); }));
+}
+
+TEST_F(LinuxPowerLogindTest, ItsOwnSuspendIsNeitherHeldBackNorAnnounced)
+{
     int announcements = 0;
     std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
     ASSERT_NE(nullptr, watch);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements > 0; }));
-    testsupport::PumpFor(300);
-    EXPECT_EQ(1, announcements);
-    watch.reset();  // stops the monitor it started
+    EXPECT_TRUE(power.Suspend());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().empty(); }));
+    logind.AnnounceSleep(true);
+    logind.AnnounceSleep(false);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().size() == 1; }));
+    EXPECT_EQ(0, announcements);
+
+    // The next suspend is someone else's again.
+    logind.AnnounceSleep(true);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements == 1; }));
 }
 
-TEST(LinuxPowerTest, AMissingMonitorLeavesSuspendsUnwatchedWithAWarning)
+TEST_F(LinuxPowerLogindTest, AnAnnouncementThatDoesNotComeFromLogindIsIgnored)
 {
-    FakeMachine machine;
-    LinuxPower::Paths paths = machine.Paths();
-    paths.sleepMonitor.clear();
-    paths.sleepMonitor.push_back(machine.root.File("no-such-monitor"));
-    LinuxPower power(paths, [](const wxArrayString&) { return false; });
+    int announcements = 0;
+    std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
+    ASSERT_NE(nullptr, watch);
     testsupport::LogCapture log;
-    std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([] {});
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return log.Contains("suspend announcements are"); }));
+    // Any client may send the signal straight to the watch's connection.
+    EXPECT_TRUE(logind.ForgeSleepAnnouncement());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return log.Contains("not from logind, is ignored"); }));
+    EXPECT_EQ(0, announcements);
+    EXPECT_EQ(std::vector<std::string>{"sleep delay"}, SleepLocks());
+}
+
+TEST(LinuxPowerTest, WithoutTheSystemBusPowerRequestsFailAndSuspendsAreNotWatched)
+{
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + folder.File("no-bus"));
+    LinuxPower power{LinuxPower::Paths()};
+    testsupport::LogCapture log;
+    EXPECT_FALSE(power.PowerOff());
+    EXPECT_FALSE(power.Reboot());
+    EXPECT_EQ(nullptr, power.WatchSuspend([] {}));
+    EXPECT_TRUE(log.Contains("suspend announcements are not watched"));
 }

@@ -1,46 +1,19 @@
 #include "tests/support/PrivateXServer.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/FirstLine.h"
 
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testsupport {
 
 PrivateXServer::PrivateXServer(int width, int height)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return;
-    const std::string fd = std::to_string(fds[1]);
     const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", geometry.c_str(),
-                          nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (!started) {
-        pid_ = 0;
-        close(fds[0]);
-        return;
-    }
     std::string number;
-    pollfd poller = {fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&poller, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
+    pid_ = SpawnForFirstLine({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", geometry}, number);
     if (!number.empty())
         name_ = ":" + number;
 }

@@ -1,0 +1,167 @@
+#include "tests/support/MockLogind.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/FirstLine.h"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+// The calls of a dbusmock log ("<time> <method> <args>") without their time
+// and the quotes of their texts; the signals it logs too are left out.
+std::vector<std::string> LoggedCalls(const wxString& log)
+{
+    std::vector<std::string> calls;
+    std::ifstream in(log.utf8_string());
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t blank = line.find(' ');
+        if (blank == std::string::npos || line.compare(blank + 1, 5, "emit ") == 0)
+            continue;
+        std::string call = line.substr(blank + 1);
+        call.erase(std::remove(call.begin(), call.end(), '"'), call.end());
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+GDBusConnection* Connect(const std::string& address)
+{
+    return g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+}
+
+void Disconnect(GDBusConnection* bus)
+{
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+}
+
+GVariant* Call(GDBusConnection* bus, const char* destination, const char* path, const char* interface,
+               const char* method, GVariant* arguments)
+{
+    return g_dbus_connection_call_sync(bus, destination, path, interface, method, arguments, nullptr,
+                                       G_DBUS_CALL_FLAGS_NONE, kHangBoundMs, nullptr, nullptr);
+}
+
+// Calls a method of the mock logind on the test's bus; null when it failed.
+GVariant* CallMock(const std::string& address, const char* interface, const char* method, GVariant* arguments)
+{
+    GDBusConnection* bus = Connect(address);
+    if (!bus) {
+        g_variant_unref(g_variant_ref_sink(arguments));
+        return nullptr;
+    }
+    GVariant* reply = Call(bus, "org.freedesktop.login1", "/org/freedesktop/login1", interface, method, arguments);
+    Disconnect(bus);
+    return reply;
+}
+
+}  // namespace
+
+MockLogind::MockLogind()
+{
+    std::string address;
+    pid_ = SpawnForFirstLine({TW_SOURCE_DIR "/tests/support/mock-logind", folder_.Path().utf8_string()}, address);
+    if (address.empty())
+        return;
+    address_ = address;
+    env_ = std::make_unique<ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", wxString::FromUTF8(address_));
+}
+
+MockLogind::~MockLogind()
+{
+    env_.reset();
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::vector<std::string> MockLogind::LogindCalls() const
+{
+    return LoggedCalls(folder_.File("logind.log"));
+}
+
+std::vector<std::string> MockLogind::SystemdCalls() const
+{
+    return LoggedCalls(folder_.File("systemd.log"));
+}
+
+std::vector<std::string> MockLogind::Locks() const
+{
+    std::vector<std::string> locks;
+    GVariant* reply =
+        CallMock(address_, "org.freedesktop.login1.Manager", "ListInhibitors", g_variant_new("()"));
+    if (!reply)
+        return locks;
+    GVariantIter* iter = nullptr;
+    g_variant_get(reply, "(a(ssssuu))", &iter);
+    const gchar *what = nullptr, *who = nullptr, *why = nullptr, *mode = nullptr;
+    guint32 uid = 0, pid = 0;
+    while (g_variant_iter_next(iter, "(&s&s&s&suu)", &what, &who, &why, &mode, &uid, &pid))
+        locks.push_back(std::string(what) + " " + mode);
+    g_variant_iter_free(iter);
+    g_variant_unref(reply);
+    return locks;
+}
+
+void MockLogind::AnnounceSleep(bool starting) const
+{
+    GVariant* reply = CallMock(address_, "org.freedesktop.DBus.Mock", "EmitSignal",
+                               g_variant_new_parsed("('org.freedesktop.login1.Manager', 'PrepareForSleep', 'b', "
+                                                    "[<%b>])",
+                                                    gboolean(starting)));
+    if (reply)
+        g_variant_unref(reply);
+}
+
+bool MockLogind::ForgeSleepAnnouncement() const
+{
+    GDBusConnection* bus = Connect(address_);
+    if (!bus)
+        return false;
+    bool sent = false;
+    GVariant* names = Call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                           g_variant_new("()"));
+    GVariantIter* iter = nullptr;
+    if (names)
+        g_variant_get(names, "(as)", &iter);
+    const gchar* name = nullptr;
+    while (iter && g_variant_iter_next(iter, "&s", &name)) {
+        if (name[0] != ':' || g_strcmp0(name, g_dbus_connection_get_unique_name(bus)) == 0)
+            continue;
+        sent |= g_dbus_connection_emit_signal(bus, name, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                              "PrepareForSleep", g_variant_new("(b)", TRUE), nullptr) != FALSE;
+    }
+    if (iter)
+        g_variant_iter_free(iter);
+    if (names)
+        g_variant_unref(names);
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    Disconnect(bus);
+    return sent;
+}
+
+void MockLogind::Refuse(const std::string& method, const std::string& errorName) const
+{
+    const std::string code = "raise dbus.exceptions.DBusException('refused by the test', name='" + errorName + "')";
+    GVariant* reply = CallMock(address_, "org.freedesktop.DBus.Mock", "AddMethod",
+                               g_variant_new("(sssss)", "org.freedesktop.login1.Manager", method.c_str(), "b", "",
+                                             code.c_str()));
+    if (reply)
+        g_variant_unref(reply);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,51 @@
+#pragma once
+// logind on a system bus of the test's own (tests/support/mock-logind): while
+// the object lives DBUS_SYSTEM_BUS_ADDRESS leads there, so the programs'
+// logind calls reach the mock, which records them, and the test can announce
+// suspends as logind would. The machine's own bus is never touched.
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+class MockLogind {
+public:
+    // Starts the bus and the mock; Ready() is false when that is not possible here.
+    MockLogind();
+    ~MockLogind();
+    MockLogind(const MockLogind&) = delete;
+    MockLogind& operator=(const MockLogind&) = delete;
+
+    bool Ready() const { return !address_.empty(); }
+    const std::string& Address() const { return address_; }
+
+    // The methods called so far on logind and on the service manager, in
+    // order, as "<method> <arguments>" ("PowerOff False", "StartUnit
+    // poweroff.target replace-irreversibly").
+    std::vector<std::string> LogindCalls() const;
+    std::vector<std::string> SystemdCalls() const;
+    // The inhibitor locks held now, each as "<what> <mode>".
+    std::vector<std::string> Locks() const;
+    // PrepareForSleep(starting), sent as logind.
+    void AnnounceSleep(bool starting) const;
+    // PrepareForSleep(true) sent by the test itself, not by logind, straight
+    // to every other client of the bus; false when nothing could be sent.
+    bool ForgeSleepAnnouncement() const;
+    // Makes a manager method answer with a D-Bus error of that name.
+    void Refuse(const std::string& method, const std::string& errorName) const;
+
+private:
+    TempFolder folder_;
+    pid_t pid_ = 0;
+    std::string address_;
+    std::unique_ptr<ScopedEnv> env_;
+};
+
+}  // namespace testsupport
