@@ -437,14 +437,6 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     }
     if (!runend::WriteRestartValue(runend::GetAppPath()))
         wxLogWarning("%s: the automatic restart at logon cannot be set up", where);
-    // The user who started the run in the window answers the configuration
-    // check in its window; an unattended run has nobody to press a button, so
-    // its check logs the rows and decides. A run resumed at logon keeps the
-    // controller's own, unattended check.
-    if (unattended_)
-        controller_->SetVerifyPrompt(std::make_unique<HeadlessVerifyPrompt>());
-    else
-        controller_->SetVerifyPrompt(std::make_unique<WxVerifyPrompt>());
     if (StartController())
         wxLogVerbose("%s: controller started successfully", where);
     else
@@ -462,6 +454,15 @@ bool StandAloneApp::StartController()
         wxLogError("%s: invalid aggregation object", where);
         return false;
     }
+    // The user who started the run in the window answers the configuration
+    // check in its window, also when the check comes after a restart (the
+    // state file keeps how the run was started); an unattended run has nobody
+    // to press a button, so its check logs the rows and decides.
+    if (unattended_)
+        controller_->SetVerifyPrompt(std::make_unique<HeadlessVerifyPrompt>());
+    else
+        controller_->SetVerifyPrompt(std::make_unique<WxVerifyPrompt>());
+    cancelledAtCheck_ = false;
     if (!CreateBenchmark())
         return false;
     InitHUD();
@@ -551,6 +552,9 @@ void StandAloneApp::OnControllerStart(wxTimerEvent&)
 
 void StandAloneApp::OnStateChanged(StateChangedEvent& event)
 {
+    if (event.GetState() == StateId::Cancel)
+        cancelledAtCheck_ = lastState_ == StateId::VerifyConfig;
+    lastState_ = event.GetState();
     const wxString text = StateText(event.GetState());
     if (text.empty()) {
         if (hud_)
@@ -607,6 +611,7 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     else
         ReturnToMainWindow();
     if (!completed) {
+        TellWhyCancelled();
         Cleanup();
         if (state.GetExitApplication())
             ExitMainLoop();
@@ -620,6 +625,16 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     if (state.GetExitApplication())
         ExitMainLoop();
     runend::DoAutomation(*controller_->GetAggregation());
+}
+
+void StandAloneApp::TellWhyCancelled()
+{
+    const wxString problems = controller_->GetVerifyPrompt().Problems();
+    if (unattended_ || !cancelledAtCheck_ || problems.empty())
+        return;
+    Notify(Notice::Warning,
+           "The run was cancelled: the configuration check found problems to resolve first.\n\n" + problems,
+           GetProductName());
 }
 
 bool StandAloneApp::EnsureResultsSaved()

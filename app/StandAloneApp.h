@@ -69,6 +69,9 @@ private:
     void OnShowResults(wxCommandEvent& event);
     void OnSystemConfig(wxCommandEvent& event);
 
+    // After a cancel at the configuration check, a box with the rows that
+    // stood in the way (attended runs only: the unattended check logs them).
+    void TellWhyCancelled();
     void Cleanup();
     // Reads the result file back and saves it again from the model when the
     // file on disk is not whole; false when it cannot be made whole.
@@ -89,4 +92,6 @@ private:
     wxString title_;
     bool unattended_ = false;
     bool logMoved_ = false;
+    int lastState_ = 0;             // the controller state last entered (StateId)
+    bool cancelledAtCheck_ = false;  // the run was cancelled from the configuration check
 };
