@@ -10,6 +10,7 @@
 #include "app/RunEnd.h"
 #include "app/StaticBitmapTransparent.h"
 #include "app/StaticTextTransparent.h"
+#include "app/StopWindow.h"
 #include "app/Taskbar.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
@@ -142,6 +143,10 @@ wxIcon TrayIcon(const char* name, const wxArtID& standIn)
 
 void StandAloneFrame::CreateTrayIcon()
 {
+    if (!wxTaskBarIcon::IsAvailable()) {
+        stopWindow_ = new StopWindow(this);
+        return;
+    }
     tray_ = std::make_unique<Taskbar>();
     tray_->SetIdleIcon(TrayIcon(kProductIconName, wxART_INFORMATION));
     tray_->SetRunningIcon(TrayIcon(kRunningIconName, wxART_EXECUTABLE_FILE));
@@ -378,6 +383,8 @@ void StandAloneFrame::ShowIdleTrayIcon()
     running_ = false;
     if (tray_)
         tray_->Update(false, trayText_);
+    if (stopWindow_)
+        stopWindow_->Hide();
 }
 
 void StandAloneFrame::ShowRunningTrayIcon()
@@ -385,6 +392,8 @@ void StandAloneFrame::ShowRunningTrayIcon()
     running_ = true;
     if (tray_)
         tray_->Update(true, trayText_);
+    if (stopWindow_)
+        stopWindow_->ShowWithoutActivating();
 }
 
 void StandAloneFrame::RemoveTrayIcon()
