@@ -35,6 +35,7 @@
 #include <wx/snglinst.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +60,17 @@ bool NamesProject(const wxArrayString& args)
             return arg.length() == 2 || arg[1] == '-' || !wxIsalpha(arg[2]);
     }
     return false;
+}
+
+// Whether the program was started from a terminal that can show its texts.
+bool OnTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+void PrintToTerminal(const wxString& text)
+{
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
 }
 
 wxString StateText(int state)
@@ -165,6 +177,14 @@ bool StandAloneApp::CheckSingleInstance()
         wxLogWarning("%s: the single-instance check cannot be made in %s", kOnInit, folder);
     else if (checker_->IsAnotherRunning()) {
         platform::System().ActivateWindow(title_);
+        // Said on the terminal, or where there is none to a user at the
+        // desktop; an unattended start must not wait for a click.
+        const wxString why =
+            wxString::Format("%s is already running (its window is brought to the front); this start ends.",
+                             GetProductName());
+        PrintToTerminal(why);
+        if (!OnTerminal() && !unattended_)
+            wxMessageBox(why, GetProductName(), wxOK | wxICON_INFORMATION);
         return false;
     }
     return true;
@@ -220,7 +240,9 @@ bool StandAloneApp::PrepareFreshRun()
 {
     ControllerState& state = *controller_->GetControllerState();
     if (!commandLine_.Parse(&state, argv.GetArguments())) {
-        ShowUsage(commandLine_.GetError());
+        // The help switch asked from a terminal is answered there alone.
+        const bool help = commandLine_.GetError().empty();
+        ShowUsage(commandLine_.GetError(), !(help && OnTerminal()));
         return false;
     }
     unattended_ = commandLine_.IsAutoStart();
@@ -270,8 +292,12 @@ bool StandAloneApp::OpenRun(bool resumed)
         }
     } else {
         if (!commandLine_.SelectGroups(aggregation, state.GetDebug())) {
+            // The error itself is already logged, and so on the terminal.
+            if (OnTerminal())
+                PrintToTerminal(commandLine_.GetUsage());
             Notify(Notice::Error, commandLine_.GetError(), GetProductName());
-            ShowUsage(wxString());
+            if (!unattended_)
+                wxMessageBox(commandLine_.GetUsage(), GetProductName(), wxOK | wxICON_INFORMATION);
             return false;
         }
         state.SetSelectedGroups(aggregation.GetGroups());
@@ -342,13 +368,19 @@ void StandAloneApp::Notify(Notice kind, const wxString& message, const wxString&
     }
 }
 
-void StandAloneApp::ShowUsage(const wxString& error)
+void StandAloneApp::ShowUsage(const wxString& error, bool box)
 {
     wxString text = commandLine_.GetUsage();
     if (!error.empty())
         text = error + "\n\n" + text;
-    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
-    Notify(Notice::Info, text, GetProductName());
+    // Once on the terminal; the log (which also writes to it) takes the text
+    // only where there is none.
+    if (OnTerminal())
+        PrintToTerminal(text);
+    if (box && !unattended_)
+        wxMessageBox(text, GetProductName(), wxOK | wxICON_INFORMATION);
+    else if (!OnTerminal())
+        wxLogMessage("%s", text);
 }
 
 void StandAloneApp::ReportError(const char* caller, const wxString& message)

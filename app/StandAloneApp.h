@@ -53,7 +53,9 @@ private:
     // A box for the user; in an unattended run a log line and, for an
     // error, a box that goes on by itself.
     void Notify(Notice kind, const wxString& message, const wxString& caption);
-    void ShowUsage(const wxString& error);
+    // The usage text (after `error`): once on the terminal when there is one,
+    // then with `box` in a box for the user at the desktop.
+    void ShowUsage(const wxString& error, bool box);
 
     void OnStart(wxCommandEvent& event);
     bool StartController();
