@@ -2,6 +2,7 @@
 
 #include "app/AppIds.h"
 #include "app/HUD.h"
+#include "app/HudStatus.h"
 #include "app/MsgTimerDialog.h"
 #include "app/ProjectName.h"
 #include "app/RunEnd.h"
@@ -553,7 +554,8 @@ void StandAloneApp::InitHUD()
     const ControllerState& state = *controller_->GetControllerState();
     hud_->SetProject(state.GetProjectName());
     hud_->SetScenario(" ");
-    hud_->SetStatus("Starting test...");
+    phase_ = hudstatus::Phase::Starting;
+    hud_->SetStatus(hudstatus::PhaseText(phase_));
     hud_->SetEstimatedBattery(-1);
     hud_->SetEstimatedPerformance(-1);
     RefreshIteration();
@@ -587,6 +589,11 @@ void StandAloneApp::OnStateChanged(StateChangedEvent& event)
     if (event.GetState() == StateId::Cancel)
         cancelledAtCheck_ = lastState_ == StateId::VerifyConfig;
     lastState_ = event.GetState();
+    const hudstatus::Phase phase = hudstatus::PhaseOf(
+        event.GetState(), controller_->GetControllerState()->GetStartTimestamp().IsValid(), phase_);
+    if (phase != phase_ && hud_)
+        hud_->SetStatus(hudstatus::PhaseText(phase));
+    phase_ = phase;
     const wxString text = StateText(event.GetState());
     if (text.empty()) {
         if (hud_)
@@ -614,7 +621,7 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
     if (!hud_->IsShown())
         hud_->ShowWithoutActivating();
     if (event.IsStatusMessageValid())
-        hud_->SetStatus(event.GetStatusMessage());
+        hud_->SetStatus(hudstatus::Line(phase_, event.GetStatusMessage()));
     if (event.IsProjectValid())
         hud_->SetProject(event.GetProject());
     if (event.IsScenarioValid()) {

@@ -8,6 +8,7 @@
 // window. The run itself is started and ended by the handlers below.
 
 #include "app/CommandLine.h"
+#include "app/HudStatus.h"
 
 #include <wx/app.h>
 #include <wx/timer.h>
@@ -95,5 +96,6 @@ private:
     bool unattended_ = false;
     bool logMoved_ = false;
     int lastState_ = 0;             // the controller state last entered (StateId)
-    bool cancelledAtCheck_ = false;  // the run was cancelled from the configuration check
+    bool cancelledAtCheck_ = false;
+    hudstatus::Phase phase_ = hudstatus::Phase::Starting;  // what the HUD's status line says the run does  // the run was cancelled from the configuration check
 };
