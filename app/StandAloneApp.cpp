@@ -333,6 +333,7 @@ void StandAloneApp::Continue(bool resumed)
         QueueEvent(new wxCommandEvent(wxEVT_BUTTON, AppId::Start));
     } else {
         frame_->Show();
+        CallAfter([this] { frame_->ReportControlsForTest(); });
     }
 }
 
@@ -621,7 +622,9 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
     if (!hud_->IsShown())
         hud_->ShowWithoutActivating();
     if (event.IsStatusMessageValid())
-        hud_->SetStatus(hudstatus::Line(phase_, event.GetStatusMessage()));
+        hud_->SetStatus(hudstatus::Line(
+            controller_->GetControllerState()->GetCompletedRun() ? hudstatus::Phase::Ending : phase_,
+            event.GetStatusMessage()));
     if (event.IsProjectValid())
         hud_->SetProject(event.GetProject());
     if (event.IsScenarioValid()) {
@@ -671,9 +674,9 @@ void StandAloneApp::TellWhyCancelled()
     const wxString problems = controller_->GetVerifyPrompt().Problems();
     if (unattended_ || !cancelledAtCheck_ || problems.empty())
         return;
-    Notify(Notice::Warning,
-           "The run was cancelled: the configuration check found problems to resolve first.\n\n" + problems,
-           GetProductName());
+    const wxString text = "The run was cancelled: the configuration check found problems to resolve first.";
+    wxLogWarning("%s %s", text, problems);
+    Notify(Notice::Warning, text + "\n\n" + problems, GetProductName());
 }
 
 bool StandAloneApp::EnsureResultsSaved()
@@ -709,6 +712,10 @@ void StandAloneApp::ReturnToMainWindow()
     frame_->ShowIdleTrayIcon();
     frame_->Show();
     frame_->Raise();
+    CallAfter([this] {
+        if (frame_)
+            frame_->ReportControlsForTest();
+    });
 }
 
 void StandAloneApp::CloseWindows()

@@ -12,6 +12,7 @@
 #include "app/StaticTextTransparent.h"
 #include "app/StopWindow.h"
 #include "app/Taskbar.h"
+#include "core/ui/TestWindowReport.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "core/UiText.h"
@@ -20,6 +21,7 @@
 
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -392,8 +394,21 @@ void StandAloneFrame::ShowRunningTrayIcon()
     running_ = true;
     if (tray_)
         tray_->Update(true, trayText_);
-    if (stopWindow_)
+    if (stopWindow_) {
         stopWindow_->ShowWithoutActivating();
+        ReportWindowForTest("stop", stopWindow_->GetStopButton());
+    }
+}
+
+void StandAloneFrame::ReportControlsForTest() const
+{
+    ReportWindowForTest("project", project_);
+    ReportWindowForTest("start", start_);
+    ReportWindowForTest("quit", FindWindow(AppId::Quit));
+    for (size_t i = 0; i < kScenarioButtons; ++i) {
+        if (scenarios_[i])
+            ReportWindowForTest(wxString::Format("scenario-%zu", i), scenarios_[i]);
+    }
 }
 
 void StandAloneFrame::RemoveTrayIcon()

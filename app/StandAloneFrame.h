@@ -41,6 +41,9 @@ public:
     void ShowIdleTrayIcon();
     void ShowRunningTrayIcon();
     void RemoveTrayIcon();
+    // Where the controls of a run's start and of quitting are
+    // (TestWindowReport).
+    void ReportControlsForTest() const;
     // Null where the desktop has a tray.
     StopWindow* GetStopWindow() const { return stopWindow_; }
 

@@ -6,6 +6,7 @@
 #include "core/UiText.h"
 #include "core/Utils.h"
 #include "core/ui/IconResources.h"
+#include "core/ui/TestWindowReport.h"
 #include "core/ui/TextExtent.h"
 
 #include <algorithm>
@@ -228,6 +229,13 @@ void VerifyDialog::UpdateSummary()
     continue_->Enable(items_.CanContinue());
     continue_->Refresh();
     continue_->Update();
+}
+
+void VerifyDialog::ReportButtonsForTest() const
+{
+    if (continue_->IsEnabled())
+        ReportWindowForTest("verify-continue", continue_);
+    ReportWindowForTest("verify-cancel", cancel_);
 }
 
 void VerifyDialog::RefreshList()

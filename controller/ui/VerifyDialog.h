@@ -44,6 +44,8 @@ public:
     bool IsContinueEnabled() const;
     wxListCtrl* GetList() const { return list_; }
     const VerifyChecklist& GetChecklist() const { return items_; }
+    // Where the buttons that may be pressed now are (TestWindowReport).
+    void ReportButtonsForTest() const;
 
 private:
     void LoadImages(const wxString& folder);

@@ -116,6 +116,7 @@ void WxVerifyPrompt::Summarise(bool unplugLater)
     dialog_->UpdateSummary();
     dialog_->SetUnplugNotice(unplugLater);
     problems_ = dialog_->GetChecklist().Problems();
+    dialog_->ReportButtonsForTest();
 }
 
 void WxVerifyPrompt::Close()
