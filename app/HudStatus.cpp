@@ -30,9 +30,4 @@ wxString PhaseText(Phase phase)
     return wxString();
 }
 
-wxString Line(Phase phase, const wxString& message)
-{
-    return phase == Phase::OnBattery ? "On battery: " + message : message;
-}
-
 }  // namespace hudstatus

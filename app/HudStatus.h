@@ -1,9 +1,9 @@
 #pragma once
-// What the status line of the heads-up display says: the phase of the run
-// when it begins (checking the machine, preparing on AC power, waiting for
-// the unplugging, on battery, ending), and within a phase what the harness
-// reports, marked with the phase where the harness's own words would be the
-// same in two phases (a scenario runs both on AC power and on battery).
+// What the status line of the heads-up display says when a phase of the run
+// begins (checking the machine, preparing on AC power, waiting for the
+// unplugging, on battery, ending); within a phase the harness's reports
+// (the script that runs, idling, restarting) take the line. The battery
+// gauge's plug tells the two phases in which a scenario runs apart.
 
 #include <wx/string.h>
 
@@ -18,8 +18,5 @@ Phase PhaseOf(int state, bool batteryRunStarted, Phase current);
 
 // The line shown when the phase begins.
 wxString PhaseText(Phase phase);
-
-// A status message of the harness as the line shows it in the phase.
-wxString Line(Phase phase, const wxString& message);
 
 }  // namespace hudstatus

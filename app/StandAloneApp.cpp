@@ -333,7 +333,7 @@ void StandAloneApp::Continue(bool resumed)
         QueueEvent(new wxCommandEvent(wxEVT_BUTTON, AppId::Start));
     } else {
         frame_->Show();
-        CallAfter([this] { frame_->ReportControlsForTest(); });
+        ReportControlsLater();
     }
 }
 
@@ -622,9 +622,7 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
     if (!hud_->IsShown())
         hud_->ShowWithoutActivating();
     if (event.IsStatusMessageValid())
-        hud_->SetStatus(hudstatus::Line(
-            controller_->GetControllerState()->GetCompletedRun() ? hudstatus::Phase::Ending : phase_,
-            event.GetStatusMessage()));
+        hud_->SetStatus(event.GetStatusMessage());
     if (event.IsProjectValid())
         hud_->SetProject(event.GetProject());
     if (event.IsScenarioValid()) {
@@ -653,8 +651,9 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     else
         ReturnToMainWindow();
     if (!completed) {
-        TellWhyCancelled();
+        // Cleaned up before the box, which waits for the user.
         Cleanup();
+        TellWhyCancelled();
         if (state.GetExitApplication())
             ExitMainLoop();
         return;
@@ -712,6 +711,12 @@ void StandAloneApp::ReturnToMainWindow()
     frame_->ShowIdleTrayIcon();
     frame_->Show();
     frame_->Raise();
+    ReportControlsLater();
+}
+
+void StandAloneApp::ReportControlsLater()
+{
+    // Once the event loop has laid the shown window out.
     CallAfter([this] {
         if (frame_)
             frame_->ReportControlsForTest();

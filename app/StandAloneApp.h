@@ -81,6 +81,8 @@ private:
     bool EnsureResultsSaved();
     void LaunchResultsViewer(const wxString& resultsFile);
     void ReturnToMainWindow();
+    // Where the main window's controls are, for a whole-run test.
+    void ReportControlsLater();
     void CloseWindows();
     void RefreshIteration();
 

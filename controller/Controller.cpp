@@ -608,8 +608,9 @@ void Controller::AnnouncePoweredOff()
         "The notebook has powered off at the end of the battery phase. Waiting for this machine to restart: "
         "its restart entry starts the runner again, which completes the result.";
     wxLogMessage("%s: %s", "Controller::OnBatteryTimerDone", text);
+    // Short enough for the heads-up display's status line; the log says it whole.
     StatusEvent event;
-    event.SetStatusMessage("The notebook has powered off: restart this machine to complete the result");
+    event.SetStatusMessage("Notebook off; restart here");
     if (GetOwner())
         GetOwner()->ProcessEvent(event);
 }

@@ -31,13 +31,16 @@ TEST(HudStatusTest, EachStateBeginsThePhaseItBelongsTo)
         EXPECT_EQ(c.expected, hudstatus::PhaseOf(c.state, c.batteryRunStarted, c.current)) << c.name;
 }
 
-TEST(HudStatusTest, TheSameScenarioReadsDifferentlyOnACPowerAndOnBattery)
+TEST(HudStatusTest, EachPhaseHasItsOwnLineAndTheStartKeepsItsText)
 {
     EXPECT_EQ("Starting test...", hudstatus::PhaseText(Phase::Starting));
-    EXPECT_EQ("Running Office Productivity", hudstatus::Line(Phase::OnAcPower, "Running Office Productivity"));
-    EXPECT_EQ("On battery: Running Office Productivity",
-              hudstatus::Line(Phase::OnBattery, "Running Office Productivity"));
-    EXPECT_NE(hudstatus::PhaseText(Phase::OnAcPower), hudstatus::PhaseText(Phase::OnBattery));
+    const Phase phases[] = {Phase::Starting,   Phase::Checking,  Phase::OnAcPower,
+                            Phase::Unplugging, Phase::OnBattery, Phase::Ending};
+    for (const Phase a : phases) {
+        EXPECT_FALSE(hudstatus::PhaseText(a).empty());
+        for (const Phase b : phases)
+            EXPECT_TRUE(a == b || hudstatus::PhaseText(a) != hudstatus::PhaseText(b));
+    }
 }
 
 }  // namespace

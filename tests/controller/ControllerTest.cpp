@@ -526,7 +526,7 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
     EXPECT_FALSE(m_log.Contains("failed to send a request for battery status"));
     ASSERT_EQ(statuses + 1, owner_->status.size());
-    EXPECT_EQ("The notebook has powered off: restart this machine to complete the result",
+    EXPECT_EQ("Notebook off; restart here",
               owner_->status.back().GetStatusMessage());
 }
 
