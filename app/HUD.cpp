@@ -19,6 +19,7 @@
 namespace {
 
 const int kBorder = 1;
+const int kGaugeGap = 6;
 const int kWidth = 340;
 const int kSlideMilliseconds = 1500;
 const double kOpacity = 0.8;
@@ -107,7 +108,9 @@ HUD::HUD(wxWindow* mainWindow)
 
     auto* gaugeRow = new wxBoxSizer(wxHORIZONTAL);
     gaugeRow->AddSpacer(2);
-    gaugeRow->Add(gauge_, 0, wxRIGHT | wxBOTTOM, kBorder);
+    // Room between the gauge and the lines beside it, so that they never touch.
+    gaugeRow->Add(gauge_, 0, wxBOTTOM, kBorder);
+    gaugeRow->AddSpacer(kGaugeGap);
     gaugeRow->Add(details, 1, wxEXPAND);
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->AddSpacer(2);

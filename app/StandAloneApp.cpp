@@ -2,6 +2,7 @@
 
 #include "app/AppIds.h"
 #include "app/HUD.h"
+#include "app/HudStatus.h"
 #include "app/MsgTimerDialog.h"
 #include "app/ProjectName.h"
 #include "app/RunEnd.h"
@@ -36,6 +37,7 @@
 #include <wx/snglinst.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +64,17 @@ bool NamesProject(const wxArrayString& args)
             return arg.length() == 2 || arg[1] == '-' || !wxIsalpha(arg[2]);
     }
     return false;
+}
+
+// Whether the program was started from a terminal that can show its texts.
+bool OnTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+void PrintToTerminal(const wxString& text)
+{
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
 }
 
 wxString StateText(int state)
@@ -168,6 +181,14 @@ bool StandAloneApp::CheckSingleInstance()
         wxLogWarning("%s: the single-instance check cannot be made in %s", kOnInit, folder);
     else if (checker_->IsAnotherRunning()) {
         platform::System().ActivateWindow(title_);
+        // Said on the terminal, or where there is none to a user at the
+        // desktop; an unattended start must not wait for a click.
+        const wxString why =
+            wxString::Format("%s is already running (its window is brought to the front); this start ends.",
+                             GetProductName());
+        PrintToTerminal(why);
+        if (!OnTerminal() && !unattended_)
+            wxMessageBox(why, GetProductName(), wxOK | wxICON_INFORMATION);
         return false;
     }
     return true;
@@ -230,7 +251,9 @@ bool StandAloneApp::PrepareFreshRun()
 {
     ControllerState& state = *controller_->GetControllerState();
     if (!commandLine_.Parse(&state, argv.GetArguments())) {
-        ShowUsage(commandLine_.GetError());
+        // The help switch asked from a terminal is answered there alone.
+        const bool help = commandLine_.GetError().empty();
+        ShowUsage(commandLine_.GetError(), !(help && OnTerminal()));
         return false;
     }
     unattended_ = commandLine_.IsAutoStart();
@@ -275,8 +298,12 @@ bool StandAloneApp::OpenRun(bool resumed)
         }
     } else {
         if (!commandLine_.SelectGroups(aggregation, state.GetDebug())) {
+            // The error itself is already logged, and so on the terminal.
+            if (OnTerminal())
+                PrintToTerminal(commandLine_.GetUsage());
             Notify(Notice::Error, commandLine_.GetError(), GetProductName());
-            ShowUsage(wxString());
+            if (!unattended_)
+                wxMessageBox(commandLine_.GetUsage(), GetProductName(), wxOK | wxICON_INFORMATION);
             return false;
         }
         state.SetSelectedGroups(aggregation.GetGroups());
@@ -311,6 +338,7 @@ void StandAloneApp::Continue(bool resumed)
         QueueEvent(new wxCommandEvent(wxEVT_BUTTON, AppId::Start));
     } else {
         frame_->Show();
+        ReportControlsLater();
     }
 }
 
@@ -347,13 +375,19 @@ void StandAloneApp::Notify(Notice kind, const wxString& message, const wxString&
     }
 }
 
-void StandAloneApp::ShowUsage(const wxString& error)
+void StandAloneApp::ShowUsage(const wxString& error, bool box)
 {
     wxString text = commandLine_.GetUsage();
     if (!error.empty())
         text = error + "\n\n" + text;
-    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
-    Notify(Notice::Info, text, GetProductName());
+    // Once on the terminal; the log (which also writes to it) takes the text
+    // only where there is none.
+    if (OnTerminal())
+        PrintToTerminal(text);
+    if (box && !unattended_)
+        wxMessageBox(text, GetProductName(), wxOK | wxICON_INFORMATION);
+    else if (!OnTerminal())
+        wxLogMessage("%s", text);
 }
 
 void StandAloneApp::ReportError(const char* caller, const wxString& message)
@@ -442,14 +476,6 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     }
     if (!runend::WriteRestartValue(runend::GetAppPath()))
         wxLogWarning("%s: the automatic restart at logon cannot be set up", where);
-    // The user who started the run in the window answers the configuration
-    // check in its window; an unattended run has nobody to press a button, so
-    // its check logs the rows and decides. A run resumed at logon keeps the
-    // controller's own, unattended check.
-    if (unattended_)
-        controller_->SetVerifyPrompt(std::make_unique<HeadlessVerifyPrompt>());
-    else
-        controller_->SetVerifyPrompt(std::make_unique<WxVerifyPrompt>());
     if (StartController())
         wxLogVerbose("%s: controller started successfully", where);
     else
@@ -467,6 +493,15 @@ bool StandAloneApp::StartController()
         wxLogError("%s: invalid aggregation object", where);
         return false;
     }
+    // The user who started the run in the window answers the configuration
+    // check in its window, also when the check comes after a restart (the
+    // state file keeps how the run was started); an unattended run has nobody
+    // to press a button, so its check logs the rows and decides.
+    if (unattended_)
+        controller_->SetVerifyPrompt(std::make_unique<HeadlessVerifyPrompt>());
+    else
+        controller_->SetVerifyPrompt(std::make_unique<WxVerifyPrompt>());
+    cancelledAtCheck_ = false;
     if (!CreateBenchmark())
         return false;
     InitHUD();
@@ -525,7 +560,8 @@ void StandAloneApp::InitHUD()
     const ControllerState& state = *controller_->GetControllerState();
     hud_->SetProject(state.GetProjectName());
     hud_->SetScenario(" ");
-    hud_->SetStatus("Starting test...");
+    phase_ = hudstatus::Phase::Starting;
+    hud_->SetStatus(hudstatus::PhaseText(phase_));
     hud_->SetEstimatedBattery(-1);
     hud_->SetEstimatedPerformance(-1);
     RefreshIteration();
@@ -556,6 +592,14 @@ void StandAloneApp::OnControllerStart(wxTimerEvent&)
 
 void StandAloneApp::OnStateChanged(StateChangedEvent& event)
 {
+    if (event.GetState() == StateId::Cancel)
+        cancelledAtCheck_ = lastState_ == StateId::VerifyConfig;
+    lastState_ = event.GetState();
+    const hudstatus::Phase phase = hudstatus::PhaseOf(
+        event.GetState(), controller_->GetControllerState()->GetStartTimestamp().IsValid(), phase_);
+    if (phase != phase_ && hud_)
+        hud_->SetStatus(hudstatus::PhaseText(phase));
+    phase_ = phase;
     const wxString text = StateText(event.GetState());
     if (text.empty()) {
         if (hud_)
@@ -612,8 +656,10 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     else
         ReturnToMainWindow();
     if (!completed) {
+        // Cleaned up before the box, which waits for the user.
         Cleanup();
         MoveLogToProject(state);
+        TellWhyCancelled();
         if (state.GetExitApplication())
             ExitMainLoop();
         return;
@@ -625,6 +671,16 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     if (state.GetExitApplication())
         ExitMainLoop();
     runend::DoAutomation(*controller_->GetAggregation());
+}
+
+void StandAloneApp::TellWhyCancelled()
+{
+    const wxString problems = controller_->GetVerifyPrompt().Problems();
+    if (unattended_ || !cancelledAtCheck_ || problems.empty())
+        return;
+    const wxString text = "The run was cancelled: the configuration check found problems to resolve first.";
+    wxLogWarning("%s %s", text, problems);
+    Notify(Notice::Warning, text + "\n\n" + problems, GetProductName());
 }
 
 bool StandAloneApp::EnsureResultsSaved()
@@ -684,6 +740,16 @@ void StandAloneApp::ReturnToMainWindow()
     frame_->ShowIdleTrayIcon();
     frame_->Show();
     frame_->Raise();
+    ReportControlsLater();
+}
+
+void StandAloneApp::ReportControlsLater()
+{
+    // Once the event loop has laid the shown window out.
+    CallAfter([this] {
+        if (frame_)
+            frame_->ReportControlsForTest();
+    });
 }
 
 void StandAloneApp::CloseWindows()

@@ -8,6 +8,7 @@
 // window. The run itself is started and ended by the handlers below.
 
 #include "app/CommandLine.h"
+#include "app/HudStatus.h"
 
 #include <wx/app.h>
 #include <wx/timer.h>
@@ -53,7 +54,9 @@ private:
     // A box for the user; in an unattended run a log line and, for an
     // error, a box that goes on by itself.
     void Notify(Notice kind, const wxString& message, const wxString& caption);
-    void ShowUsage(const wxString& error);
+    // The usage text (after `error`): once on the terminal when there is one,
+    // then with `box` in a box for the user at the desktop.
+    void ShowUsage(const wxString& error, bool box);
 
     void OnStart(wxCommandEvent& event);
     bool StartController();
@@ -69,6 +72,9 @@ private:
     void OnShowResults(wxCommandEvent& event);
     void OnSystemConfig(wxCommandEvent& event);
 
+    // After a cancel at the configuration check, a box with the rows that
+    // stood in the way (attended runs only: the unattended check logs them).
+    void TellWhyCancelled();
     void Cleanup();
     // Saves the result from the model and reads it back; false when it cannot
     // be saved (the run is then kept for a later completion).
@@ -81,6 +87,8 @@ private:
     void MoveLogToProject(const ControllerState& state);
     void LaunchResultsViewer(const wxString& resultsFile);
     void ReturnToMainWindow();
+    // Where the main window's controls are, for a whole-run test.
+    void ReportControlsLater();
     void CloseWindows();
     void RefreshIteration();
 
@@ -95,4 +103,7 @@ private:
     wxString title_;
     bool unattended_ = false;
     bool logMoved_ = false;
+    int lastState_ = 0;             // the controller state last entered (StateId)
+    bool cancelledAtCheck_ = false;
+    hudstatus::Phase phase_ = hudstatus::Phase::Starting;  // what the HUD's status line says the run does  // the run was cancelled from the configuration check
 };

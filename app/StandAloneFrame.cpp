@@ -10,7 +10,9 @@
 #include "app/RunEnd.h"
 #include "app/StaticBitmapTransparent.h"
 #include "app/StaticTextTransparent.h"
+#include "app/StopWindow.h"
 #include "app/Taskbar.h"
+#include "core/ui/TestWindowReport.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "core/UiText.h"
@@ -19,6 +21,7 @@
 
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -142,6 +145,10 @@ wxIcon TrayIcon(const char* name, const wxArtID& standIn)
 
 void StandAloneFrame::CreateTrayIcon()
 {
+    if (!wxTaskBarIcon::IsAvailable()) {
+        stopWindow_ = new StopWindow(this);
+        return;
+    }
     tray_ = std::make_unique<Taskbar>();
     tray_->SetIdleIcon(TrayIcon(kProductIconName, wxART_INFORMATION));
     tray_->SetRunningIcon(TrayIcon(kRunningIconName, wxART_EXECUTABLE_FILE));
@@ -378,6 +385,8 @@ void StandAloneFrame::ShowIdleTrayIcon()
     running_ = false;
     if (tray_)
         tray_->Update(false, trayText_);
+    if (stopWindow_)
+        stopWindow_->Hide();
 }
 
 void StandAloneFrame::ShowRunningTrayIcon()
@@ -385,6 +394,21 @@ void StandAloneFrame::ShowRunningTrayIcon()
     running_ = true;
     if (tray_)
         tray_->Update(true, trayText_);
+    if (stopWindow_) {
+        stopWindow_->ShowWithoutActivating();
+        ReportWindowForTest("stop", stopWindow_->GetStopButton());
+    }
+}
+
+void StandAloneFrame::ReportControlsForTest() const
+{
+    ReportWindowForTest("project", project_);
+    ReportWindowForTest("start", start_);
+    ReportWindowForTest("quit", FindWindow(AppId::Quit));
+    for (size_t i = 0; i < kScenarioButtons; ++i) {
+        if (scenarios_[i])
+            ReportWindowForTest(wxString::Format("scenario-%zu", i), scenarios_[i]);
+    }
 }
 
 void StandAloneFrame::RemoveTrayIcon()

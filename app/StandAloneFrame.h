@@ -6,7 +6,8 @@
 // About, help), the version line and the exit button. It checks the inputs
 // before a run may start; its commands that it does not handle itself go on
 // to the application. It has no caption: it is dragged by any point of its
-// picture. It owns the tray icon.
+// picture. It owns the tray icon, or where the desktop has none, the small
+// window that stops a run in its place.
 
 #include "app/MainWindowPictures.h"
 
@@ -17,6 +18,7 @@
 
 class Aggregation;
 class ControllerState;
+class StopWindow;
 class Taskbar;
 class wxImagePanel;
 class wxStaticBitmapTransparent;
@@ -33,11 +35,17 @@ public:
     void InitFromState(const ControllerState& state, Aggregation& aggregation);
     void ApplyToState(ControllerState& state, Aggregation& aggregation);
 
-    // Each does nothing once the tray icon is gone.
+    // Each does nothing once the tray icon is gone. Without a tray the
+    // running picture is the stop window, shown until the idle one.
     void SetTrayText(const wxString& text);
     void ShowIdleTrayIcon();
     void ShowRunningTrayIcon();
     void RemoveTrayIcon();
+    // Where the controls of a run's start and of quitting are
+    // (TestWindowReport).
+    void ReportControlsForTest() const;
+    // Null where the desktop has a tray.
+    StopWindow* GetStopWindow() const { return stopWindow_; }
 
     // (220 - characters of BENCHMARK_DIR) / 2.
     static unsigned GetMaxProjectNameLength();
@@ -91,6 +99,7 @@ private:
     void Warn(const wxString& message);
 
     std::unique_ptr<Taskbar> tray_;
+    StopWindow* stopWindow_ = nullptr;  // a child window
     wxString trayText_;
     bool running_ = false;
     wxImagePanel* content_ = nullptr;

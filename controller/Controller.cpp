@@ -27,6 +27,9 @@ namespace {
 
 // A second log record type that the harness sends as a warning.
 constexpr int kLogWarningToo = 0x8005;
+// "Lost connection to the harness": also what a battery phase records whose
+// link was lost for a while.
+constexpr int kLinkLost = 2003;
 
 }  // namespace
 
@@ -74,6 +77,8 @@ bool Controller::Start()
 {
     DeleteStates();
     requestOutstanding_ = false;
+    watch_ = ConnectionWatch();
+    stalled_ = wxTimeSpan();
     states_[StateKey::Ready] = std::make_unique<ReadyState>(this, "Ready state");
     states_[StateKey::Connected] = std::make_unique<ConnectedState>(this, "Connected state");
     states_[StateKey::VerifyConfig] = std::make_unique<VerifyConfigState>(this, "Verify config state");
@@ -309,6 +314,11 @@ void Controller::OnResponseData(wxSocketEvent& event)
         return;
     switch (event.GetSocketEvent()) {
     case wxSOCKET_INPUT: {
+        if (IsRemote()) {
+            const wxTimeSpan lost = watch_.Heard(clock_->Now());
+            if (lost.IsPositive())
+                ReportLinkLoss(lost);
+        }
         MessageData message;
         if (message_->Receive(message, 0))
             ProcessResponseMessage(message);
@@ -330,6 +340,8 @@ void Controller::OnConnectionLost()
     if (controllerState_->GetCompletedRun()) {
         wxLogVerbose("%s: ignore connection lost when the run is completed", where);
         message_->Close(0);
+        if (IsRemote() && controllerState_->GetBattery() && controllerState_->GetStartTimestamp().IsValid())
+            AnnouncePoweredOff();
         return;
     }
     if (GetStateId() == StateId::Error) {
@@ -360,7 +372,7 @@ void Controller::OnConnectionLost()
     }
     wxLogError("%s: unexpectedly lost connection to the harness", where);
     message_->Close(0);
-    controllerState_->SetErrorCode(2003);
+    controllerState_->SetErrorCode(kLinkLost);
     controllerState_->SetErrorMessage(wxString());
     Transition(StateKey::Error);
 }
@@ -463,6 +475,7 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
     message.GetLong("status", status);
     message.GetDouble("percent", percent);
     const bool plugged = Flag(message, "plugged");
+    watch_.BatteryAnswered();
     if (status != 0) {
         wxLogVerbose("%s: battery status error recieved (%ld)", "Controller::ProcessResponseMessage", status);
         controllerState_->SetErrorCode(static_cast<int>(status));
@@ -543,12 +556,63 @@ void Controller::StopBatteryTimer()
 void Controller::OnBatteryTimerDone()
 {
     const char* where = "Controller::OnBatteryTimerDone";
+    const bool silent = IsRemote() && watch_.Poll(clock_->Now());
+    const bool ended = controllerState_->GetCompletedRun();
+    if (silent && ended) {
+        AnnouncePoweredOff();
+        return;
+    }
+    if (silent)
+        wxLogWarning("%s: no answer from the harness since %s; the connection to it is lost", where,
+                     watch_.GetLostSince().Format("%Y-%m-%d %H:%M:%S"));
     MessageData request(MessageType::BatteryStatus);
     request.SetBool("batteryrun", controllerState_->GetBattery());
     wxLogVerbose("%s: Sending battery status update request", where);
-    if (!SendToHarness(request))
+    if (!SendToHarness(request)) {
+        if (IsRemote() && ended) {
+            AnnouncePoweredOff();
+            return;
+        }
         wxLogError("%s: failed to send a request for battery status", where);
+    }
     RestartBatteryTimer();
+}
+
+bool Controller::IsRemote() const
+{
+    return controllerState_ && !controllerState_->GetLocal();
+}
+
+void Controller::ReportLinkLoss(const wxTimeSpan& span)
+{
+    const char* where = "Controller::OnResponseData";
+    wxLogWarning("%s: the connection to the harness was lost for %s", where, ConnectionWatch::Describe(span));
+    const bool batteryPhase =
+        controllerState_->GetStartTimestamp().IsValid() && !controllerState_->GetCompletedRun() && !IsFinal();
+    if (!batteryPhase || (results_->GetErrorCode() != 0 && results_->GetErrorCode() != kLinkLost))
+        return;
+    stalled_ += span;
+    results_->SetErrorCode(kLinkLost);
+    results_->SetErrorMessage(wxString::Format(
+        "Lost connection to the harness for %s during the battery phase; its workload stood still meanwhile",
+        ConnectionWatch::Describe(stalled_)));
+    wxLogError("%s: %s", where, results_->GetErrorMessage());
+    if (!results_->Save(controllerState_->GetResultsFileName()))
+        wxLogError("%s: failed to save results file %s", where, controllerState_->GetResultsFileName());
+}
+
+void Controller::AnnouncePoweredOff()
+{
+    StopBatteryTimer();
+    const wxString text =
+        "The notebook has powered off at the end of the battery phase. Waiting for this machine to restart: "
+        "its restart entry starts the runner again, which completes the result.";
+    wxLogMessage("%s: %s", "Controller::OnBatteryTimerDone", text);
+    // Short enough for the heads-up display's status line; the log says it whole.
+    StatusEvent event;
+    event.SetStatusMessage("Notebook off; restart here");
+    if (GetOwner())
+        GetOwner()->ProcessEvent(event);
 }
 
 void Controller::OnStateTimer(const IState& timerOwner)

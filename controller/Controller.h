@@ -11,6 +11,7 @@
 // events. No handler runs a nested event loop, so a state is never entered
 // or deleted under its own feet.
 
+#include "controller/ConnectionWatch.h"
 #include "controller/ControllerEvents.h"
 #include "controller/IController.h"
 #include "controller/IState.h"
@@ -90,6 +91,14 @@ private:
     void ProcessBatteryMessage(const MessageData& message);
     bool EndsUnawaitedRun();
     void OnBatteryTimerDone();
+    bool IsRemote() const;
+    // The harness was heard from again after a loss of the link: the loss is
+    // logged, and in the battery phase recorded in the result, whose battery
+    // life was then measured on a machine whose workload stood still.
+    void ReportLinkLoss(const wxTimeSpan& span);
+    // A remote notebook has gone silent after its battery phase: it powered
+    // off. The polling stops, and the controller says what comes next.
+    void AnnouncePoweredOff();
     void RestartBatteryTimer();
     void StopBatteryTimer();
     void SetLogFlush();
@@ -115,6 +124,8 @@ private:
     double batteryLevel_ = 0.0;
     bool requestOutstanding_ = false;
     wxDateTime lastReadingSave_;  // when a battery reading last saved the state
+    ConnectionWatch watch_;       // the link to a remote harness
+    wxTimeSpan stalled_;          // the battery phase's losses of the link, added up
     // A transition is under way; a key asked for meanwhile waits in pendingKey_.
     bool transitioning_ = false;
     int pendingKey_ = StateKey::Stay;

@@ -18,6 +18,7 @@ public:
     void NothingToVerify() override;
     void Close() override;
     int GetResult() const override { return result_; }
+    wxString Problems() const override { return checklist_.Problems(); }
 
     const VerifyChecklist& GetChecklist() const { return checklist_; }
 

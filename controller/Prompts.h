@@ -63,6 +63,10 @@ public:
     // state has read the result).
     virtual void Close() = 0;
     virtual int GetResult() const = 0;
+    // The rows that were not a pass when the checks last answered
+    // (VerifyChecklist::Problems), kept after the prompt has closed so that a
+    // cancelled run can say why.
+    virtual wxString Problems() const = 0;
 };
 
 // Posts the end of a prompt to its handler.

@@ -30,6 +30,16 @@ int VerifyChecklist::RemoveItem(const wxString& title)
     return index;
 }
 
+wxString VerifyChecklist::Problems() const
+{
+    wxString lines;
+    for (const VerifyConfigItem& item : items_) {
+        if (item.status == VerifyStatus::Warning || item.status == VerifyStatus::Fail)
+            lines << (lines.empty() ? "" : "\n") << item.title << ": " << item.description;
+    }
+    return lines;
+}
+
 bool VerifyChecklist::Has(int status) const
 {
     return std::any_of(items_.begin(), items_.end(),

@@ -41,6 +41,8 @@ public:
     bool CanContinue() const;
     // The summary line for the rows, in the user-interface language.
     wxString SummaryText() const;
+    // One line "title: description" for each row that is not a pass.
+    wxString Problems() const;
 
     // Shown under the list when the run goes on to a battery phase.
     static wxString UnplugNotice();

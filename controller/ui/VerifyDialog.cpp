@@ -6,7 +6,10 @@
 #include "core/UiText.h"
 #include "core/Utils.h"
 #include "core/ui/IconResources.h"
+#include "core/ui/TestWindowReport.h"
 #include "core/ui/TextExtent.h"
+
+#include <algorithm>
 
 #include <wx/artprov.h>
 #include <wx/arrstr.h>
@@ -25,6 +28,10 @@ constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxSTAY_ON_TOP | wxFRAME_NO_T
 constexpr int kImageSize = 24;
 constexpr int kWidth = 640;
 constexpr int kHeight = 435;
+constexpr int kDescriptionWidth = 380;
+// Room around a cell's text and for the list's vertical scroll bar.
+constexpr int kCellPadding = 16;
+constexpr int kScrollBarRoom = 20;
 
 void AddImageHandler(wxImageHandler* handler)
 {
@@ -93,7 +100,8 @@ VerifyDialog::VerifyDialog(wxEvtHandler* owner, const wxString& title)
     list_->SetImageList(&images_, wxIMAGE_LIST_SMALL);
     list_->InsertColumn(0, TextInUiLanguage("Status", "Status", "状态"), wxLIST_FORMAT_LEFT, 60);
     list_->InsertColumn(1, TextInUiLanguage("Title", "Titel", "标题"), wxLIST_FORMAT_LEFT, 170);
-    list_->InsertColumn(2, TextInUiLanguage("Description", "Beschreibung", "说明"), wxLIST_FORMAT_LEFT, 380);
+    list_->InsertColumn(2, TextInUiLanguage("Description", "Beschreibung", "说明"), wxLIST_FORMAT_LEFT,
+                       kDescriptionWidth);
     sizer->Add(list_, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     sizer->AddSpacer(8);
 
@@ -153,8 +161,31 @@ void VerifyDialog::SetItem(const wxString& title, int status, const wxString& de
     // A pending update keeps the image of the last answer.
     if (status != VerifyStatus::None)
         list_->SetItemImage(row, status);
+    FitDescriptions();
     if (refresh)
         RefreshList();
+}
+
+void VerifyDialog::FitDescriptions()
+{
+    const wxFont font = list_->GetFont();
+    int widest = kDescriptionWidth;
+    for (const VerifyConfigItem& item : items_.GetItems())
+        widest = std::max(widest, TextExtent(font, item.description).GetWidth() + kCellPadding);
+    if (widest <= list_->GetColumnWidth(2))
+        return;
+    list_->SetColumnWidth(2, widest);
+    int columns = 0;
+    for (int column = 0; column < list_->GetColumnCount(); ++column)
+        columns += list_->GetColumnWidth(column);
+    // A description longer than the column widens the window rather than
+    // being cut: the failure texts are the ones the user must read whole.
+    const int width = std::max(kWidth, columns + kScrollBarRoom + 2 * 10);
+    // The window only grows: its largest size goes first.
+    SetMaxSize(wxSize(width, kHeight));
+    SetMinSize(wxSize(width, kHeight));
+    SetClientSize(width, kHeight);
+    Layout();
 }
 
 void VerifyDialog::RemoveItem(const wxString& title)
@@ -198,6 +229,13 @@ void VerifyDialog::UpdateSummary()
     continue_->Enable(items_.CanContinue());
     continue_->Refresh();
     continue_->Update();
+}
+
+void VerifyDialog::ReportButtonsForTest() const
+{
+    if (continue_->IsEnabled())
+        ReportWindowForTest("verify-continue", continue_);
+    ReportWindowForTest("verify-cancel", cancel_);
 }
 
 void VerifyDialog::RefreshList()

@@ -2,7 +2,8 @@
 // The window of the configuration check before a run: one row per check with
 // a pass, warning or fail image, a summary line and the buttons Continue and
 // Cancel. It only shows what the verify state gives it and decides from the
-// rows whether Continue may be pressed.
+// rows whether Continue may be pressed. A row is never cut: the window
+// grows beyond its usual width when a description needs it.
 //
 // It is modeless, so the controller keeps receiving the checks' answers. A
 // button (or the window manager's close, which counts as Cancel) sets the
@@ -42,9 +43,14 @@ public:
     wxString GetBottomText() const;
     bool IsContinueEnabled() const;
     wxListCtrl* GetList() const { return list_; }
+    const VerifyChecklist& GetChecklist() const { return items_; }
+    // Where the buttons that may be pressed now are (TestWindowReport).
+    void ReportButtonsForTest() const;
 
 private:
     void LoadImages(const wxString& folder);
+    // Widens the description column, and the window, to the longest row.
+    void FitDescriptions();
     void OnContinue(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnItemSelected(wxListEvent& event);

@@ -85,6 +85,7 @@ void WxVerifyPrompt::Open(wxEvtHandler* handler, const wxString& title, bool con
 {
     if (!dialog_) {
         result_ = 0;
+        problems_.clear();
         dialog_ = new VerifyDialog(handler, title);
         if (continueOnErrors)
             dialog_->AllowContinueOnErrors();
@@ -114,6 +115,8 @@ void WxVerifyPrompt::Summarise(bool unplugLater)
         return;
     dialog_->UpdateSummary();
     dialog_->SetUnplugNotice(unplugLater);
+    problems_ = dialog_->GetChecklist().Problems();
+    dialog_->ReportButtonsForTest();
 }
 
 void WxVerifyPrompt::Close()

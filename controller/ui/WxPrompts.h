@@ -55,10 +55,12 @@ public:
     void NothingToVerify() override {}
     void Close() override;
     int GetResult() const override;
+    wxString Problems() const override { return problems_; }
 
     VerifyDialog* GetDialog() const { return dialog_.get(); }
 
 private:
     wxWeakRef<VerifyDialog> dialog_;
     int result_ = 0;
+    wxString problems_;
 };

@@ -35,7 +35,7 @@ Texts English()
     t.result = U("Result");
     t.resultNote = U("At the next start the signed result file opens.");
     t.helpHint = U("F1 opens the user guide");
-    t.hudTagline = U("Battery run in progress");
+    t.hudTagline = U("Battery life benchmark");
     t.resultsTitle = U("Results");
     t.lite = U("Lite");
     t.workloads = U("Real workloads");
@@ -72,7 +72,7 @@ Texts German()
     t.result = U("Ergebnis");
     t.resultNote = U("Beim nächsten Start öffnet sich die signierte Ergebnisdatei.");
     t.helpHint = U("F1 öffnet das Benutzerhandbuch");
-    t.hudTagline = U("Akkulauf läuft");
+    t.hudTagline = U("Akkulaufzeit-Test");
     t.resultsTitle = U("Ergebnisse");
     t.lite = U("Lite");
     t.workloads = U("Echte Arbeitslasten");
@@ -109,7 +109,7 @@ Texts Chinese()
     t.result = U("结果");
     t.resultNote = U("下次启动时打开已签名的结果文件。");
     t.helpHint = U("按 F1 打开用户指南");
-    t.hudTagline = U("电池测试进行中");
+    t.hudTagline = U("电池续航测试");
     t.resultsTitle = U("测试结果");
     t.lite = U("精简版");
     t.workloads = U("真实工作负载");

@@ -506,6 +506,66 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
 }
 
+// A remote notebook whose link goes silent in the battery phase (the socket
+// stays open): the loss is logged with its length once the harness is heard
+// again and recorded in the result; after the threshold the silence is the
+// notebook's power off, and the polling stops with a word on what comes next.
+TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
+{
+    Load({kIdle});
+    State().SetLocal(false);
+    State().SetIpAddress("127.0.0.1");
+    State().SetBattery(true);
+    State().SetBatteryThreshold(0.07);
+    State().SetStartTimestamp(clock_->Now());
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Running));
+    controller_->StartBatteryTimer(60);
+    auto reading = [&](double percent) {
+        MessageData message(MessageType::BatteryStatus);
+        message.SetDouble("percent", percent);
+        message.SetBool("battery", true);
+        harness_->Send(message);
+        testsupport::PumpFor(20);
+    };
+
+    // Answered polls: nothing is lost.
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    reading(0.8);
+    const wxDateTime lastHeard = clock_->Now();
+    clock_->Advance(wxTimeSpan::Minutes(1));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_FALSE(m_log.Contains("lost"));
+    // The next poll finds the last one unanswered: the link is down.
+    clock_->Advance(wxTimeSpan::Minutes(1));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_TRUE(m_log.Contains("no answer from the harness since " + lastHeard.Format("%Y-%m-%d %H:%M:%S")));
+    clock_->Advance(wxTimeSpan::Seconds(17));
+    reading(0.6);
+    EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 2 min 17 s"));
+    EXPECT_EQ(StateId::Running, controller_->GetStateId());
+    const auto stalled = ReadResults();
+    EXPECT_EQ(2003, stalled->GetErrorCode());
+    EXPECT_EQ("Lost connection to the harness for 2 min 17 s during the battery phase; its workload stood still "
+              "meanwhile",
+              stalled->GetErrorMessage());
+
+    // The threshold, then silence: the notebook has powered off.
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    reading(0.05);
+    ASSERT_TRUE(State().GetCompletedRun());
+    const size_t statuses = owner_->status.size();
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_TRUE(m_log.Contains("The notebook has powered off at the end of the battery phase. Waiting for this "
+                               "machine to restart"));
+    EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
+    EXPECT_FALSE(m_log.Contains("failed to send a request for battery status"));
+    ASSERT_EQ(statuses + 1, owner_->status.size());
+    EXPECT_EQ("Notebook off; restart here",
+              owner_->status.back().GetStatusMessage());
+}
+
 TEST_F(ControllerTest, DoneStopsTheBatteryPollingAndReportsAFailedSave)
 {
     testsupport::LogCapture log;

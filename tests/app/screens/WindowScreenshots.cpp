@@ -5,11 +5,14 @@
 //
 //     window-screenshots <folder> <suffix>
 //
-// writes <folder>/main-window-<suffix>.png, hud-..., about-..., verify-...
-// and result-browser-....
+// writes <folder>/main-window-<suffix>.png, hud-..., about-..., verify-...,
+// verify-after-restart-... (the check of a run resumed after the settings
+// step's restart, on a notebook still online), stop-window-... (the stop
+// control of a desktop without a tray) and result-browser-....
 #include "app/AboutDialog.h"
 #include "app/HUD.h"
 #include "app/StandAloneFrame.h"
+#include "app/StopWindow.h"
 #include "browser/BrowserSession.h"
 #include "browser/ReportBuilder.h"
 #include "browser/ResultBrowserFrame.h"
@@ -19,6 +22,7 @@
 #include "controller/ResultItem.h"
 #include "controller/ResultsFile.h"
 #include "controller/ui/VerifyDialog.h"
+#include "core/UiText.h"
 #include "core/Utils.h"
 #include "platform/Platform.h"
 #include "platform/X11Session.h"
@@ -168,6 +172,45 @@ bool VerifyWindow(const wxString& out, const wxString& suffix)
     return saved;
 }
 
+// The rows as the check of a resumed run writes them on a notebook that
+// still reaches the internet: Continue stays disabled.
+bool VerifyAfterRestart(const wxString& out, const wxString& suffix)
+{
+    auto* verify = new VerifyDialog(nullptr, wxString::Format("%s %s %s", "Vantreo", GetProductName(),
+                                                              GetVersionString()));
+    verify->SetItem("Wireless Adapter", 0,
+                    wxString::Format(TextInUiLanguage("Wireless connection OK (%s)", "Drahtlose Verbindung OK (%s)",
+                                                      "无线连接 OK (%s)"),
+                                     "192.168.1.1"),
+                    false);
+    verify->SetItem("Internet Connection", 2, "Internet connection has been detected, please disconnect to proceed.",
+                    false);
+    verify->SetItem(TextInUiLanguage("Battery Charge", "Batterieaufladung", "电池电量"), 1,
+                    wxString::Format(TextInUiLanguage("Battery charge %d%%", "Batterieaufladung %d%%", "电池电量 %d%%"),
+                                     96),
+                    false);
+    verify->SetItem(TextInUiLanguage("Battery Health", "Akkustatus", "电池运行状况"), 0,
+                    wxString::Format(TextInUiLanguage("Battery health %d%%", "Akkustatus %d%%", "电池运行状况 %d%%"),
+                                     100),
+                    false);
+    verify->UpdateSummary();
+    verify->SetUnplugNotice(true);
+    verify->Move(20, 20);
+    verify->Show();
+    const bool saved = Save(*verify, out + "/verify-after-restart-" + suffix + ".png");
+    verify->Destroy();
+    return saved;
+}
+
+bool StopControl(const wxString& out, const wxString& suffix)
+{
+    auto* stop = new StopWindow(nullptr);
+    stop->Show();
+    const bool saved = Save(*stop, out + "/stop-window-" + suffix + ".png");
+    stop->Destroy();
+    return saved;
+}
+
 bool ResultBrowser(const wxString& out, const wxString& suffix, const wxString& results)
 {
     BrowserSession session(platform::System().GetUiLanguage(), CreateReportBuilder());
@@ -205,6 +248,8 @@ int main(int argc, char** argv)
     bool saved = !results.empty();
     saved = MainWindowAndHud(out, suffix) && saved;
     saved = VerifyWindow(out, suffix) && saved;
+    saved = VerifyAfterRestart(out, suffix) && saved;
+    saved = StopControl(out, suffix) && saved;
     saved = !results.empty() && ResultBrowser(out, suffix, results) && saved;
     if (!results.empty())
         wxRemoveFile(results);

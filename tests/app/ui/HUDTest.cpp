@@ -93,6 +93,18 @@ TEST_F(HUDTest, TheDrawnGaugeShowsTheWholeCellWithAFillOfTheChargesHeightAndColo
     }
 }
 
+TEST_F(HUDTest, TheGaugeStandsClearOfTheLinesBesideIt)
+{
+    const wxRect gauge = Hud().GetGauge().GetRect();
+    for (const wxWindow* child : Hud().GetChildren()) {
+        const wxRect rect = child->GetRect();
+        if (child == &Hud().GetGauge() || rect.GetBottom() < gauge.GetTop() || rect.GetTop() > gauge.GetBottom() ||
+            rect.GetRight() < gauge.GetLeft())
+            continue;
+        EXPECT_GE(rect.GetLeft(), gauge.GetRight() + 4) << child->GetLabel();
+    }
+}
+
 TEST_F(HUDTest, SetBatteryClampsTheChargeAndKeepsThePluggedFlag)
 {
     Hud().SetBattery(1.7, true);

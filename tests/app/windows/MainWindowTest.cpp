@@ -6,6 +6,7 @@
 #include "app/ImagePanel.h"
 #include "app/StandAloneFrame.h"
 #include "app/StaticBitmapTransparent.h"
+#include "app/StopWindow.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "platform/FakeSystem.h"
@@ -13,6 +14,9 @@
 #include "tests/controller/ControllerTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/taskbar.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -54,11 +58,13 @@ protected:
         frame_->Show();
         Settle();
         wxTheApp->Bind(wxEVT_BUTTON, &MainWindowTest::OnStartPassedOn, this, AppId::Start);
+        wxTheApp->Bind(wxEVT_MENU, &MainWindowTest::OnStopPassedOn, this, AppId::StopMenu);
     }
 
     void TearDown() override
     {
         wxTheApp->Unbind(wxEVT_BUTTON, &MainWindowTest::OnStartPassedOn, this, AppId::Start);
+        wxTheApp->Unbind(wxEVT_MENU, &MainWindowTest::OnStopPassedOn, this, AppId::StopMenu);
         frame_->Destroy();
         Settle();
         platform::InstallSystem(nullptr);
@@ -66,6 +72,7 @@ protected:
     }
 
     void OnStartPassedOn(wxCommandEvent&) { ++starts_; }
+    void OnStopPassedOn(wxCommandEvent&) { ++stops_; }
 
     wxPoint Centre(const wxWindow& window) const
     {
@@ -77,6 +84,7 @@ protected:
     Aggregation aggregation_;
     StandAloneFrame* frame_ = nullptr;
     int starts_ = 0;
+    int stops_ = 0;
 };
 
 TEST_F(MainWindowTest, OneButtonPerGroupAndTheGroupWithoutItsScenarioCannotBeChosen)
@@ -188,6 +196,26 @@ TEST_F(MainWindowTest, StateFillsTheWindowAndTheWindowFillsTheState)
     EXPECT_TRUE(aggregation_.GetGroups()[0]->IsSelected());
     EXPECT_FALSE(aggregation_.GetGroups()[1]->IsSelected());
     EXPECT_FALSE(aggregation_.GetGroups()[2]->IsSelected());
+}
+
+TEST_F(MainWindowTest, WithoutATrayAStopWindowStandsInForItDuringTheRun)
+{
+    // The virtual display has no notification area.
+    ASSERT_FALSE(wxTaskBarIcon::IsAvailable());
+    StopWindow* stop = frame_->GetStopWindow();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->IsShown());
+
+    frame_->Hide();
+    frame_->ShowRunningTrayIcon();
+    Settle();
+    ASSERT_TRUE(stop->IsShown());
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_TRUE(screen.Contains(stop->GetScreenRect())) << "the window lies wholly on the screen";
+    ClickAt(Centre(*stop->GetStopButton()));
+    EXPECT_EQ(stops_, 1);
+    frame_->ShowIdleTrayIcon();
+    EXPECT_FALSE(stop->IsShown());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "controller/ui/WxPrompts.h"
+#include "core/ui/TextExtent.h"
 #include "tests/controller/ui/PromptTestSupport.h"
 #include "tests/support/EventLoop.h"
 
@@ -29,6 +30,11 @@ TEST(VerifyDialogTest, ShowsTheRowsAndTheirSummaryAndItsCloseIsCancel)
     ASSERT_EQ(2, list->GetItemCount());
     EXPECT_EQ("Checking...", list->GetItemText(0, 2));
     EXPECT_EQ("Internet Connection", list->GetItemText(1, 1));
+    // The longest failure text is shown whole: its column and the list hold it.
+    const wxString internet = list->GetItemText(1, 2);
+    EXPECT_GT(list->GetColumnWidth(2), TextExtent(list->GetFont(), internet).GetWidth());
+    EXPECT_GE(list->GetClientSize().GetWidth(),
+              list->GetColumnWidth(0) + list->GetColumnWidth(1) + list->GetColumnWidth(2));
     EXPECT_EQ("There are errors that must be resolved before starting the test.", dialog->GetSummary());
     EXPECT_FALSE(dialog->IsContinueEnabled());
     // Continue is disabled: the unplug notice is not shown.
@@ -47,6 +53,8 @@ TEST(VerifyDialogTest, ShowsTheRowsAndTheirSummaryAndItsCloseIsCancel)
     prompt.Close();
     EXPECT_FALSE(prompt.IsOpen());
     EXPECT_EQ(DialogResult::Cancelled, prompt.GetResult());
+    // What stood in the way outlives the window, for the cancelled run's box.
+    EXPECT_EQ("Internet Connection: " + internet, prompt.Problems());
 }
 
 TEST(VerifyDialogTest, ContinueWithTheUnplugNotice)

@@ -1,0 +1,30 @@
+#pragma once
+// Watches the link to a remote harness through the battery polling. A link
+// that goes down leaves the socket open and silent, so the loss is seen
+// when a battery request is still unanswered as the polling asks again; it
+// began when the harness was last heard from, and it ends with the next
+// message from the harness, which gives its length.
+
+#include <wx/datetime.h>
+
+class ConnectionWatch {
+public:
+    // The polling asks again at `now`: true when this begins a loss (the
+    // request before is still unanswered).
+    bool Poll(const wxDateTime& now);
+    void BatteryAnswered() { awaited_ = false; }
+    // A message of the harness arrived at `now`: the length of the loss it
+    // ends, zero when none was under way.
+    wxTimeSpan Heard(const wxDateTime& now);
+    bool IsLost() const { return lostSince_.IsValid(); }
+    const wxDateTime& GetLostSince() const { return lostSince_; }
+
+    // "2 min 17 s", or "17 s" under a minute.
+    static wxString Describe(const wxTimeSpan& span);
+
+private:
+    wxDateTime lastHeard_;
+    wxDateTime requestedAt_;
+    wxDateTime lostSince_;
+    bool awaited_ = false;
+};

@@ -1,0 +1,16 @@
+#include "core/ui/TestWindowReport.h"
+
+#include <wx/ffile.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+void ReportWindowForTest(const wxString& name, const wxWindow* window)
+{
+    wxString file;
+    if (!window || !wxGetEnv("TIDEWELL_TEST_WINDOWS", &file) || file.empty())
+        return;
+    const wxRect rect = window->GetScreenRect();
+    wxFFile out(file, "a");
+    if (out.IsOpened())
+        out.Write(wxString::Format("%s %d %d %d %d\n", name, rect.x, rect.y, rect.width, rect.height));
+}
