@@ -8,6 +8,7 @@
 #include "core/ConfigFile.h"
 #include "core/ErrorCodeTexts.h"
 #include "core/Utils.h"
+#include "platform/TestHold.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -151,6 +152,7 @@ ResumeDecision DecideResume(ControllerState& state)
         return decision;
     }
     decision.outcome = Resume::Resumed;
+    platform::HoldForTest("resumed");
     return decision;
 }
 
