@@ -4,6 +4,7 @@
 #include "app/HUD.h"
 #include "app/MsgTimerDialog.h"
 #include "app/ProjectName.h"
+#include "app/RunDisplay.h"
 #include "app/RunEnd.h"
 #include "app/StandAloneFrame.h"
 #include "app/Startup.h"
@@ -59,22 +60,6 @@ bool NamesProject(const wxArrayString& args)
             return arg.length() == 2 || arg[1] == '-' || !wxIsalpha(arg[2]);
     }
     return false;
-}
-
-wxString StateText(int state)
-{
-    switch (state) {
-    case StateId::Ready: return "Ready";
-    case StateId::Connected: return "Connected";
-    case StateId::VerifyConfig: return "Verify Configuration";
-    case StateId::Reconnect: return "Reconnecting";
-    case StateId::Running: return "Running";
-    case StateId::Battery: return "Battery";
-    case StateId::Error: return "Error";
-    case StateId::Cancel: return "Cancel";
-    case StateId::Done: return "Done";
-    default: return wxString();
-    }
 }
 
 }  // namespace
@@ -551,7 +536,7 @@ void StandAloneApp::OnControllerStart(wxTimerEvent&)
 
 void StandAloneApp::OnStateChanged(StateChangedEvent& event)
 {
-    const wxString text = StateText(event.GetState());
+    const wxString text = TrayTextOfState(event.GetState());
     if (text.empty()) {
         if (hud_)
             hud_->SlideOut();
@@ -582,11 +567,7 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
     if (event.IsProjectValid())
         hud_->SetProject(event.GetProject());
     if (event.IsScenarioValid()) {
-        wxString scenario = event.GetScenario();
-        const int retries = controller_->GetControllerState()->GetRetryCount();
-        if (retries > 0)
-            scenario << wxString::Format(" (%d %s)", retries, retries == 1 ? "retry" : "retries");
-        hud_->SetScenario(scenario);
+        hud_->SetScenario(ScenarioLine(event.GetScenario(), controller_->GetControllerState()->GetRetryCount()));
     }
     if (event.IsBatteryPercentValid())
         hud_->SetBattery(event.GetBatteryPercent(), event.IsPlugged());
