@@ -5,6 +5,7 @@
 #include "app/HudStatus.h"
 #include "app/MsgTimerDialog.h"
 #include "app/ProjectName.h"
+#include "app/RunDisplay.h"
 #include "app/RunEnd.h"
 #include "app/StandAloneFrame.h"
 #include "app/Startup.h"
@@ -75,22 +76,6 @@ bool OnTerminal()
 void PrintToTerminal(const wxString& text)
 {
     std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
-}
-
-wxString StateText(int state)
-{
-    switch (state) {
-    case StateId::Ready: return "Ready";
-    case StateId::Connected: return "Connected";
-    case StateId::VerifyConfig: return "Verify Configuration";
-    case StateId::Reconnect: return "Reconnecting";
-    case StateId::Running: return "Running";
-    case StateId::Battery: return "Battery";
-    case StateId::Error: return "Error";
-    case StateId::Cancel: return "Cancel";
-    case StateId::Done: return "Done";
-    default: return wxString();
-    }
 }
 
 }  // namespace
@@ -600,7 +585,7 @@ void StandAloneApp::OnStateChanged(StateChangedEvent& event)
     if (phase != phase_ && hud_)
         hud_->SetStatus(hudstatus::PhaseText(phase));
     phase_ = phase;
-    const wxString text = StateText(event.GetState());
+    const wxString text = TrayTextOfState(event.GetState());
     if (text.empty()) {
         if (hud_)
             hud_->SlideOut();
@@ -631,11 +616,7 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
     if (event.IsProjectValid())
         hud_->SetProject(event.GetProject());
     if (event.IsScenarioValid()) {
-        wxString scenario = event.GetScenario();
-        const int retries = controller_->GetControllerState()->GetRetryCount();
-        if (retries > 0)
-            scenario << wxString::Format(" (%d %s)", retries, retries == 1 ? "retry" : "retries");
-        hud_->SetScenario(scenario);
+        hud_->SetScenario(ScenarioLine(event.GetScenario(), controller_->GetControllerState()->GetRetryCount()));
     }
     if (event.IsBatteryPercentValid())
         hud_->SetBattery(event.GetBatteryPercent(), event.IsPlugged());

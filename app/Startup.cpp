@@ -6,6 +6,7 @@
 #include "controller/StateFileChoice.h"
 #include "core/ConfigFile.h"
 #include "core/Utils.h"
+#include "platform/TestHold.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -116,6 +117,7 @@ ResumeDecision DecideResume(ControllerState& state)
         return decision;
     }
     decision.outcome = Resume::Resumed;
+    platform::HoldForTest("resumed");
     return decision;
 }
 

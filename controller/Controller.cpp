@@ -20,6 +20,7 @@
 #include "core/Xml2Schema.h"
 #include "harness/Message.h"
 #include "harness/MessageData.h"
+#include "platform/TestHold.h"
 
 #include <wx/log.h>
 
@@ -503,6 +504,7 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             if (!lastReadingSave_.IsValid() || now - lastReadingSave_ >= wxTimeSpan::Minutes(1)) {
                 controllerState_->Save(stateFilePath_);
                 lastReadingSave_ = now;
+                platform::HoldForTest("battery-saved");
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "core/Xml2Document.h"
 #include "sysdesc/SysDesController.h"
 #include "harness/MessageData.h"
+#include "platform/TestHold.h"
 
 #include <wx/ffile.h>
 #include <wx/log.h>
@@ -217,6 +218,7 @@ bool RunningState::CreateMessageData(MeasureItem* step, MessageData& request)
         if (!SaveStateFile(kCreate) || !SaveResultsFile(kCreate))
             return false;
         Controller().FlushLog();
+        platform::HoldForTest("checkpoint-saved");
         return true;
     case MessageType::RequestCleanPrefetchFolder:
         wxLogVerbose("%s: send request to delete prefetch folder", kCreate);
@@ -285,12 +287,12 @@ int RunningState::ProcessMessage()
         return StateKey::Error;
     }
     const auto response = state.GetResponse();
-    long status = -1;
-    response->GetLong("status", status);
     if (!response || !request_ || !response->IsResponseTo(request_->GetType())) {
         Fail(2005);
         return StateKey::Error;
     }
+    long status = -1;
+    response->GetLong("status", status);
     if (state.GetDebug() && response->IsResponseTo(MessageType::RequestRunScenario))
         AppendScriptLog(*response);
     if (status != 0)

@@ -8,6 +8,7 @@
 #include "harness/ScriptExit.h"
 #include "harness/TimeScale.h"
 #include "platform/Platform.h"
+#include "platform/TestHold.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -200,6 +201,7 @@ int ActionRunScenario::Launch(bool first)
         } else {
             PostStatusMessage(script->GetName());
             foreground_[pid] = Running{script, std::move(process)};
+            platform::HoldForTest("workload-launched");
         }
         if (!script->IsBackground() && !script->IsConcurrent())
             break;

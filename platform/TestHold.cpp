@@ -14,6 +14,12 @@ namespace platform {
 
 namespace {
 
+std::mutex mutex;
+std::set<std::string> reached;
+std::set<std::string> held;
+
+// Whether the list names the moment, alone or as "<moment>@<after>" with
+// <after> already reached.
 bool Named(const char* list, const std::string& moment)
 {
     std::string names(list);
@@ -22,7 +28,9 @@ bool Named(const char* list, const std::string& moment)
         size_t end = names.find(',', start);
         if (end == std::string::npos)
             end = names.size();
-        if (names.compare(start, end - start, moment) == 0)
+        const std::string entry = names.substr(start, end - start);
+        const size_t at = entry.find('@');
+        if (entry.substr(0, at) == moment && (at == std::string::npos || reached.count(entry.substr(at + 1))))
             return true;
         start = end + 1;
     }
@@ -35,14 +43,13 @@ void HoldForTest(const char* moment)
 {
     const char* names = std::getenv("TIDEWELL_TEST_HOLD");
     const char* file = std::getenv("TIDEWELL_TEST_HOLD_FILE");
-    if (!names || !file || !*file || !Named(names, moment))
+    if (!names || !file || !*file)
         return;
-
-    static std::mutex mutex;
-    static std::set<std::string> passed;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!passed.insert(moment).second)
+        const bool hold = Named(names, moment) && held.insert(moment).second;
+        reached.insert(moment);
+        if (!hold)
             return;
     }
 

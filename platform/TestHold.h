@@ -10,7 +10,10 @@
 // to the file (atomically: the file appears whole or not at all) and stops
 // itself with SIGSTOP. The test then kills it (SIGKILL reaches a stopped
 // process) or lets it go on with SIGCONT. Each moment holds at most once per
-// process, so a test can let the program pass it.
+// process, so a test can let the program pass it. A moment named as
+// "<moment>@<after>" holds only once the program has passed <after>, so that
+// a test can catch a moment that repeats (a script started) in the part of
+// the work that another moment begins (the battery readings saved).
 
 namespace platform {
 

@@ -903,14 +903,16 @@ struct RunningTimerCase {
     std::vector<wxString> steps;
     int resentType;  // sent a second time, 0: none
     int endsIn;      // state after the timer
+    int errorCode;   // of the result when the run ends: the last answer failed with it, or (2005) there is none
 };
 
 TEST_F(ControllerTest, RunningStateTimerResendsTheStepOrProcessesTheLastAnswerAgain)
 {
     const RunningTimerCase cases[] = {
-        {"timer state 1: the step under the cursor again", 1, {kIdle}, MessageType::RequestIdle, StateId::Running},
-        {"timer state 0: the idle answer again", 0, {kIdle}, 0, StateId::Running},
-        {"timer state 2: the failed answer again", 2, {kIdle}, 0, StateId::Done},
+        {"timer state 1: the step under the cursor again", 1, {kIdle}, MessageType::RequestIdle, StateId::Running, 0},
+        {"timer state 0: the idle answer again", 0, {kIdle}, 0, StateId::Running, 0},
+        {"timer state 2: the failed answer again", 2, {kIdle}, 0, StateId::Done, 1005},
+        {"timer state 0 without any answer", 0, {kIdle}, 0, StateId::Done, 2005},
     };
     for (const RunningTimerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -921,9 +923,11 @@ TEST_F(ControllerTest, RunningStateTimerResendsTheStepOrProcessesTheLastAnswerAg
         ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::RequestIdle) == 1; }));
         testsupport::PumpFor(20);
         ASSERT_EQ(StateId::Running, controller_->GetStateId());
-        if (c.endsIn == StateId::Done) {
+        if (c.errorCode == 2005) {
+            State().SetResponse(nullptr);
+        } else if (c.errorCode != 0) {
             // A later answer that failed stands as the last response.
-            MessageData failed = Answer(MessageType::RequestIdle, 1005);
+            MessageData failed = Answer(MessageType::RequestIdle, c.errorCode);
             State().SetResponse(std::make_shared<const MessageData>(failed));
         }
         State().SetTimerState(c.timerState);
@@ -940,7 +944,7 @@ TEST_F(ControllerTest, RunningStateTimerResendsTheStepOrProcessesTheLastAnswerAg
         EXPECT_EQ(c.resentType ? 2 : 1, harness_->Count(MessageType::RequestIdle));
         EXPECT_EQ(c.endsIn, controller_->GetStateId());
         if (c.endsIn == StateId::Done)
-            EXPECT_EQ(1005, ReadResults()->GetErrorCode());
+            EXPECT_EQ(c.errorCode, ReadResults()->GetErrorCode());
         if (c.resentType)
             EXPECT_EQ(0, State().GetTimerState());
     }

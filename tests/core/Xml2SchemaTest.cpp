@@ -94,6 +94,18 @@ TEST_F(Xml2SchemaTest, MalformedLocationsAreLoggedAndCountAsNoSchema)
         << log.All();
     EXPECT_TRUE(Validates(Document("", "many")));
     EXPECT_TRUE(log.Contains("Xml2Schema::HasSchema attribute schemaLocation in state is empty")) << log.All();
+
+    // A blank followed by a tab anywhere after the separator (a tab must be
+    // written as a reference: the parser turns a literal one into a blank).
+    log.Clear();
+    for (const char* location : {"http://www.tidewell.example/2014 &#9;Test.xsd",
+                                 "http://www.tidewell.example/2014&#9; &#9;Test.xsd",
+                                 "http://www.tidewell.example/2014 Test.xsd &#9;"}) {
+        SCOPED_TRACE(location);
+        EXPECT_TRUE(Validates(Document(location, "many")));
+        EXPECT_TRUE(log.Contains("Xml2Schema::HasSchema attribute schemaLocation in state has invalid format")) << log.All();
+        log.Clear();
+    }
 }
 
 TEST_F(Xml2SchemaTest, MissingSchemaFileMakesTheDocumentInvalidSilently)

@@ -63,6 +63,7 @@ TEST_F(LoggerTest, ScoresRecordSets)
         {"two operations", {Measure(1, "250"), Measure(2, "250")}, 1000, 2, false, 2000.0},
         {"small calibration rounds half up", {Measure(1, "250"), Measure(2, "250")}, 1, 2, false, 2.0},
         {"three decimals", {Measure(1, "3")}, 1, 1, false, 333.333},
+        {"the third decimal rounds half up", {Measure(1, "3")}, 2, 1, false, 666.667},
         {"other kinds are ignored",
          {"ERROR,t,script,5,failed", Measure(1, "500"), "MEASUREMENT,t,x,2,1", "START,t"}, 1000, 1, false, 2000.0},
         {"duplicate id, strict", {Measure(7, "100"), Measure(7, "400")}, 1000, 1, false, -1.0},

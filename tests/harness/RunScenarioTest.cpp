@@ -231,6 +231,58 @@ TEST_F(RunScenarioTest, ArgumentsAreSplitWithoutAShellAndTheAddressMustBeAnIpLit
     EXPECT_FALSE(wxFileExists(installation.Path("args")));
 }
 
+// The number after `label` in the first log line that holds it; -1 when none does.
+long long LoggedNumber(const wxArrayString& lines, const wxString& label)
+{
+    for (const wxString& line : lines) {
+        const int at = line.Find(label);
+        long long value = 0;
+        if (at != wxNOT_FOUND && line.Mid(at + label.length()).Trim(false).ToLongLong(&value))
+            return value;
+    }
+    return -1;
+}
+
+TEST_F(RunScenarioTest, APauseLastsUntilTheScaledIdleTimeLessTheTimeSpent)
+{
+    // Idle until 60000 ms at a multiplier of 1.5, at a time scale of 0.01:
+    // 900 ms from the start of the section, less the 300 ms or more that the
+    // script took. Too small a multiplier leaves no time for a pause.
+    SetTimeScale(0.01);
+    const wxString slow = installation.AddScript("Slow", "sleep 0.3");
+    const wxString scenario = installation.SignedScenario("<scripts><script>" + slow +
+                                                          "</script><idle time=\"60000\"/><script>/bin/true</script></scripts>");
+    const struct {
+        double multiplier;
+        bool pauses;
+    } cases[] = {{1.5, true}, {0.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.multiplier);
+        testsupport::LogCapture log;
+        MessageData request = RunRequest(scenario, "scripts");
+        request.SetDouble("idlemult", c.multiplier);
+        rig.Send(request);
+        const MessageData answer = rig.Await(kRunAnswer, kSectionBoundMs);
+        ASSERT_EQ(StatusOf(answer), 0) << TextOf(answer, "errormessage");
+        const long long spent = LoggedNumber(log.Texts(), ": Ta:");
+        const long long pause = LoggedNumber(log.Texts(), ": Ti:");
+        ASSERT_GE(spent, 300) << log.All();
+        EXPECT_EQ(pause, static_cast<long long>(60000 * c.multiplier * 0.01) - spent) << log.All();
+        if (c.pauses) {
+            ASSERT_GT(pause, 0);
+            EXPECT_TRUE(log.Contains(wxString::Format("Pausing for (60000 * 1.50) - %lld = %lld milliseconds", spent,
+                                                      pause)))
+                << log.All();
+            // Whole seconds, cut: under a second shows 0.
+            EXPECT_EQ(rig.CountStatus(wxString::Format("Pause %lld sec", pause / 1000)), 1);
+            EXPECT_EQ(rig.CountStatus("Pause "), 1);
+        } else {
+            EXPECT_TRUE(log.Contains("Pause duration <= 0, Launching next script...")) << log.All();
+            EXPECT_FALSE(rig.SawStatus("Pause "));
+        }
+    }
+}
+
 TEST_F(RunScenarioTest, ALongPauseOnAConnectedStandbyMachineEndsInStandby)
 {
     // 600000 ms at a scale of 0.005: 1500 ms of idle, then 1 s of standby

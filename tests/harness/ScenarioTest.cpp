@@ -217,6 +217,20 @@ TEST_F(ScenarioTest, AFailurePartWayRestoresWhatWasDecrypted)
     }
 }
 
+TEST_F(ScenarioTest, AFailedDecryptionRestoresTheFilesMovedAsideForIt)
+{
+    // Without the keys each file is moved aside and then fails to decrypt.
+    ASSERT_TRUE(wxRemoveFile(installation.Path("Config/keys")));
+    const auto before = installation.Digests();
+    testsupport::LogCapture log;
+    wxArrayString paths;
+    paths.push_back(kDocument);
+    paths.push_back(kTable);
+    EXPECT_FALSE(Scenario::DecryptFiles(paths));
+    EXPECT_TRUE(log.Contains("could not decrypt")) << log.All();
+    EXPECT_EQ(installation.Digests(), before);
+}
+
 TEST_F(ScenarioTest, OnlyPathsBelowTheInstallationAreUsed)
 {
     const fs::path root = installation.Root().utf8_string();
