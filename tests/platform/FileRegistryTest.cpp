@@ -145,10 +145,9 @@ TEST_F(FileRegistryTest, RunValuesBecomeAutostartEntries)
 
 TEST_F(FileRegistryTest, TwoProgramsWritingAtOnceLoseNoChange)
 {
-    // Each program (a child of this test) writes its own 300 values; every
-    // write rereads the store, so each must wait for the other's save. (The
-    // cost grows with the square of the count: each write reads them all.)
-    constexpr int kWrites = 300;
+    // Each program (a child of this test) writes its own thousand values;
+    // every write rereads the store, so each must wait for the other's save.
+    constexpr int kWrites = 1000;
     const char* const writers[] = {"a", "b"};
     // In memory where there is such a folder: the saves' flushes to the disk
     // would only make the test slow.
