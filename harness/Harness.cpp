@@ -3,6 +3,7 @@
 #include "core/ErrorCodeTexts.h"
 #include "core/Xml2Schema.h"
 #include "harness/ActionFactory.h"
+#include "harness/BatteryInfo.h"
 #include "harness/MessageType.h"
 #include "harness/PowerActions.h"
 #include "platform/Platform.h"
@@ -223,7 +224,7 @@ void Harness::ProcessBatteryStatus(const MessageData& request)
     MessageData answer(request.GetType());
     const platform::PowerReport report = platform::Power().Query();
     const bool plugged = report.acLineStatus == 1 || report.onAc;
-    answer.SetDouble("percent", report.Level());
+    WriteCharge(answer, "percent", report.Level());
     answer.SetBool("plugged", plugged);
     answer.SetBool("battery", report.HasBattery());
     answer.SetInt("status", 0);
@@ -319,11 +320,12 @@ void Harness::OnStatus(StatusEvent& event)
 void Harness::OnSuspendAnnounced()
 {
     const platform::PowerReport report = platform::Power().Query();
-    const double level = report.Level();
+    const std::optional<double> level = report.Level();
     wxLogVerbose("%s: system is suspending operation", "Harness::OnSuspendAnnounced");
-    if (report.HasBattery()) {
-        wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", level);
-        if (level < kShutdownLevel) {
+    // A charge that cannot be read is not taken for a spent battery.
+    if (level) {
+        wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", *level);
+        if (*level < kShutdownLevel) {
             wxLogMessage("%s: shutting down the system", "Harness::OnSuspendAnnounced");
             if (platform::Power().PowerOff()) {
                 HaltCurrent();
