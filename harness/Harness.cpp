@@ -4,6 +4,7 @@
 #include "core/Xml2Schema.h"
 #include "harness/ActionFactory.h"
 #include "harness/BatteryInfo.h"
+#include "harness/MessageFrame.h"
 #include "harness/MessageType.h"
 #include "harness/PowerActions.h"
 #include "platform/Platform.h"
@@ -16,6 +17,7 @@ namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 // Error codes the Harness raises itself.
+constexpr int kUnknownHarnessError = 1000;
 constexpr int kBatteryStatusError = 1016;
 constexpr int kAcDuringBatteryRun = 1017;
 constexpr int kSleptDuringBatteryRun = 1018;
@@ -285,6 +287,14 @@ void Harness::OnActionDone(wxThreadEvent& event)
     }
     MessageData response(MessageData::ResponseType(current_->GetType()));
     ProcessResponseMsg(response);
+    if (!messageframe::Fits(response)) {
+        // The controller would refuse it and lose its connection with it.
+        wxLogError("%s: the answer of type %d is longer than %u bytes; it is sent as a failure",
+                   "Harness::OnActionDone", response.GetType(), messageframe::kMaxTextBytes);
+        response = MessageData(response.GetType());
+        response.SetInt("status", kUnknownHarnessError);
+        response.SetString("errormessage", ErrorCodeTexts().GetText(kUnknownHarnessError));
+    }
     SendToController(response, true, "Harness::OnActionDone");
     FinishAction();
 }
