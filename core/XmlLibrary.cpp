@@ -84,6 +84,23 @@ xmlParserInputPtr LocalOnlyLoader(const char* url, const char* id, xmlParserCtxt
     return defaultLoader(url, id, context);
 }
 
+// A record of the library: where it arose and why, never the line of the
+// document it arose in (which the generic messages quote with a caret under
+// it), since the document may be any file, a secret one too.
+void StructuredMessage(void*, xmlErrorPtr error)
+{
+    if (error == nullptr || error->message == nullptr)
+        return;
+    wxString reason = wxString::FromUTF8(error->message);
+    if (reason.empty())
+        reason = wxString(error->message, wxConvISO8859_1);
+    reason.Trim();
+    if (error->file != nullptr)
+        wxLogVerbose("%s:%d: %s", wxString::FromUTF8(error->file), error->line, reason);
+    else
+        wxLogVerbose("XML: %s", reason);
+}
+
 }  // namespace
 
 namespace xmllibrary {
@@ -96,8 +113,10 @@ void Initialise()
         defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(LocalOnlyLoader);
         xmlThrDefSetGenericErrorFunc(nullptr, GenericMessage);
+        xmlThrDefSetStructuredErrorFunc(nullptr, StructuredMessage);
     });
     xmlSetGenericErrorFunc(nullptr, GenericMessage);
+    xmlSetStructuredErrorFunc(nullptr, StructuredMessage);
 }
 
 void SchemaMessage(void*, const char* format, ...)

@@ -5,8 +5,9 @@ namespace xmllibrary {
 
 // Initialises the parser once per process, refuses external resources that
 // are not local files (no network access ever), and routes the library's
-// generic error messages of the calling thread (and of threads started
-// later) to the log at verbose level, one line per record. Cheap to call again.
+// error messages of the calling thread (and of threads started later) to the
+// log at verbose level, one line per record: the file, the line and the
+// reason, never the document's text. Cheap to call again.
 void Initialise();
 
 // The libxml2 error callback for schema parsing and validation: collects the
