@@ -34,16 +34,22 @@ size_t WriteFrame(wxSocketBase& socket, const std::string& frame)
     return written;
 }
 
-// Whether what was sent waits for the peer beyond the bound, or the system
-// has no room for more: the peer does not read.
-bool AnswersPileUp(wxSocketBase& socket)
+enum class Reader { kReads, kDoesNotRead, kGone };
+
+// Whether the peer takes what it is sent: it does not when that waits for it
+// beyond the bound or the system has no room for more; it is gone when the
+// connection was reset (a peer that leaves with bytes unread resets it).
+Reader ReaderState(wxSocketBase& socket)
 {
     const int fd = static_cast<int>(socket.GetSocket());
-    int unsent = 0;
-    if (ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent > kMaxUnsentBytes)
-        return true;
     pollfd ready{fd, POLLOUT, 0};
-    return poll(&ready, 1, 0) == 0;
+    const int readyCount = poll(&ready, 1, 0);
+    if (readyCount == 1 && (ready.revents & (POLLERR | POLLHUP)) != 0)
+        return Reader::kGone;
+    int unsent = 0;
+    if (readyCount == 0 || (ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent > kMaxUnsentBytes))
+        return Reader::kDoesNotRead;
+    return Reader::kReads;
 }
 
 }  // namespace
@@ -310,7 +316,13 @@ size_t SocketMessage::ReadServed()
         served.readDeferred = true;
         return 0;
     }
-    if (AnswersPileUp(*served.socket)) {
+    const Reader reader = ReaderState(*served.socket);
+    if (reader == Reader::kGone) {
+        wxLogVerbose("%s: %s reset its connection", "SocketMessage::ReadServed", served.peer);
+        MarkServedLost();
+        return 0;
+    }
+    if (reader == Reader::kDoesNotRead) {
         if (!served.held)
             wxLogWarning("%s: %s does not read what it is sent; it is not read either until it does",
                          "SocketMessage::ReadServed", served.peer);

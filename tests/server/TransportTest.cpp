@@ -249,6 +249,30 @@ TEST_F(HarnessServerTest, AControllerThatSendsWithoutReadingIsNoLongerReadUntilI
     EXPECT_EQ(peer.Messages().back().GetType(), 0x2019);
 }
 
+TEST_F(HarnessServerTest, AControllerThatLeavesWhileNotReadIsClosedAndTheNextServed)
+{
+    Listen();
+    auto peer = std::make_unique<RawPeer>(port);
+    ASSERT_TRUE(WaitForConnections(1));
+    const std::string burst = [] {
+        std::string frames;
+        for (int i = 0; i < 4096; ++i)
+            frames += FrameOf(OptionsRequest());
+        return frames;
+    }();
+    ASSERT_TRUE(PumpUntil([&] {
+        peer->SendSome(burst);
+        return log.Contains("does not read what it is sent");
+    })) << log.All();
+    peer.reset();
+    ASSERT_TRUE(WaitForConnections(0)) << log.All();
+
+    Controller next(port);
+    ASSERT_TRUE(next.transport.Connect());
+    ASSERT_TRUE(next.transport.Send(OptionsRequest(), true, 0));
+    ASSERT_TRUE(next.WaitForMessages(1)) << log.All();
+}
+
 TEST_F(HarnessServerTest, TheControllerRefusesAnAnswerLongerThanAnyAtItsHeader)
 {
     // A hostile server: a plain listening socket that announces more than
