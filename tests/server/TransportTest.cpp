@@ -418,9 +418,14 @@ TEST_F(HarnessServerTest, ABurstOfConnectionsBeyondTheWaitingCapIsRefusedAndTheS
 TEST_F(HarnessServerTest, WithoutFreeDescriptorsTheListenerRestsAndAcceptsAgainLater)
 {
     Listen();
-    // The event loop makes its own descriptors the first time it runs.
+    // The event loop makes its own descriptors the first time it runs. One
+    // connection is accepted while descriptors are free: a sanitizer checks
+    // a call in full only the first time, through a pipe and its option
+    // files, and without descriptors it would take that call for a fault.
     PumpFor(10);
     std::list<RawPeer> pending;
+    pending.emplace_back(port);
+    ASSERT_TRUE(WaitForConnections(1));
     for (int i = 0; i < 3; ++i)
         pending.emplace_back(port);
 
@@ -441,7 +446,7 @@ TEST_F(HarnessServerTest, WithoutFreeDescriptorsTheListenerRestsAndAcceptsAgainL
     EXPECT_GE(failedWhileExhausted, 1) << log.All();
     EXPECT_LE(failedWhileExhausted, 20) << log.All();
     EXPECT_TRUE(log.Contains("a connection cannot be accepted")) << log.All();
-    ASSERT_TRUE(PumpUntil([&] { return server->GetCount() == 3; }, 30000)) << log.All();
+    ASSERT_TRUE(PumpUntil([&] { return server->GetCount() == 4; }, 30000)) << log.All();
     EXPECT_TRUE(log.Contains("accepting connections again")) << log.All();
     EXPECT_EQ(server->FailedAccepts(), 0);
 }
