@@ -44,12 +44,6 @@ PendingLine& GenericLine()
     return line;
 }
 
-PendingLine& SchemaLine()
-{
-    static PendingLine line;
-    return line;
-}
-
 void GenericMessage(void*, const char* format, ...)
 {
     va_list args;
@@ -84,23 +78,6 @@ xmlParserInputPtr LocalOnlyLoader(const char* url, const char* id, xmlParserCtxt
     return defaultLoader(url, id, context);
 }
 
-// A record of the library: where it arose and why, never the line of the
-// document it arose in (which the generic messages quote with a caret under
-// it), since the document may be any file, a secret one too.
-void StructuredMessage(void*, xmlErrorPtr error)
-{
-    if (error == nullptr || error->message == nullptr)
-        return;
-    wxString reason = wxString::FromUTF8(error->message);
-    if (reason.empty())
-        reason = wxString(error->message, wxConvISO8859_1);
-    reason.Trim();
-    if (error->file != nullptr)
-        wxLogVerbose("%s:%d: %s", wxString::FromUTF8(error->file), error->line, reason);
-    else
-        wxLogVerbose("XML: %s", reason);
-}
-
 }  // namespace
 
 namespace xmllibrary {
@@ -113,18 +90,24 @@ void Initialise()
         defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(LocalOnlyLoader);
         xmlThrDefSetGenericErrorFunc(nullptr, GenericMessage);
-        xmlThrDefSetStructuredErrorFunc(nullptr, StructuredMessage);
+        xmlThrDefSetStructuredErrorFunc(nullptr, ErrorMessage);
     });
     xmlSetGenericErrorFunc(nullptr, GenericMessage);
-    xmlSetStructuredErrorFunc(nullptr, StructuredMessage);
+    xmlSetStructuredErrorFunc(nullptr, ErrorMessage);
 }
 
-void SchemaMessage(void*, const char* format, ...)
+void ErrorMessage(void*, xmlErrorPtr error)
 {
-    va_list args;
-    va_start(args, format);
-    SchemaLine().Append(format, args);
-    va_end(args);
+    if (error == nullptr || error->message == nullptr)
+        return;
+    wxString reason = wxString::FromUTF8(error->message);
+    if (reason.empty())
+        reason = wxString(error->message, wxConvISO8859_1);
+    reason.Trim();
+    if (error->file != nullptr)
+        wxLogVerbose("%s:%d: %s", wxString::FromUTF8(error->file), error->line, reason);
+    else
+        wxLogVerbose("XML: %s", reason);
 }
 
 }  // namespace xmllibrary

@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide set-up of libxml2 shared by documents and schemas.
 
+#include <libxml/xmlerror.h>
+
 namespace xmllibrary {
 
 // Initialises the parser once per process, refuses external resources that
@@ -10,8 +12,10 @@ namespace xmllibrary {
 // reason, never the document's text. Cheap to call again.
 void Initialise();
 
-// The libxml2 error callback for schema parsing and validation: collects the
-// message pieces of its own pending line and logs each line at verbose level.
-void SchemaMessage(void* context, const char* format, ...);
+// The libxml2 error callback (for parsing, schemas and validation): logs
+// where a record arose and why at verbose level, never the line of the
+// document it arose in, which the library's generic messages quote (the
+// document may be any file, a secret one too).
+void ErrorMessage(void* context, xmlErrorPtr error);
 
 }  // namespace xmllibrary
