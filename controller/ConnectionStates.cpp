@@ -58,17 +58,20 @@ int ConnectedState::ProcessMessage()
         double percent = 0.0;
         bool plugged = false;
         bool battery = false;
-        response->GetDouble("percent", percent);
+        const bool known = response->GetDouble("percent", percent);
         response->GetBool("plugged", plugged);
         response->GetBool("battery", battery);
         if (!battery) {
             percent = 0.0;
             plugged = true;
         }
-        StatusEvent event;
-        event.SetBattery(percent, plugged);
-        if (wxEvtHandler* owner = Controller().GetOwner())
-            owner->ProcessEvent(event);
+        // A battery whose charge cannot be read shows nothing rather than 0.
+        if (known || !battery) {
+            StatusEvent event;
+            event.SetBattery(percent, plugged);
+            if (wxEvtHandler* owner = Controller().GetOwner())
+                owner->ProcessEvent(event);
+        }
         return StateKey::VerifyConfig;
     }
     wxLogVerbose("%s: unexpected response message data", where);

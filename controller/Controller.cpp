@@ -474,7 +474,7 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
     long status = 0;
     double percent = 0.0;
     message.GetLong("status", status);
-    message.GetDouble("percent", percent);
+    const bool known = message.GetDouble("percent", percent);
     const bool plugged = Flag(message, "plugged");
     watch_.BatteryAnswered();
     if (status != 0) {
@@ -482,7 +482,12 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
         controllerState_->SetErrorCode(static_cast<int>(status));
         StopBatteryTimer();
     }
-    if (controllerState_->GetBattery() && Flag(message, "battery")) {
+    if (!known && Flag(message, "battery")) {
+        // An unreadable charge is no reading: taken as 0 it would end the
+        // run at once and fix a battery life that was never measured.
+        wxLogMessage("%s: the battery's charge could not be read; reading skipped",
+                     "Controller::ProcessResponseMessage");
+    } else if (controllerState_->GetBattery() && Flag(message, "battery")) {
         const wxDateTime now = clock_->Now();
         const int minutes = MinutesBetween(controllerState_->GetStartTimestamp(), now);
         wxLogVerbose("%s", wxString::Format("Timestamp: %d  Battery reading: %f", minutes, percent));
@@ -508,11 +513,13 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             }
         }
     }
-    batteryLevel_ = percent;
-    StatusEvent event;
-    event.SetBattery(percent, plugged);
-    if (GetOwner())
-        GetOwner()->ProcessEvent(event);
+    if (known) {
+        batteryLevel_ = percent;
+        StatusEvent event;
+        event.SetBattery(percent, plugged);
+        if (GetOwner())
+            GetOwner()->ProcessEvent(event);
+    }
     if (status != 0 && EndsUnawaitedRun())
         Transition(StateKey::Error);
 }

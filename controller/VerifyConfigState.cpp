@@ -181,7 +181,7 @@ int VerifyConfigState::ProcessBatteryCondition(const MessageData& response)
     response.GetInt("batterycount", count);
     response.GetBool("plugged", plugged);
     response.GetBool("battery", battery);
-    response.GetDouble("overallpercent", overall);
+    const bool overallKnown = response.GetDouble("overallpercent", overall);
     const bool batteryRun = State().GetBattery();
     if (batteryRun && !battery) {
         const wxString text = "No battery in the system";
@@ -193,15 +193,17 @@ int VerifyConfigState::ProcessBatteryCondition(const MessageData& response)
         SetRow("AC Power", VerifyStatus::Warning, "AC power is unplugged");
     else if (prompting_)
         Controller().GetVerifyPrompt().RemoveItem("AC Power");
-    StatusEvent event;
-    event.SetBattery(overall, plugged);
-    if (wxEvtHandler* owner = Controller().GetOwner())
-        owner->ProcessEvent(event);
+    if (overallKnown) {
+        StatusEvent event;
+        event.SetBattery(overall, plugged);
+        if (wxEvtHandler* owner = Controller().GetOwner())
+            owner->ProcessEvent(event);
+    }
 
     for (int i = 1; i <= count; ++i) {
         double fraction = 0.0;
         double wear = 0.0;
-        response.GetDouble(wxString::Format("%s%d", "percent", i), fraction);
+        const bool chargeKnown = response.GetDouble(wxString::Format("%s%d", "percent", i), fraction);
         response.GetDouble(wxString::Format("%s%d", "wear", i), wear);
         const int charge = static_cast<int>(fraction * 100.0 + 0.5);
         const int health = static_cast<int>((1.0 - wear) * 100.0 + 0.5);
@@ -212,7 +214,10 @@ int VerifyConfigState::ProcessBatteryCondition(const MessageData& response)
             count == 1
                 ? HealthRow()
                 : wxString::Format(TextInUiLanguage("Battery %d Health", "Batterie %d Gesundheit", "电池 %d 运行状况"), i);
-        if (charge >= 100) {
+        if (!chargeKnown) {
+            SetRow(chargeRow, VerifyStatus::Warning,
+                   TextInUiLanguage("Battery charge unknown", "Batterieaufladung unbekannt", "电池电量未知"));
+        } else if (charge >= 100) {
             SetRow(chargeRow, VerifyStatus::Pass, "Battery charge 100%");
         } else {
             SetRow(chargeRow, VerifyStatus::Warning,

@@ -184,7 +184,7 @@ bool Xml2Schema::ValidateFile(const wxString& schemaPath)
     const std::unique_ptr<xmlSchemaParserCtxt, SchemaParserFree> parser(xmlSchemaNewDocParserCtxt(schemaDoc.get()));
     if (!parser)
         return false;
-    xmlSchemaSetParserErrors(parser.get(), xmllibrary::SchemaMessage, xmllibrary::SchemaMessage, nullptr);
+    xmlSchemaSetParserStructuredErrors(parser.get(), xmllibrary::ErrorMessage, nullptr);
     const std::unique_ptr<xmlSchema, SchemaFree> schema(xmlSchemaParse(parser.get()));
     if (!schema)
         return false;
@@ -197,7 +197,7 @@ bool Xml2Schema::RunValidation(xmlSchemaPtr schema)
     const std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> validator(xmlSchemaNewValidCtxt(schema));
     if (!validator || document_.GetRaw() == nullptr)
         return false;
-    xmlSchemaSetValidErrors(validator.get(), xmllibrary::SchemaMessage, xmllibrary::SchemaMessage, nullptr);
+    xmlSchemaSetValidStructuredErrors(validator.get(), xmllibrary::ErrorMessage, nullptr);
     valid_ = xmlSchemaValidateDoc(validator.get(), document_.GetRaw()) == 0;
     return valid_;
 }

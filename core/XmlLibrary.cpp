@@ -44,12 +44,6 @@ PendingLine& GenericLine()
     return line;
 }
 
-PendingLine& SchemaLine()
-{
-    static PendingLine line;
-    return line;
-}
-
 void GenericMessage(void*, const char* format, ...)
 {
     va_list args;
@@ -96,16 +90,24 @@ void Initialise()
         defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(LocalOnlyLoader);
         xmlThrDefSetGenericErrorFunc(nullptr, GenericMessage);
+        xmlThrDefSetStructuredErrorFunc(nullptr, ErrorMessage);
     });
     xmlSetGenericErrorFunc(nullptr, GenericMessage);
+    xmlSetStructuredErrorFunc(nullptr, ErrorMessage);
 }
 
-void SchemaMessage(void*, const char* format, ...)
+void ErrorMessage(void*, xmlErrorPtr error)
 {
-    va_list args;
-    va_start(args, format);
-    SchemaLine().Append(format, args);
-    va_end(args);
+    if (error == nullptr || error->message == nullptr)
+        return;
+    wxString reason = wxString::FromUTF8(error->message);
+    if (reason.empty())
+        reason = wxString(error->message, wxConvISO8859_1);
+    reason.Trim();
+    if (error->file != nullptr)
+        wxLogVerbose("%s:%d: %s", wxString::FromUTF8(error->file), error->line, reason);
+    else
+        wxLogVerbose("XML: %s", reason);
 }
 
 }  // namespace xmllibrary

@@ -11,10 +11,10 @@ void ActionGetBatteryCondition::WriteResponse(MessageData& response)
     const BatteryInfo batteries = batteries_ ? *batteries_ : BatteryInfo();
     response.SetBool("plugged", batteries.IsOnAC());
     response.SetBool("battery", batteries.HasBattery());
-    response.SetDouble("overallpercent", batteries.GetChargeRatio(0));
+    WriteCharge(response, "overallpercent", batteries.GetChargeRatio(0));
     response.SetInt("batterycount", static_cast<int>(batteries.GetCount()));
     for (size_t i = 1; i <= batteries.GetCount(); ++i) {
-        response.SetDouble(wxString::Format("%s%zu", "percent", i), batteries.GetChargeRatio(i));
+        WriteCharge(response, wxString::Format("%s%zu", "percent", i), batteries.GetChargeRatio(i));
         response.SetDouble(wxString::Format("%s%zu", "wear", i), batteries.GetWear(i));
     }
 }

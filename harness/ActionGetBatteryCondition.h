@@ -1,7 +1,8 @@
 #pragma once
 // Answers per battery the charge ratio and the wear, for the configuration
 // check before a battery run: "plugged", "battery", "overallpercent",
-// "batterycount" and, for battery i from 1, "percent<i>" and "wear<i>".
+// "batterycount" and, for battery i from 1, "percent<i>" and "wear<i>". A
+// charge that is unknown is left out.
 
 #include "harness/Action.h"
 #include "harness/BatteryInfo.h"

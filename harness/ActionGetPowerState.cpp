@@ -24,7 +24,7 @@ void ActionGetPowerState::ReadOptions(const MessageData& request)
 void ActionGetPowerState::WriteResponse(MessageData& response)
 {
     ActionNormal::WriteResponse(response);
-    response.SetDouble("percent", percent_);
+    WriteCharge(response, "percent", percent_);
     response.SetBool("plugged", plugged_);
     response.SetBool("battery", battery_);
 }
@@ -60,7 +60,8 @@ void ActionGetPowerState::StartPollTimer()
 
 void ActionGetPowerState::OnTimerDone(wxTimerEvent&)
 {
-    PostBattery(percent_, plugged_);
+    if (percent_)
+        PostBattery(*percent_, plugged_);
     if (plugged_) {
         DoWork();
         StartPollTimer();

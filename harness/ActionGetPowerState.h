@@ -1,5 +1,6 @@
 #pragma once
-// Answers the charge over all batteries ("percent"), whether the machine runs
+// Answers the charge over all batteries ("percent", left out when unknown),
+// whether the machine runs
 // on external power ("plugged") and whether it has a battery ("battery").
 // With "waitforunplug" it polls once a second and answers only once a poll
 // has seen the machine unplugged, or when it is halted; meanwhile it reports
@@ -8,6 +9,7 @@
 #include "harness/Action.h"
 
 #include <memory>
+#include <optional>
 
 class ActionGetPowerState : public ActionNormal {
 public:
@@ -31,7 +33,7 @@ private:
     void EndWait();
 
     bool waitForUnplug_ = false;
-    double percent_ = 0.0;
+    std::optional<double> percent_;
     bool plugged_ = false;
     bool battery_ = false;
     std::unique_ptr<wxTimer> pollTimer_;

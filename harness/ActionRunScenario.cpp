@@ -5,6 +5,7 @@
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
 #include "harness/Dimming.h"
+#include "harness/MessageFrame.h"
 #include "harness/ScriptExit.h"
 #include "harness/TimeScale.h"
 #include "platform/Platform.h"
@@ -48,6 +49,25 @@ long long BootSeconds()
 int ClampToInt(long long value)
 {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The last records that fit in kMaxScenarioLogBytes, after a line that counts
+// the ones left out: a scenario's answer stays within what the controller
+// reads.
+wxString LastRecords(const wxArrayString& records)
+{
+    size_t bytes = 0;
+    size_t first = records.size();
+    while (first > 0 && bytes + records[first - 1].utf8_str().length() + 1 <= messageframe::kMaxScenarioLogBytes) {
+        --first;
+        bytes += records[first].utf8_str().length() + 1;
+    }
+    wxArrayString kept;
+    if (first > 0)
+        kept.Add(wxString::Format("(%zu earlier records left out)", first));
+    for (size_t i = first; i < records.size(); ++i)
+        kept.Add(records[i]);
+    return JoinLines(kept);
 }
 
 }  // namespace
@@ -111,8 +131,9 @@ void ActionRunScenario::WriteResponse(MessageData& response)
     response.SetLong("scriptcount", scriptCount_);
     response.SetDouble("score", !scenario_ || scenario_->GetOpCount() <= 0 ? -1.0 : score_);
     if (debug_)
-        response.SetString("log", JoinLines(logger_->GetLogArray(wxString())));
+        response.SetString("log", LastRecords(logger_->GetLogArray(wxString())));
 }
+
 
 void ActionRunScenario::DoWork()
 {

@@ -32,10 +32,10 @@ bool BatteryInfo::Exists(size_t index, const char* caller) const
     return false;
 }
 
-double BatteryInfo::GetChargeRatio(size_t index) const
+std::optional<double> BatteryInfo::GetChargeRatio(size_t index) const
 {
     if (!Exists(index, "BatteryInfo::GetChargeRatio"))
-        return 0.0;
+        return std::nullopt;
     return index == 0 ? report_.Level() : report_.batteries[index - 1].Charge();
 }
 
@@ -59,4 +59,10 @@ double BatteryInfo::GetWear(size_t index) const
     }
     wxLogVerbose("Battery Wear: %.2f - %.2f / %.2f", designed, fullCharged, designed);
     return Wear(designed, fullCharged);
+}
+
+void WriteCharge(MessageData& message, const wxString& key, std::optional<double> charge)
+{
+    if (charge)
+        message.SetDouble(key, *charge);
 }

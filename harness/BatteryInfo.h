@@ -4,10 +4,15 @@
 // and per battery (counted from 1; 0 means all of them) the charge ratio and
 // the wear. Each refresh asks the platform afresh, so one object can be
 // refreshed again and again. Use it on the GUI thread.
+//
+// A charge that cannot be read is unknown, never 0: messages carry it by
+// leaving its key out, and their readers skip the reading.
 
+#include "harness/MessageData.h"
 #include "platform/Platform.h"
 
 #include <cstddef>
+#include <optional>
 
 class BatteryInfo {
 public:
@@ -24,9 +29,9 @@ public:
     size_t GetCount() const { return report_.batteries.size(); }
 
     // What the battery holds over what it holds when full (index 0: over all
-    // batteries); 0 when unknown. An index above the count is refused with
-    // an error and answers 0.
-    double GetChargeRatio(size_t index) const;
+    // batteries whose charge is known); none when unknown. An index above
+    // the count is refused with an error and answers none.
+    std::optional<double> GetChargeRatio(size_t index) const;
     // The share of the designed capacity that the battery (index 0: all
     // batteries together) has lost, never below 0; 0 when the designed
     // capacity is unknown. An index above the count is refused as above.
@@ -39,3 +44,6 @@ private:
     bool valid_ = false;
     bool onAc_ = true;
 };
+
+// Sets `key` to the charge, or leaves it out when the charge is unknown.
+void WriteCharge(MessageData& message, const wxString& key, std::optional<double> charge);

@@ -3,6 +3,8 @@
 #include "core/ErrorCodeTexts.h"
 #include "core/Xml2Schema.h"
 #include "harness/ActionFactory.h"
+#include "harness/BatteryInfo.h"
+#include "harness/MessageFrame.h"
 #include "harness/MessageType.h"
 #include "harness/PowerActions.h"
 #include "platform/Platform.h"
@@ -15,6 +17,7 @@ namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 // Error codes the Harness raises itself.
+constexpr int kUnknownHarnessError = 1000;
 constexpr int kBatteryStatusError = 1016;
 constexpr int kAcDuringBatteryRun = 1017;
 constexpr int kSleptDuringBatteryRun = 1018;
@@ -223,7 +226,7 @@ void Harness::ProcessBatteryStatus(const MessageData& request)
     MessageData answer(request.GetType());
     const platform::PowerReport report = platform::Power().Query();
     const bool plugged = report.acLineStatus == 1 || report.onAc;
-    answer.SetDouble("percent", report.Level());
+    WriteCharge(answer, "percent", report.Level());
     answer.SetBool("plugged", plugged);
     answer.SetBool("battery", report.HasBattery());
     answer.SetInt("status", 0);
@@ -284,6 +287,14 @@ void Harness::OnActionDone(wxThreadEvent& event)
     }
     MessageData response(MessageData::ResponseType(current_->GetType()));
     ProcessResponseMsg(response);
+    if (!messageframe::Fits(response)) {
+        // The controller would refuse it and lose its connection with it.
+        wxLogError("%s: the answer of type %d is longer than %u bytes; it is sent as a failure",
+                   "Harness::OnActionDone", response.GetType(), messageframe::kMaxTextBytes);
+        response = MessageData(response.GetType());
+        response.SetInt("status", kUnknownHarnessError);
+        response.SetString("errormessage", ErrorCodeTexts().GetText(kUnknownHarnessError));
+    }
     SendToController(response, true, "Harness::OnActionDone");
     FinishAction();
 }
@@ -319,11 +330,12 @@ void Harness::OnStatus(StatusEvent& event)
 void Harness::OnSuspendAnnounced()
 {
     const platform::PowerReport report = platform::Power().Query();
-    const double level = report.Level();
+    const std::optional<double> level = report.Level();
     wxLogVerbose("%s: system is suspending operation", "Harness::OnSuspendAnnounced");
-    if (report.HasBattery()) {
-        wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", level);
-        if (level < kShutdownLevel) {
+    // A charge that cannot be read is not taken for a spent battery.
+    if (level) {
+        wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", *level);
+        if (*level < kShutdownLevel) {
             wxLogMessage("%s: shutting down the system", "Harness::OnSuspendAnnounced");
             if (platform::Power().PowerOff()) {
                 HaltCurrent();

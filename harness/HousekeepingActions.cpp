@@ -1,6 +1,7 @@
 #include "harness/HousekeepingActions.h"
 
 #include "core/Utils.h"
+#include "harness/MessageFrame.h"
 #include "platform/MachineSettings.h"
 #include "platform/Platform.h"
 
@@ -27,6 +28,13 @@ void ActionScreenCapture::DoWork()
     wxString error;
     if (!platform::ScreenCapture().Capture(screen, error)) {
         wxLogWarning("%s: cannot capture the screen: %s", "ActionScreenCapture::DoWork", error);
+        SetStatus(1);
+        return;
+    }
+    if (screen.jpeg.size() > messageframe::kMaxCaptureBytes) {
+        wxLogWarning("%s: the capture of the %dx%d screen takes %zu bytes, more than %u; not sent",
+                     "ActionScreenCapture::DoWork", screen.width, screen.height, screen.jpeg.size(),
+                     messageframe::kMaxCaptureBytes);
         SetStatus(1);
         return;
     }

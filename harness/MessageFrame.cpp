@@ -1,6 +1,7 @@
 #include "harness/MessageFrame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -32,6 +33,13 @@ bool Encode(const MessageData& payload, std::string& frame)
     return true;
 }
 
+bool Fits(const MessageData& payload)
+{
+    wxString text;
+    payload.ToString(text);
+    return text.utf8_str().length() <= kMaxTextBytes;
+}
+
 bool Decode(const std::string& bytes, MessageData& payload, wxString& problem)
 {
     const size_t end = bytes.find('\0');
@@ -52,9 +60,16 @@ bool Decode(const std::string& bytes, MessageData& payload, wxString& problem)
 
 bool FrameAssembler::Feed(const char* data, size_t size)
 {
+    FeedUntil(data, size, SIZE_MAX);
+    return refused_ == 0;
+}
+
+size_t FrameAssembler::FeedUntil(const char* data, size_t size, size_t maxFrames)
+{
     if (refused_ != 0)
-        return false;
-    while (size > 0) {
+        return 0;
+    const size_t offered = size;
+    while (size > 0 && frames_.size() < maxFrames) {
         if (expected_ == 0) {
             const size_t wanted = messageframe::kHeaderBytes - header_.size();
             const size_t taken = std::min(wanted, size);
@@ -67,7 +82,7 @@ bool FrameAssembler::Feed(const char* data, size_t size)
             header_.clear();
             if (length > limit_) {
                 refused_ = length;
-                return false;
+                return offered - size;
             }
             if (length == 0) {
                 frames_.emplace_back();
@@ -88,7 +103,7 @@ bool FrameAssembler::Feed(const char* data, size_t size)
             expected_ = 0;
         }
     }
-    return true;
+    return offered - size;
 }
 
 bool FrameAssembler::Take(std::string& text)

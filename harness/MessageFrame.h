@@ -14,9 +14,25 @@
 namespace messageframe {
 
 constexpr size_t kHeaderBytes = 4;
-// The longest text a frame may carry. A peer that announces more is not
-// followed: the connection is closed rather than buffering without bound.
-constexpr uint32_t kMaxTextBytes = 64u * 1024 * 1024;
+// The largest screen capture the harness sends: a JPEG of at most this many
+// bytes (a larger one is refused where it is taken).
+constexpr uint32_t kMaxCaptureBytes = 8u * 1024 * 1024;
+// The debug log of a scenario's pass is sent as its last records, at most
+// this many bytes of them.
+constexpr uint32_t kMaxScenarioLogBytes = 2u * 1024 * 1024;
+// The longest text a frame may carry: the largest answer a request can bring,
+// the screen capture (its JPEG in base64, 4/3 of its size, in a small XML
+// document), with room for the answer's other keys. Every other answer is
+// far smaller; one that is not goes out as a failed answer (Fits). A peer
+// that announces more is not followed: the connection is closed at the
+// frame's header rather than buffering without bound, since decoding a
+// message costs many times its size.
+constexpr uint32_t kMaxTextBytes = 12u * 1024 * 1024;
+static_assert(kMaxCaptureBytes / 3 * 4 + 64 * 1024 < kMaxTextBytes, "a capture's answer fits in a frame");
+static_assert(kMaxScenarioLogBytes + 64 * 1024 < kMaxTextBytes, "a scenario's answer fits in a frame");
+
+// Whether the payload's frame stays within kMaxTextBytes.
+bool Fits(const MessageData& payload);
 
 // The frame of a payload; false (and `frame` untouched) when its text is
 // longer than the limit.
@@ -41,6 +57,10 @@ public:
     // more than the limit: nothing after it can be read as frames, so every
     // later call is refused too. Frames completed before stay available.
     bool Feed(const char* data, size_t size);
+    // The same, but stops once `maxFrames` complete frames wait to be taken:
+    // the number of bytes taken, the rest being for a later call. A refused
+    // frame shows in RefusedLength.
+    size_t FeedUntil(const char* data, size_t size, size_t maxFrames);
     // Moves the oldest complete frame's text into `text`; false when none.
     bool Take(std::string& text);
     size_t CompleteFrames() const { return frames_.size(); }

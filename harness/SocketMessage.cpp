@@ -2,6 +2,9 @@
 
 #include <wx/log.h>
 
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -12,17 +15,41 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 constexpr size_t kReadChunk = 256 * 1024;
 // How often stalling connections are looked for while any is watched.
 constexpr int kStallCheckMs = 1000;
+// Back-pressure: frames that may wait to be taken, and bytes sent that may
+// wait for the peer to read them, before connection 0 is no longer read.
+constexpr size_t kMaxWaitingFrames = 8;
+constexpr int kMaxUnsentBytes = 256 * 1024;
+// How often a connection held for not reading is looked at again.
+constexpr int kResumeCheckMs = 50;
 
 // Writes the whole frame, waiting for room without running events, so that
-// no handler runs in the middle of a send.
-bool WriteFrame(wxSocketBase& socket, const std::string& frame)
+// no handler runs in the middle of a send; the bytes that went out.
+size_t WriteFrame(wxSocketBase& socket, const std::string& frame)
 {
     const wxSocketFlags flags = socket.GetFlags();
     socket.SetFlags(wxSOCKET_WAITALL | wxSOCKET_BLOCK);
     socket.Write(frame.data(), static_cast<wxUint32>(frame.size()));
-    const bool complete = socket.LastWriteCount() == frame.size();
+    const size_t written = socket.LastWriteCount();
     socket.SetFlags(flags);
-    return complete;
+    return written;
+}
+
+enum class Reader { kReads, kDoesNotRead, kGone };
+
+// Whether the peer takes what it is sent: it does not when that waits for it
+// beyond the bound or the system has no room for more; it is gone when the
+// connection was reset (a peer that leaves with bytes unread resets it).
+Reader ReaderState(wxSocketBase& socket)
+{
+    const int fd = static_cast<int>(socket.GetSocket());
+    pollfd ready{fd, POLLOUT, 0};
+    const int readyCount = poll(&ready, 1, 0);
+    if (readyCount == 1 && (ready.revents & (POLLERR | POLLHUP)) != 0)
+        return Reader::kGone;
+    int unsent = 0;
+    if (readyCount == 0 || (ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent > kMaxUnsentBytes))
+        return Reader::kDoesNotRead;
+    return Reader::kReads;
 }
 
 }  // namespace
@@ -49,7 +76,28 @@ struct SocketMessage::Connection {
     bool spoken = false;
     // When the frame now half-sent began to arrive.
     Clock::time_point partialSince;
+    // Bytes read but not yet cut into frames, from `unreadAt` on.
+    std::string unread;
+    size_t unreadAt = 0;
+    // Bytes were left unread for back-pressure (with the system, which does
+    // not announce them again, or in `unread`): the transport reads them
+    // itself once frames are taken or the peer reads again.
+    bool readDeferred = false;
+    // Not read because it does not read what it is sent (logged once).
+    bool held = false;
 };
+
+size_t SocketMessage::ReadSocket(wxSocketBase& socket, std::string& bytes)
+{
+    readBuffer_.resize(kReadChunk);
+    const wxSocketFlags flags = socket.GetFlags();
+    socket.SetFlags(wxSOCKET_NOWAIT);
+    socket.Read(readBuffer_.data(), static_cast<wxUint32>(readBuffer_.size()));
+    const size_t count = socket.LastReadCount();
+    socket.SetFlags(flags);
+    bytes.assign(readBuffer_.data(), count);
+    return count;
+}
 
 SocketMessage::SocketMessage(wxEvtHandler* handler, int eventId, const wxString& host, unsigned short port)
     : Message(handler, eventId), hasHost_(!host.empty() && address_.Hostname(host))
@@ -58,11 +106,14 @@ SocketMessage::SocketMessage(wxEvtHandler* handler, int eventId, const wxString&
     Bind(wxEVT_SOCKET, &SocketMessage::OnSocketEvent, this, kConnectionSocketId);
     stallTimer_.SetOwner(this);
     Bind(wxEVT_TIMER, &SocketMessage::OnStallTimer, this, stallTimer_.GetId());
+    resumeTimer_.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PostRead(); }, resumeTimer_.GetId());
 }
 
 SocketMessage::~SocketMessage()
 {
     stallTimer_.Stop();
+    resumeTimer_.Stop();
     Guard guard(lock_);
     connections_.clear();
 }
@@ -111,12 +162,24 @@ bool SocketMessage::Send(const MessageData& payload, bool, int index)
         return false;
     }
     if (index >= 0)
-        return WriteFrame(*connections_[index]->socket, frame);
+        return Write(static_cast<size_t>(index), frame);
     bool complete = true;
-    for (const auto& connection : connections_)
-        if (!connection->lost && connection->socket->IsConnected())
-            complete = WriteFrame(*connection->socket, frame) && complete;
+    for (size_t i = 0; i < connections_.size(); ++i)
+        if (!connections_[i]->lost && connections_[i]->socket->IsConnected())
+            complete = Write(i, frame) && complete;
     return complete;
+}
+
+bool SocketMessage::Write(size_t index, const std::string& frame)
+{
+    const size_t written = WriteFrame(*connections_[index]->socket, frame);
+    // Half a frame puts the stream out of step for good.
+    if (index == 0 && written > 0 && written < frame.size()) {
+        wxLogWarning("%s: %s took only part of a message within its time-out; closing its connection",
+                     "SocketMessage::Send", connections_[0]->peer);
+        MarkServedLost();
+    }
+    return written == frame.size();
 }
 
 bool SocketMessage::Receive(MessageData& payload, int index)
@@ -133,6 +196,8 @@ bool SocketMessage::Receive(MessageData& payload, int index)
     std::string bytes;
     if (!from || !from->frames.Take(bytes))
         return false;
+    if (from == connections_[0].get() && from->readDeferred)
+        PostRead();
     wxString problem;
     if (!messageframe::Decode(bytes, payload, problem)) {
         wxLogWarning("%s: dropped a frame from %s: %s", "SocketMessage::Receive", from->peer, problem);
@@ -244,23 +309,56 @@ size_t SocketMessage::ReadServed()
     if (connections_.empty() || connections_[0]->lost)
         return 0;
     Connection& served = *connections_[0];
-    readBuffer_.resize(kReadChunk);
-    wxSocketBase& socket = *served.socket;
-    const wxSocketFlags flags = socket.GetFlags();
-    socket.SetFlags(wxSOCKET_NOWAIT);
-    socket.Read(readBuffer_.data(), static_cast<wxUint32>(readBuffer_.size()));
-    const size_t count = socket.LastReadCount();
-    socket.SetFlags(flags);
+    // Back-pressure: while requests wait to be taken, or what was sent waits
+    // for a peer that does not read it, nothing more is read. Its bytes stay
+    // with the system, which in turn stops the peer from sending.
+    if (served.frames.CompleteFrames() >= kMaxWaitingFrames) {
+        served.readDeferred = true;
+        return 0;
+    }
+    const Reader reader = ReaderState(*served.socket);
+    if (reader == Reader::kGone) {
+        wxLogVerbose("%s: %s reset its connection", "SocketMessage::ReadServed", served.peer);
+        MarkServedLost();
+        return 0;
+    }
+    if (reader == Reader::kDoesNotRead) {
+        if (!served.held)
+            wxLogWarning("%s: %s does not read what it is sent; it is not read either until it does",
+                         "SocketMessage::ReadServed", served.peer);
+        served.held = true;
+        served.readDeferred = true;
+        if (!resumeTimer_.IsRunning())
+            resumeTimer_.StartOnce(kResumeCheckMs);
+        return 0;
+    }
+    served.held = false;
 
     const size_t before = served.frames.CompleteFrames();
     const bool wasPartial = served.frames.HasPartialFrame();
-    if (!served.frames.Feed(readBuffer_.data(), count)) {
-        wxLogError("%s: %s announced a message of %u bytes, more than the limit of %u; closing its connection",
-                   "SocketMessage::ReadServed", served.peer, served.frames.RefusedLength(),
-                   served.frames.Limit());
-        MarkServedLost();
-        return count;
+    // Bytes left over from an earlier read go first; one read of the socket
+    // at most, as the system announces input again only after a read.
+    size_t count = 0;
+    bool read = false;
+    while (served.frames.CompleteFrames() < kMaxWaitingFrames) {
+        if (served.unreadAt == served.unread.size()) {
+            if (read)
+                break;
+            count = ReadSocket(*served.socket, served.unread);
+            served.unreadAt = 0;
+            read = true;
+        }
+        served.unreadAt += served.frames.FeedUntil(served.unread.data() + served.unreadAt,
+                                                   served.unread.size() - served.unreadAt, kMaxWaitingFrames);
+        if (served.frames.RefusedLength() != 0) {
+            wxLogError("%s: %s announced a message of %u bytes, more than the limit of %u; closing its connection",
+                       "SocketMessage::ReadServed", served.peer, served.frames.RefusedLength(),
+                       served.frames.Limit());
+            MarkServedLost();
+            return count;
+        }
     }
+    served.readDeferred = !read || served.unreadAt < served.unread.size();
     const bool completed = served.frames.CompleteFrames() > before;
     served.spoken = served.spoken || completed;
     if (served.frames.HasPartialFrame() && (completed || !wasPartial))
@@ -286,6 +384,14 @@ void SocketMessage::ServeNext()
     if (connections_.empty())
         return;
     connections_[0]->since = Clock::now();
+    PostRead();
+}
+
+void SocketMessage::PostRead()
+{
+    Guard guard(lock_);
+    if (connections_.empty())
+        return;
     wxSocketEvent event(kConnectionSocketId);
     event.m_event = wxSOCKET_INPUT;
     event.SetEventObject(connections_[0]->socket);

@@ -16,6 +16,11 @@
 // A later connection that is lost is closed by the transport itself without
 // a word to the handler: losing one connection closes only that one.
 //
+// Back-pressure: connection 0 is not read while frames of it wait to be
+// taken, nor while what was sent to it waits for it beyond a bound (a peer
+// that sends without reading): its bytes stay with the system, which stops
+// the peer in turn, and reading goes on once it reads again.
+//
 // Receiving takes one frame: a frame that is not UTF-8 or not a message is
 // logged and dropped (the stream stays in step, since its length was sound).
 //
@@ -89,10 +94,17 @@ private:
     // Reads what connection 0 has waiting (one chunk at most) and announces
     // the frames it completes; the number of bytes read.
     size_t ReadServed();
+    // Reads what the socket holds now, one chunk at most, into `bytes`; the
+    // number of bytes.
+    size_t ReadSocket(wxSocketBase& socket, std::string& bytes);
     // Connection 0 is gone or unusable: the handler hears of it once.
     void MarkServedLost();
     // The new connection 0 may have bytes waiting since before it was served.
     void ServeNext();
+    // Has connection 0 read as if the system had announced input.
+    void PostRead();
+    // Writes a frame to one connection; false when not all of it went out.
+    bool Write(size_t index, const std::string& frame);
     int Find(const wxObject* socket) const;
 
     wxIPV4address address_;
@@ -102,4 +114,5 @@ private:
     uint32_t frameLimit_ = messageframe::kMaxTextBytes;
     std::chrono::seconds stallLimit_{0};
     wxTimer stallTimer_;
+    wxTimer resumeTimer_;
 };

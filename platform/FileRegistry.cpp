@@ -8,8 +8,12 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -79,6 +83,72 @@ wxString Existing(wxFileConfig& config, const wxString& name, bool entries)
         more = entries ? config.GetNextEntry(found, cookie) : config.GetNextGroup(found, cookie);
     }
     return name;
+}
+
+// True for a group header that the file format can read: "[" up to an
+// unescaped "]".
+bool IsGroupHeader(const wxString& line)
+{
+    for (size_t i = 1; i < line.length(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == ']')
+            return true;
+    }
+    return false;
+}
+
+// The store's text without the lines the file format cannot take, so that
+// one damaged line costs only itself: a line that is not UTF-8 text, one that
+// is neither a group header, an entry, a comment nor blank, and every entry
+// of a group whose header is broken (they would land in the group above).
+// `skipped` receives their numbers, counted from 1.
+std::string UsableLines(const std::string& bytes, std::vector<size_t>& skipped)
+{
+    std::string usable;
+    bool brokenGroup = false;
+    size_t number = 0;
+    for (size_t start = 0; start < bytes.size();) {
+        const size_t end = std::min(bytes.find('\n', start), bytes.size());
+        const std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const size_t first = line.find_first_not_of(" \t");
+        const char lead = first == std::string::npos ? '\0' : line[first];
+        const wxString text = wxString::FromUTF8(line.data(), line.size());
+        bool usableLine = false;
+        if (lead == '[') {
+            brokenGroup = text.empty() || !IsGroupHeader(text.Mid(first));
+            usableLine = !brokenGroup;
+        } else if (lead == '\0' || lead == '\r' || lead == ';' || lead == '#') {
+            usableLine = true;
+        } else {
+            usableLine = !brokenGroup && !text.empty() && text.Contains("=");
+        }
+        if (usableLine)
+            usable += line + "\n";
+        else
+            skipped.push_back(number);
+    }
+    return usable;
+}
+
+bool ReadBytes(const wxString& path, std::string& bytes)
+{
+    wxFFile in(path, "rb");
+    wxString text;
+    if (!in.IsOpened() || !in.ReadAll(&text, wxConvISO8859_1))
+        return false;
+    bytes = std::string(text.To8BitData());
+    return true;
+}
+
+wxString Numbers(const std::vector<size_t>& numbers)
+{
+    wxString text;
+    for (size_t number : numbers)
+        text << (text.empty() ? "" : ", ") << number;
+    return text;
 }
 
 }  // namespace
@@ -161,20 +231,35 @@ FileRegistry::~FileRegistry() = default;
 
 std::unique_ptr<wxFileConfig> FileRegistry::Load()
 {
+    const wxString aside = file_ + ".unreadable";
+    if (wxFileName::DirExists(file_)) {
+        std::error_code error;
+        std::filesystem::rename(file_.fn_str().data(), aside.fn_str().data(), error);
+        if (error) {
+            wxLogError("FileRegistry::Load: '%s' is a folder, not the store, and cannot be moved aside: %s", file_,
+                       error.message());
+            return nullptr;
+        }
+        wxLogError("FileRegistry::Load: '%s' is a folder, not the store; moved to '%s', starting empty", file_, aside);
+    }
     std::string bytes;
     if (wxFileName::FileExists(file_)) {
-        wxFFile in(file_, "rb");
-        wxString text;
-        if (!in.IsOpened() || !in.ReadAll(&text, wxConvISO8859_1)) {
+        std::string stored;
+        if (!ReadBytes(file_, stored)) {
             wxLogError("FileRegistry::Load: cannot read '%s'", file_);
             return nullptr;
         }
-        bytes = std::string(text.To8BitData());
-        if (!bytes.empty() && wxString::FromUTF8(bytes.data(), bytes.size()).empty()) {
-            const wxString aside = file_ + ".unreadable";
-            wxLogWarning("FileRegistry::Load: '%s' is not UTF-8 text; moved to '%s', starting empty", file_, aside);
-            wxRenameFile(file_, aside, true);
-            bytes.clear();
+        std::vector<size_t> skipped;
+        bytes = UsableLines(stored, skipped);
+        // The damaged file is kept once, and reported once, however often
+        // the store is read before a write replaces it.
+        std::string kept;
+        if (!skipped.empty() && !(wxFileName::FileExists(aside) && ReadBytes(aside, kept) && kept == stored)) {
+            wxString error;
+            wxLogWarning("FileRegistry::Load: line %s of '%s' cannot be read and is skipped; the file is kept as '%s'",
+                         Numbers(skipped), file_, aside);
+            if (!WriteFileAtomically(aside, stored, 0600, &error))
+                wxLogError("FileRegistry::Load: %s", error);
         }
     }
     wxMemoryInputStream stream(bytes.data(), bytes.size());

@@ -17,8 +17,11 @@
 // - Values of "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run" and of
 //   the same key under HKCU are also written as autostart entries (see
 //   AutostartFolder); deleting such a value removes its entry.
-// - A file that is not valid UTF-8 is moved aside to "<file>.unreadable" with a
-//   log line, and the registry starts empty.
+// - A line the file format cannot take (not UTF-8 text, not an entry) is
+//   skipped, as is every entry under a broken group header; the other values
+//   stay. The damaged file is kept as "<file>.unreadable", with a log line
+//   naming the lines (never their content). A folder in the file's place is
+//   moved there, reported as an error, and the registry starts empty.
 //
 // Files: "/var/lib/tidewell/registry.ini" and "/etc/xdg/autostart" on Linux,
 // "<simulated notebook>/registry.ini" and "<simulated notebook>/autostart".

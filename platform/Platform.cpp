@@ -18,21 +18,27 @@ double Ratio(double part, double whole)
 
 }  // namespace
 
-double BatteryState::Charge() const
+std::optional<double> BatteryState::Charge() const
 {
-    return chargeKnown ? Ratio(remaining, fullCharged) : 0.0;
+    if (!chargeKnown)
+        return std::nullopt;
+    return Ratio(remaining, fullCharged);
 }
 
-double PowerReport::Level() const
+std::optional<double> PowerReport::Level() const
 {
     double remaining = 0.0;
     double full = 0.0;
+    bool known = false;
     for (const BatteryState& battery : batteries) {
         if (!battery.chargeKnown)
             continue;
+        known = true;
         remaining += battery.remaining;
         full += battery.fullCharged;
     }
+    if (!known)
+        return std::nullopt;
     return Ratio(remaining, full);
 }
 

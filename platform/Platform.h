@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -69,10 +70,11 @@ struct BatteryState {
     double remaining = 0.0;    // what the battery holds now, at most fullCharged
     double fullCharged = 0.0;  // what it holds when full; 0 when unknown
     double designed = 0.0;     // what it held when new; 0 when unknown
-    bool chargeKnown = true;   // false: the battery tells its size but not its charge
+    bool chargeKnown = true;   // false: what the battery holds cannot be read
 
-    // remaining / full charged, within 0 to 1; 0 when that is unknown.
-    double Charge() const;
+    // remaining / full charged, within 0 to 1; none when the charge is
+    // unknown (0 when the full charge is).
+    std::optional<double> Charge() const;
 };
 
 // What the battery devices and the power supply report at one moment.
@@ -84,8 +86,9 @@ struct PowerReport {
 
     bool HasBattery() const { return !batteries.empty(); }
     // Charge over all batteries whose charge is known, 0 to 1: what they hold
-    // over what they hold when full; 0 without such a battery.
-    double Level() const;
+    // over what they hold when full. None without such a battery: a charge
+    // that cannot be read is unknown, never empty.
+    std::optional<double> Level() const;
 };
 
 // Watching for the system's announcement that it is about to suspend; the

@@ -69,8 +69,10 @@ struct Battery {
     double volts = -1.0;  // for turning a charge into an energy
 };
 
-// False when the battery tells nothing of its charge or size.
-bool ReadBattery(const wxString& folder, Battery& battery)
+// Every present battery counts, even one that tells neither its charge nor
+// its size (one that reports capacity_level alone, whose levels the kernel
+// gives no share of the charge for): its charge is unknown.
+void ReadBattery(const wxString& folder, Battery& battery)
 {
     const double percent = std::min(Count(folder, "capacity"), 100.0);
     const Figures energy = ReadFigures(folder, "energy");
@@ -93,19 +95,22 @@ bool ReadBattery(const wxString& folder, Battery& battery)
 
     BatteryState& state = battery.state;
     if (full <= 0.0) {
-        // Known by its percentage alone: weighed later.
-        if (percent < 0.0)
-            return false;
+        // Known by its percentage at most: weighed later.
         battery.unit = Unit::kPercent;
-        state.remaining = percent / 100.0;
         state.fullCharged = 1.0;
-        return true;
+        state.chargeKnown = percent >= 0.0;
+        state.remaining = state.chargeKnown ? percent / 100.0 : 0.0;
+        return;
     }
     battery.sizeKnown = true;
+    // A gauge that has not learnt its battery's size yet may report more than
+    // the full charge: the battery holds at least that much, and its wear is
+    // measured against it.
+    full = std::max(full, remaining);
     state.fullCharged = full;
     state.designed = std::max(figures.design, 0.0);
     state.chargeKnown = remaining >= 0.0;
-    state.remaining = state.chargeKnown ? std::min(remaining, full) : 0.0;
+    state.remaining = state.chargeKnown ? remaining : 0.0;
     if (battery.unit == Unit::kCharge) {
         for (const char* voltage : {"voltage_min_design", "voltage_max_design", "voltage_now"}) {
             const double microvolts = Positive(folder, voltage);
@@ -115,7 +120,6 @@ bool ReadBattery(const wxString& folder, Battery& battery)
             }
         }
     }
-    return true;
 }
 
 void Scale(BatteryState& state, double factor)
@@ -239,9 +243,10 @@ PowerReport ReadPowerSupplies(const wxString& root)
             lineOnline = lineOnline || online > 0.0;
             continue;
         }
-        Battery battery;
-        if (!IsSystemBattery(folder) || !ReadBattery(folder, battery))
+        if (!IsSystemBattery(folder))
             continue;
+        Battery battery;
+        ReadBattery(folder, battery);
         batteries.push_back(battery);
         discharging = discharging || Attribute(folder, "status") == "Discharging";
     }

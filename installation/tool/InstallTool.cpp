@@ -6,7 +6,10 @@
 //       and verify aggregation and scenario files. The file is read with
 //       validation against the schema it names (looked up as the programs do,
 //       so BENCHMARK_DIR decides where), and a file that names no schema is
-//       refused: the programs could not check it either.
+//       refused: the programs could not check it either. A symbolic link is
+//       signed through: its target is replaced, and the link stays a link.
+//       A file that cannot be read is named with the parser's reason, never
+//       with its text (it may be any file).
 //   tw-install-tool encrypt <key file> <input> <output>
 //       Encrypts a file with keys 2 and 3, so that the harness can decrypt it
 //       in place before a run. The output is replaced only when all went well.
@@ -23,6 +26,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -49,11 +53,21 @@ bool Prepare(const wxString& keyPath, const wxString& input, KeyFile& keys)
     return true;
 }
 
-int Sign(const wxString& keyPath, const wxString& fileName)
+// The file a path leads to through its symbolic links; the path itself when
+// that cannot be resolved (it is then refused as missing).
+wxString ThroughLinks(const wxString& path)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path.fn_str().data(), error);
+    return error ? path : wxString(target.c_str(), *wxConvFileName);
+}
+
+int Sign(const wxString& keyPath, const wxString& given)
 {
     KeyFile keys;
-    if (!Prepare(keyPath, fileName, keys))
+    if (!Prepare(keyPath, given, keys))
         return kFailed;
+    const wxString fileName = ThroughLinks(given);
     ConfigFile file;
     if (!file.Read(fileName, wxString())) {
         wxLogError("%s is not well formed or breaks its schema", fileName);

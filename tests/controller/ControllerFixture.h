@@ -103,6 +103,19 @@ protected:
         ASSERT_TRUE(controller_->Run());
     }
 
+    // A battery run idling on battery, down to a threshold of 7 %, its
+    // battery polled every 30 s.
+    void StartBatteryPolling()
+    {
+        Load({kIdle});
+        State().SetBattery(true);
+        State().SetBatteryThreshold(0.07);
+        State().SetStartTimestamp(clock_->Now());
+        StartRun();
+        ASSERT_TRUE(ReachState(StateId::Running));
+        controller_->StartBatteryTimer(30);
+    }
+
     // Runs the event loop; whenever nothing else happens a running timer
     // runs out, until the run has ended or no timer is left.
     bool RunToEnd()

@@ -459,13 +459,7 @@ TEST_F(ControllerTest, StatusMessagesBecomeStatusEvents)
 
 TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFiles)
 {
-    Load({kIdle});
-    State().SetBattery(true);
-    State().SetBatteryThreshold(0.07);
-    State().SetStartTimestamp(clock_->Now());
-    StartRun();
-    ASSERT_TRUE(ReachState(StateId::Running));
-    controller_->StartBatteryTimer(30);
+    StartBatteryPolling();
     EXPECT_EQ(30000, timers_->Interval(ControllerEventId::BatteryTimer));
     // The battery step of the next iteration keeps the polling as it runs: an
     // iteration shorter than the interval must not put the reading off.
@@ -564,6 +558,25 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     ASSERT_EQ(statuses + 1, owner_->status.size());
     EXPECT_EQ("Notebook off; restart here",
               owner_->status.back().GetStatusMessage());
+}
+
+TEST_F(ControllerTest, AReadingWithoutAKnownChargeIsSkippedNeverTakenForAnEmptyBattery)
+{
+    testsupport::LogCapture log;
+    StartBatteryPolling();
+    clock_->Advance(wxTimeSpan::Minutes(10));
+    MessageData known(MessageType::BatteryStatus);
+    known.SetDouble("percent", 0.5);
+    known.SetBool("battery", true);
+    harness_->Send(known);
+    MessageData unknown(MessageType::BatteryStatus);
+    unknown.SetBool("battery", true);
+    harness_->Send(unknown);
+    testsupport::PumpFor(20);
+    EXPECT_EQ("10,0.50", State().GetBatteryPoints());
+    EXPECT_EQ(0.5, controller_->GetBatteryLevel());
+    EXPECT_FALSE(State().GetCompletedRun());
+    EXPECT_TRUE(log.Contains("the battery's charge could not be read; reading skipped"));
 }
 
 TEST_F(ControllerTest, DoneStopsTheBatteryPollingAndReportsAFailedSave)

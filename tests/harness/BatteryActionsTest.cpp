@@ -82,9 +82,9 @@ TEST_F(BatteryActionsTest, ChargeRatiosAreTakenOverCapacitiesAndWearNeverFallsBe
     EXPECT_TRUE(info.IsValid());
     EXPECT_FALSE(info.IsOnAC());
     EXPECT_EQ(2u, info.GetCount());
-    EXPECT_DOUBLE_EQ(0.375, info.GetChargeRatio(0));
-    EXPECT_DOUBLE_EQ(0.5, info.GetChargeRatio(1));
-    EXPECT_DOUBLE_EQ(0.25, info.GetChargeRatio(2));
+    EXPECT_DOUBLE_EQ(0.375, info.GetChargeRatio(0).value_or(-1));
+    EXPECT_DOUBLE_EQ(0.5, info.GetChargeRatio(1).value_or(-1));
+    EXPECT_DOUBLE_EQ(0.25, info.GetChargeRatio(2).value_or(-1));
     EXPECT_DOUBLE_EQ(0.2, info.GetWear(1));
     EXPECT_DOUBLE_EQ(0.0, info.GetWear(2));  // holds more than designed
     EXPECT_DOUBLE_EQ(0.0, info.GetWear(0));  // 80000 designed, 80000 full
@@ -108,7 +108,7 @@ TEST_F(BatteryActionsTest, AnIndexAboveTheBatteryCountIsRefused)
     BatteryInfo info;
     info.Refresh();
     testsupport::LogCapture log;
-    EXPECT_DOUBLE_EQ(0.0, info.GetChargeRatio(2));
+    EXPECT_FALSE(info.GetChargeRatio(2));
     EXPECT_DOUBLE_EQ(0.0, info.GetWear(5));
     EXPECT_TRUE(log.Contains("BatteryInfo::GetChargeRatio: there is no battery 2 (the machine has 1)"));
     EXPECT_TRUE(log.Contains("BatteryInfo::GetWear: there is no battery 5"));
@@ -149,7 +149,33 @@ TEST_F(BatteryActionsTest, AMachineWithoutBatteryReadsAsPluggedWithNothingToList
     const MessageData stateAnswer = Answer(*state);
     EXPECT_EQ(wxString("false"), stateAnswer.GetParameters().at("battery"));
     EXPECT_EQ(wxString("true"), stateAnswer.GetParameters().at("plugged"));
-    EXPECT_EQ(wxString("0.000000"), stateAnswer.GetParameters().at("percent"));
+    EXPECT_EQ(0u, stateAnswer.GetParameters().count("percent"));
+}
+
+TEST_F(BatteryActionsTest, AChargeThatCannotBeReadIsLeftOutOfEveryAnswerAndNeverShown)
+{
+    platform::BatteryState unknown{0, 40000, 50000};
+    unknown.chargeKnown = false;
+    Install(Batteries({unknown, {10000, 40000, 40000}}, false));
+    std::unique_ptr<Action> condition = ActionFor(MessageData(MessageType::RequestGetBatteryCondition), &probe);
+    condition->Start();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }));
+    const MessageData conditionAnswer = Answer(*condition);
+    EXPECT_EQ(0u, conditionAnswer.GetParameters().count("percent1"));
+    EXPECT_EQ(wxString("0.200000"), conditionAnswer.GetParameters().at("wear1"));
+    EXPECT_EQ(wxString("0.250000"), conditionAnswer.GetParameters().at("percent2"));
+    EXPECT_EQ(wxString("0.250000"), conditionAnswer.GetParameters().at("overallpercent"));
+
+    Install(Batteries({unknown}, false));
+    MessageData request(MessageType::RequestGetPowerState);
+    request.SetBool("waitforunplug", true);
+    std::unique_ptr<Action> state = ActionFor(request, &probe);
+    state->Start();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 2; }));
+    EXPECT_EQ(0, probe.batteryEvents);
+    const MessageData stateAnswer = Answer(*state);
+    EXPECT_EQ(wxString("true"), stateAnswer.GetParameters().at("battery"));
+    EXPECT_EQ(0u, stateAnswer.GetParameters().count("percent"));
 }
 
 TEST_F(BatteryActionsTest, WaitingForUnplugAnswersAfterThePollThatSawTheMachineOnBattery)

@@ -206,6 +206,8 @@ TEST_F(HarnessTest, BatteryStatusAnswers)
     platform::PowerReport unreadable;
     platform::PowerReport onAcWithoutLineStatus = BatteryReport(0.9, 255);
     onAcWithoutLineStatus.onAc = true;
+    platform::PowerReport chargeUnknown = BatteryReport(0.0);
+    chargeUnknown.batteries[0].chargeKnown = false;
     struct Case { platform::PowerReport report; const char* batteryRun; int status; bool plugged; };
     const Case cases[] = {
         {BatteryReport(0.5, 0), "true", 0, false},
@@ -214,6 +216,7 @@ TEST_F(HarnessTest, BatteryStatusAnswers)
         {BatteryReport(0.5, 1), "yes", 0, true},  // not a boolean: no battery run
         {onAcWithoutLineStatus, "true", 1017, true},
         {unreadable, "false", 1016, false},
+        {chargeUnknown, "true", 0, false},  // no "percent": an unknown charge is no reading
     };
     for (const Case& c : cases) {
         InstallPower(c.report);
@@ -227,11 +230,11 @@ TEST_F(HarnessTest, BatteryStatusAnswers)
         bool battery = false;
         double percent = -1;
         EXPECT_EQ(IntOf(answer, "status"), c.status);
-        EXPECT_TRUE(answer->GetBool("plugged", plugged) && answer->GetBool("battery", battery) &&
-                    answer->GetDouble("percent", percent));
+        EXPECT_TRUE(answer->GetBool("plugged", plugged) && answer->GetBool("battery", battery));
+        EXPECT_EQ(answer->GetDouble("percent", percent), c.report.Level().has_value());
         EXPECT_EQ(plugged, c.plugged);
         EXPECT_EQ(battery, c.report.HasBattery());
-        EXPECT_DOUBLE_EQ(percent, c.report.Level());
+        EXPECT_DOUBLE_EQ(percent, c.report.Level().value_or(-1));
         EXPECT_EQ(sink.messages.size(), 1u) << "only the answer goes out";
     }
 }
@@ -265,9 +268,12 @@ TEST_F(HarnessTest, BatteryProblemsHaltTheRunningActionWithTheirError)
 TEST_F(HarnessTest, SuspendFailsTheRunUnlessTheBatteryIsNearlyEmpty)
 {
     struct Case { platform::PowerReport report; bool powerOffSucceeds; int powerOffs; };
+    platform::PowerReport chargeUnknown = BatteryReport(0.0);
+    chargeUnknown.batteries[0].chargeKnown = false;
     const Case cases[] = {
         {BatteryReport(0.07), true, 0},
         {platform::PowerReport(), true, 0},  // no battery
+        {chargeUnknown, true, 0},            // not taken for an empty one
         {BatteryReport(0.05), false, 1},     // the power-off was refused
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // prefetch clean-up (the page cache), each made by the factory from its request.
 #include "harness/ActionFactory.h"
 #include "harness/HousekeepingActions.h"
+#include "harness/MessageFrame.h"
 #include "platform/FakeSystem.h"
 #include "platform/LinuxSettings.h"
 #include "platform/SimulatedSettings.h"
@@ -69,8 +70,14 @@ TEST(ScreenCaptureActionTest, AnswersTheScreenAsABitmapDocumentOrStatusOne)
     EXPECT_EQ(decoded.width, 4);
     EXPECT_EQ(decoded.height, 3);
 
-    screen.jpeg.clear();
+    // A capture larger than the controller accepts is not sent.
     LogCapture log;
+    screen.jpeg.resize(messageframe::kMaxCaptureBytes + 1);
+    response = Answer(MessageData(MessageType::RequestScreenCapture));
+    EXPECT_EQ(StatusOf(response), 1);
+    EXPECT_TRUE(harnesstest::Logged(log, "takes 8388609 bytes, more than 8388608; not sent", wxLOG_Warning));
+
+    screen.jpeg.clear();
     response = Answer(MessageData(MessageType::RequestScreenCapture));
     EXPECT_EQ(StatusOf(response), 1);
     EXPECT_TRUE(harnesstest::Logged(log, "cannot capture the screen: there is no display", wxLOG_Warning));

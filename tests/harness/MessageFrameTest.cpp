@@ -50,16 +50,30 @@ TEST(MessageFrameTest, AFrameLongerThanTheLimitIsRefusedForGoodAndEarlierFramesS
 {
     FrameAssembler assembler;
     const uint32_t limit = messageframe::kMaxTextBytes;
-    const std::string atLimit("\x00\x00\x00\x04", 4);  // exactly 64 MiB: waits for its text
-    ASSERT_EQ(limit, 0x04000000u);
+    const std::string atLimit("\x00\x00\xc0\x00", 4);  // exactly 12 MiB: waits for its text
+    ASSERT_EQ(limit, 0x00c00000u);
     EXPECT_TRUE(assembler.Feed(atLimit.data(), atLimit.size()));
 
     FrameAssembler refusing;
-    const std::string stream = Frame("4118") + std::string("\x01\x00\x00\x04", 4) + Frame("4118");
+    const std::string stream = Frame("4118") + std::string("\x01\x00\xc0\x00", 4) + Frame("4118");
     EXPECT_FALSE(refusing.Feed(stream.data(), stream.size()));
     EXPECT_EQ(refusing.RefusedLength(), limit + 1);
     EXPECT_FALSE(refusing.Feed("x", 1));
     EXPECT_EQ(refusing.CompleteFrames(), 1u);
+}
+
+TEST(MessageFrameTest, FeedingUntilEnoughFramesWaitLeavesTheRestForLater)
+{
+    FrameAssembler assembler;
+    const std::string stream = Frame("4118") + Frame("4121%%debug%%true") + Frame("4118");
+    const size_t taken = assembler.FeedUntil(stream.data(), stream.size(), 2);
+    EXPECT_EQ(taken, Frame("4118").size() + Frame("4121%%debug%%true").size());
+    EXPECT_EQ(assembler.CompleteFrames(), 2u);
+    EXPECT_EQ(assembler.FeedUntil(stream.data() + taken, stream.size() - taken, 2), 0u);
+    std::string text;
+    ASSERT_TRUE(assembler.Take(text));
+    EXPECT_EQ(assembler.FeedUntil(stream.data() + taken, stream.size() - taken, 2), stream.size() - taken);
+    EXPECT_EQ(assembler.CompleteFrames(), 2u);
 }
 
 TEST(MessageFrameTest, AnAssemblerTellsOfAPartialFrameAndMayHaveASmallerLimit)

@@ -11,6 +11,8 @@
 
 #include <random>
 
+#include <unistd.h>
+
 using namespace installationtest;
 using testsupport::TempFolder;
 
@@ -123,6 +125,30 @@ TEST_F(InstallToolTest, RefusesBadInputAndLeavesTheFile)
     }
     EXPECT_EQ(1, RunInstallTool({"sign", kKeyFile, scratch_.File("missing.xml")}));
     EXPECT_FALSE(wxFileExists(scratch_.File("missing.xml")));
+}
+
+TEST_F(InstallToolTest, AFileThatIsNotXmlIsNamedWithTheReasonButNeverQuoted)
+{
+    const wxString secret = scratch_.File("secret.txt");
+    ASSERT_TRUE(TempFolder::WriteBytes(secret, "first-line-of-a-secret\n<second line\n"));
+    const wxString link = scratch_.File("link.xml");
+    ASSERT_EQ(0, symlink(secret.fn_str(), link.fn_str()));
+    for (const wxString& path : {secret, link}) {
+        wxString errors;
+        EXPECT_EQ(1, RunInstallTool({"sign", kKeyFile, path}, errors));
+        EXPECT_TRUE(errors.Contains("secret.txt:1: Start tag expected")) << errors;
+        EXPECT_FALSE(errors.Contains("first-line")) << errors;
+    }
+}
+
+TEST_F(InstallToolTest, SigningThroughALinkSignsItsTargetAndTheLinkStays)
+{
+    const wxString target = CopySample("Scenario/valid-office.xml", "target.xml");
+    const wxString link = scratch_.File("link.xml");
+    ASSERT_EQ(0, symlink("target.xml", link.fn_str()));
+    ASSERT_EQ(0, RunInstallTool({"sign", kKeyFile, link}));
+    EXPECT_TRUE(wxFileName(link).Exists(wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    EXPECT_TRUE(VerifiesWith(target, keys_.GetKey(4)));
 }
 
 // Sizes around the cipher's 16-byte block, the empty file included.

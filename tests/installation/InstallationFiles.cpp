@@ -21,6 +21,18 @@ int RunInstallTool(const std::vector<wxString>& args)
     return static_cast<int>(wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS));
 }
 
+int RunInstallTool(const std::vector<wxString>& args, wxString& errors)
+{
+    wxString command = wxString::Format("\"%s\"", TW_INSTALL_TOOL);
+    for (const wxString& arg : args)
+        command << " \"" << arg << "\"";
+    wxArrayString output;
+    wxArrayString lines;
+    const long status = wxExecute(command, output, lines, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    errors = wxJoin(lines, '\n', '\0');
+    return static_cast<int>(status);
+}
+
 bool VerifiesWith(const wxString& fileName, const wxString& keyText)
 {
     ConfigFile file;

@@ -21,6 +21,8 @@ void UseInstallation(const wxString& folder);
 
 // Runs tw-install-tool with the arguments and returns its exit status.
 int RunInstallTool(const std::vector<wxString>& args);
+// The same, collecting what it writes to stderr (arguments without quotes).
+int RunInstallTool(const std::vector<wxString>& args, wxString& errors);
 
 // True when the file reads with schema validation and its whole document
 // carries a valid signature made with the key text.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 using platform::AutostartFolder;
@@ -98,20 +99,66 @@ TEST_F(FileRegistryTest, UnwritableFileIsReportedAsFailure)
     EXPECT_FALSE(blocked.HasValue(kBrowserKey, "A"));
 }
 
-TEST_F(FileRegistryTest, FileThatIsNotUtf8IsMovedAside)
+TEST_F(FileRegistryTest, ADamagedLineCostsOnlyItselfAndTheFileIsKeptAside)
+{
+    struct Case {
+        const char* name;
+        const char* runHeader;
+        const char* browserLine;  // the second value of the browser's group
+        bool runValueKept;
+    };
+    const Case cases[] = {
+        {"a value that is not UTF-8", "[HKLM/Software/Microsoft/Windows/CurrentVersion/Run]", "Token=k\xff\xfe", true},
+        {"a line that is no entry", "[HKLM/Software/Microsoft/Windows/CurrentVersion/Run]", "Token k", true},
+        {"a broken group header", "[HKLM/Software/Microsoft/Windows/CurrentVersion/Run", "B=2", false},
+        {"a group header that is not UTF-8", "[HKLM/Software/Microsoft/\xff/Run]", "B=2", false},
+    };
+    wxFileName::Mkdir(wxFileName(file).GetPath(), 0755, wxPATH_MKDIR_FULL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(file + ".unreadable");
+        const std::string stored = std::string("[HKLM/Software/Maker/Results Browser]\nA=1\n") + c.browserLine +
+                                   "\n" + c.runHeader + "\nStartTidewell=x\n[HKLM/Other]\nPort=3001\n";
+        ASSERT_TRUE(testsupport::TempFolder::WriteBytes(file, stored));
+        testsupport::LogCapture log;
+        wxString text;
+        EXPECT_TRUE(registry.ReadString(kBrowserKey, "A", text));
+        EXPECT_TRUE(registry.ReadString("HKLM\\Other", "Port", text));
+        EXPECT_EQ(c.runValueKept, registry.HasValue(kRun, "StartTidewell"));
+        EXPECT_FALSE(registry.HasValue(kBrowserKey, "StartTidewell")) << "a broken group's values stay out of others";
+        EXPECT_FALSE(registry.HasValue(kBrowserKey, "Token"));
+        EXPECT_EQ(stored, testsupport::TempFolder::ReadBytes(file + ".unreadable"));
+        const wxArrayString texts = log.Texts();
+        EXPECT_EQ(1, std::count_if(texts.begin(), texts.end(),
+                                   [](const wxString& t) { return t.Contains("cannot be read and is skipped"); }))
+            << "reported once, however often read";
+        EXPECT_FALSE(log.Contains("Token")) << "the file's content stays out of the log";
+
+        ASSERT_TRUE(registry.WriteString(kBrowserKey, "C", "3"));
+        EXPECT_TRUE(registry.ReadString(kBrowserKey, "A", text));
+        EXPECT_EQ(stored, testsupport::TempFolder::ReadBytes(file + ".unreadable"));
+    }
+}
+
+TEST_F(FileRegistryTest, AFolderInPlaceOfTheFileIsReportedAndMovedAside)
 {
     testsupport::LogCapture log;
-    wxFileName::Mkdir(wxFileName(file).GetPath(), 0755, wxPATH_MKDIR_FULL);
-    {
-        wxFFile out(file, "wb");
-        out.Write("[HKLM]\nA=\xff\xfe\n", 13);
-    }
+    ASSERT_TRUE(wxFileName::Mkdir(file, 0755, wxPATH_MKDIR_FULL));
     EXPECT_FALSE(registry.HasValue("HKLM", "A"));
-    EXPECT_TRUE(wxFileName::FileExists(file + ".unreadable"));
-    EXPECT_TRUE(log.Contains("unreadable"));
+    EXPECT_TRUE(log.Contains("is a folder, not the store"));
+    EXPECT_TRUE(wxFileName::DirExists(file + ".unreadable"));
     ASSERT_TRUE(registry.WriteString("HKLM", "A", "ok"));
     wxString text;
     EXPECT_TRUE(registry.ReadString("HKLM", "A", text));
+
+    // With the place aside taken as well, the store is refused, not taken for empty.
+    ASSERT_TRUE(wxRemoveFile(file));
+    ASSERT_TRUE(wxFileName::Mkdir(file, 0755, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(testsupport::TempFolder::WriteBytes(file + "/inside", "x"));
+    ASSERT_TRUE(wxFileName::Rmdir(file + ".unreadable"));
+    ASSERT_TRUE(testsupport::TempFolder::WriteBytes(file + ".unreadable", "kept"));
+    EXPECT_FALSE(registry.WriteString("HKLM", "A", "again"));
+    EXPECT_TRUE(log.Contains("cannot be moved aside"));
 }
 
 TEST_F(FileRegistryTest, RunValuesBecomeAutostartEntries)

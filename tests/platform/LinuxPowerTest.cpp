@@ -47,7 +47,7 @@ struct TreeCase {
     const char* name;
     std::map<std::string, std::string> attributes;
     size_t batteries;
-    double level;
+    double level;  // -1: none known
     int acLineStatus;
     bool onAc;
     double firstDesigned;  // of the first battery, when there is one
@@ -58,7 +58,7 @@ struct TreeCase {
 TEST(LinuxPowerTest, ReadsBatteriesAndTheAcLineFromTheSupplyTree)
 {
     const TreeCase cases[] = {
-        {"desktop without battery", {{"AC/type", "Mains"}, {"AC/online", "1"}}, 0, 0.0, 1, false, 0.0},
+        {"desktop without battery", {{"AC/type", "Mains"}, {"AC/online", "1"}}, 0, -1, 1, false, 0.0},
         {"one battery on energy",
          {{"AC/type", "Mains"}, {"AC/online", "0"}, {"BAT0/type", "Battery"}, {"BAT0/present", "1"},
           {"BAT0/status", "Discharging"}, {"BAT0/energy_now", "30000000"}, {"BAT0/energy_full", "40000000"},
@@ -83,10 +83,10 @@ TEST(LinuxPowerTest, ReadsBatteriesAndTheAcLineFromTheSupplyTree)
         {"a device's battery is not the machine's",
          {{"AC/type", "Mains"}, {"AC/online", "0"}, {"hid-mouse/type", "Battery"}, {"hid-mouse/scope", "Device"},
           {"hid-mouse/capacity", "80"}},
-         0, 0.0, 0, false, 0.0},
+         0, -1, 0, false, 0.0},
         {"a battery that is not present",
          {{"BAT0/type", "Battery"}, {"BAT0/present", "0"}, {"BAT0/energy_now", "1"}, {"BAT0/energy_full", "2"}},
-         0, 0.0, 255, false, 0.0},
+         0, -1, 255, false, 0.0},
     };
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +95,7 @@ TEST(LinuxPowerTest, ReadsBatteriesAndTheAcLineFromTheSupplyTree)
         const PowerReport report = machine.Power().Query();
         EXPECT_TRUE(report.deviceListObtained);
         ASSERT_EQ(c.batteries, report.batteries.size());
-        EXPECT_NEAR(c.level, report.Level(), 1e-9);
+        EXPECT_NEAR(c.level, report.Level().value_or(-1), 1e-9);
         EXPECT_EQ(c.acLineStatus, report.acLineStatus);
         EXPECT_EQ(c.onAc, report.onAc);
         if (c.batteries > 0) {

@@ -49,7 +49,7 @@ TEST(SimulatedPowerTest, TheBatteryDrainsWithTimeOnlyWhileUnplugged)
     PowerReport report = power.Query();
     EXPECT_TRUE(report.deviceListObtained);
     ASSERT_TRUE(report.HasBattery());
-    EXPECT_NEAR(0.8, report.Level(), 1e-9);
+    EXPECT_NEAR(0.8, report.Level().value_or(-1), 1e-9);
     EXPECT_TRUE(report.onAc);
     EXPECT_EQ(1, report.acLineStatus);
 
@@ -61,12 +61,12 @@ TEST(SimulatedPowerTest, TheBatteryDrainsWithTimeOnlyWhileUnplugged)
 
     notebook.now += 30 * 60;  // 30 minutes at 1 % a minute
     report = power.Query();
-    EXPECT_NEAR(0.5, report.Level(), 1e-9);
+    EXPECT_NEAR(0.5, report.Level().value_or(-1), 1e-9);
     EXPECT_FALSE(report.onAc);
     EXPECT_EQ(0, report.acLineStatus);
 
     notebook.now += 600 * 60;
-    EXPECT_DOUBLE_EQ(0.0, power.Query().Level());
+    EXPECT_DOUBLE_EQ(0.0, power.Query().Level().value_or(-1));
 }
 
 TEST(SimulatedPowerTest, AMachineWithoutABatteryFileHasNoBatteryAndAMalformedOneCannotBeRead)

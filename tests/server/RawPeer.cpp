@@ -51,6 +51,12 @@ bool RawPeer::SendBytes(const std::string& bytes)
     return sent == bytes.size();
 }
 
+size_t RawPeer::SendSome(const std::string& bytes)
+{
+    const ssize_t count = fd_ < 0 ? -1 : send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return count > 0 ? static_cast<size_t>(count) : 0;
+}
+
 bool RawPeer::SendMessage(const MessageData& message)
 {
     return SendBytes(FrameOf(message));

@@ -22,6 +22,8 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     bool SendBytes(const std::string& bytes);
     bool SendMessage(const MessageData& message);
+    // Sends what the system takes now, without waiting; the bytes sent.
+    size_t SendSome(const std::string& bytes);
 
     // Reads what has arrived; true once the server has closed the connection.
     bool Poll();

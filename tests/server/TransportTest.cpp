@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,6 +213,99 @@ TEST_F(HarnessServerTest, LosingAWaitingConnectionClosesOnlyThatOne)
     EXPECT_FALSE(log.Contains("connection from controller lost"));
 }
 
+TEST_F(HarnessServerTest, AControllerThatSendsWithoutReadingIsNoLongerReadUntilItReads)
+{
+    Listen();
+    RawPeer peer(port);
+    ASSERT_TRUE(WaitForConnections(1));
+    // Requests padded so that the system's buffers hold a few thousand.
+    MessageData request = OptionsRequest();  // answered at once, whatever runs
+    request.SetString("padding", wxString('x', 1000));
+    std::string burst;
+    for (int i = 0; i < 64; ++i)
+        burst += FrameOf(request);
+    const size_t frameSize = burst.size() / 64;
+
+    // Pipelined without reading until nothing more is taken: the server has
+    // stopped reading, and the system's buffers are full on both sides.
+    size_t sent = 0;
+    for (int idle = 0; idle < 20 || !log.Contains("does not read what it is sent");) {
+        const size_t count = peer.SendSome(burst.substr(sent % burst.size()));
+        sent += count;
+        idle = count > 0 ? 0 : idle + 1;
+        PumpFor(5);
+        ASSERT_LT(sent, 64u * 1024 * 1024) << "the server never stopped reading";
+    }
+
+    // Once it reads, every whole request is answered, none twice.
+    const size_t requests = sent / frameSize;
+    bool closed = false;
+    ASSERT_TRUE(PumpUntil([&] {
+        closed = peer.Poll();
+        return closed || peer.Messages().size() >= requests;
+    }));
+    EXPECT_FALSE(closed) << log.All();
+    EXPECT_EQ(peer.Messages().size(), requests);
+    EXPECT_EQ(peer.Messages().back().GetType(), 0x2019);
+}
+
+TEST_F(HarnessServerTest, AControllerThatLeavesWhileNotReadIsClosedAndTheNextServed)
+{
+    Listen();
+    auto peer = std::make_unique<RawPeer>(port);
+    ASSERT_TRUE(WaitForConnections(1));
+    const std::string burst = [] {
+        std::string frames;
+        for (int i = 0; i < 4096; ++i)
+            frames += FrameOf(OptionsRequest());
+        return frames;
+    }();
+    ASSERT_TRUE(PumpUntil([&] {
+        peer->SendSome(burst);
+        return log.Contains("does not read what it is sent");
+    })) << log.All();
+    peer.reset();
+    ASSERT_TRUE(WaitForConnections(0)) << log.All();
+
+    Controller next(port);
+    ASSERT_TRUE(next.transport.Connect());
+    ASSERT_TRUE(next.transport.Send(OptionsRequest(), true, 0));
+    ASSERT_TRUE(next.WaitForMessages(1)) << log.All();
+}
+
+TEST_F(HarnessServerTest, TheControllerRefusesAnAnswerLongerThanAnyAtItsHeader)
+{
+    // A hostile server: a plain listening socket that announces more than
+    // the largest answer.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    Controller controller(ntohs(address.sin_port));
+    ASSERT_TRUE(controller.transport.Connect());
+    const int accepted = accept(listener, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    const uint32_t tooLong = messageframe::kMaxTextBytes + 1;
+    std::string header(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        header[i] = static_cast<char>((tooLong >> (8 * i)) & 0xFF);
+    ASSERT_EQ(send(accepted, header.data(), header.size(), MSG_NOSIGNAL), 4);
+
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::count(controller.sink.kinds.begin(), controller.sink.kinds.end(), wxSOCKET_LOST) > 0;
+    })) << log.All();
+    EXPECT_TRUE(log.Contains("more than the limit of 12582912")) << log.All();
+    EXPECT_FALSE(controller.transport.IsConnected(0));
+    char byte = 0;
+    EXPECT_EQ(recv(accepted, &byte, 1, 0), 0) << "the controller closed its end";
+    close(accepted);
+    close(listener);
+}
+
 TEST_F(HarnessServerTest, APeerOutsideTheAllowListIsClosedWithALogLine)
 {
     Listen("10.11.12.13, 192.168.0.7");
@@ -322,9 +418,14 @@ TEST_F(HarnessServerTest, ABurstOfConnectionsBeyondTheWaitingCapIsRefusedAndTheS
 TEST_F(HarnessServerTest, WithoutFreeDescriptorsTheListenerRestsAndAcceptsAgainLater)
 {
     Listen();
-    // The event loop makes its own descriptors the first time it runs.
+    // The event loop makes its own descriptors the first time it runs. One
+    // connection is accepted while descriptors are free: a sanitizer checks
+    // a call in full only the first time, through a pipe and its option
+    // files, and without descriptors it would take that call for a fault.
     PumpFor(10);
     std::list<RawPeer> pending;
+    pending.emplace_back(port);
+    ASSERT_TRUE(WaitForConnections(1));
     for (int i = 0; i < 3; ++i)
         pending.emplace_back(port);
 
@@ -345,7 +446,7 @@ TEST_F(HarnessServerTest, WithoutFreeDescriptorsTheListenerRestsAndAcceptsAgainL
     EXPECT_GE(failedWhileExhausted, 1) << log.All();
     EXPECT_LE(failedWhileExhausted, 20) << log.All();
     EXPECT_TRUE(log.Contains("a connection cannot be accepted")) << log.All();
-    ASSERT_TRUE(PumpUntil([&] { return server->GetCount() == 3; }, 30000)) << log.All();
+    ASSERT_TRUE(PumpUntil([&] { return server->GetCount() == 4; }, 30000)) << log.All();
     EXPECT_TRUE(log.Contains("accepting connections again")) << log.All();
     EXPECT_EQ(server->FailedAccepts(), 0);
 }

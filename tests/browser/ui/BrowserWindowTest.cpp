@@ -195,7 +195,10 @@ TEST_F(BrowserWindowTest, DroppedFoldersAddTheirVerifiedFilesAndShowTheLast)
 
 TEST_F(BrowserWindowTest, EveryRefusedFileIsLoggedAndTheNoticeNamesTheFirstInTheLanguage)
 {
+    // The frame goes at the next idle time, and tells its session so: the
+    // session must still be there then.
     frame_->Destroy();
+    wxTheApp->ProcessIdle();
     session_ = std::make_unique<BrowserSession>(platform::kLanguageGerman, CreateReportBuilder());
     frame_ = session_->CreateFrame("Vantreo Tidewell 2014");
     const wxString garbage = WriteFile("Results/garbage.fdr", "<results><data>");
