@@ -50,12 +50,15 @@ ResultBrowserFrame* BrowserSession::CreateFrame(const wxString& title)
     frame_->Bind(wxEVT_BUTTON, &BrowserSession::OnSubmit, this, browserid::kSubmit);
     frame_->Bind(wxEVT_BUTTON, &BrowserSession::OnClose, this, browserid::kClose);
     frame_->Bind(wxEVT_CHOICE, &BrowserSession::OnSelectFile, this, browserid::kFileList);
-    frame_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == frame_)
-            frame_ = nullptr;
-        event.Skip();
-    });
+    frame_->Bind(wxEVT_DESTROY, &BrowserSession::OnFrameDestroyed, this);
     return frame_;
+}
+
+void BrowserSession::OnFrameDestroyed(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == frame_)
+        frame_ = nullptr;
+    event.Skip();
 }
 
 bool BrowserSession::ListenForHandOvers(const wxString& socketPath)

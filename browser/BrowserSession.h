@@ -74,6 +74,10 @@ private:
     void OnSubmit(wxCommandEvent& event);
     void OnClose(wxCommandEvent& event);
     void OnSelectFile(wxCommandEvent& event);
+    // Bound as a method of the session, not as a closure, so that the toolkit
+    // unbinds it when the session goes first: a frame deleted only at the
+    // program's clean-up must not call into a session already gone.
+    void OnFrameDestroyed(wxWindowDestroyEvent& event);
     void OnHandOverFiles(wxCommandEvent& event);
     void OnDroppedFiles(wxCommandEvent& event);
 
