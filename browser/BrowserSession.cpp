@@ -96,12 +96,15 @@ void BrowserSession::LoadResultsFile(const wxString& path)
         return;
     }
     // A file that fails keeps the one shown before as the current result.
+    // Save and Submit give out the very bytes read and verified here.
     auto results = std::make_unique<ResultsFile>();
-    if (!results->Read(path, true)) {
+    std::string bytes;
+    if (ReadVerifiedResult(path, bytes, *results) != ResultFileProblem::kNone) {
         wxLogError("Failed to read results file %s", path);
         return;
     }
     results_ = std::move(results);
+    loaded_ = {path, std::move(bytes)};
     system_ = LoadSystemDescription(*results_);
     SetLastOpened(path);
     if (results_->GetBenchmark() != GetProductName()) {
@@ -112,25 +115,13 @@ void BrowserSession::LoadResultsFile(const wxString& path)
     frame_->SetPage(report_->BuildReport(*results_, *system_, labels_, 1.7, false));
 }
 
-bool BrowserSession::ReadCurrentBytes(const char* action, std::string& bytes) const
-{
-    const wxString source = frame_->GetCurrentPath();
-    const ResultFileProblem problem = ReadVerifiedBytes(source, bytes);
-    if (problem == ResultFileProblem::kNone)
-        return true;
-    wxLogError("The result file %s was not %s: %s (it changed after it was opened)", source, action,
-               DescribeProblem(problem));
-    return false;
-}
-
 bool BrowserSession::SaveCopy(const wxString& target)
 {
-    std::string bytes;
-    if (!ReadCurrentBytes("saved", bytes))
+    if (!results_)
         return false;
     wxString error;
-    if (!platform::WriteFileAtomically(target, bytes, 0644, &error)) {
-        wxLogError("Failed to save %s as %s: %s", frame_->GetCurrentPath(), target, error);
+    if (!platform::WriteFileAtomically(target, loaded_.bytes, 0644, &error)) {
+        wxLogError("Failed to save %s as %s: %s", loaded_.path, target, error);
         return false;
     }
     return true;
@@ -146,11 +137,10 @@ bool BrowserSession::ExportPdf(const wxString& target)
 
 void BrowserSession::SubmitResults()
 {
-    std::string bytes;
-    if (!ReadCurrentBytes("sent", bytes))
+    if (!results_)
         return;
     ResultsUploader uploader(UploadSettings::Read(platform::Registry()));
-    const ResultsUploader::Outcome outcome = uploader.Upload(bytes);
+    const ResultsUploader::Outcome outcome = uploader.Upload(loaded_.bytes);
     switch (outcome.kind) {
     case ResultsUploader::Outcome::kServerMessage:
         frame_->ShowStatusMessage(outcome.text);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class ResultBrowserFrame;
 class ResultsFile;
@@ -40,12 +41,13 @@ public:
     // Reads and verifies the file and shows its report; a file of another
     // benchmark is reported and taken out of the list.
     void LoadResultsFile(const wxString& path);
-    // A byte-for-byte copy of the current file at `target`, replaced whole.
-    // Save and upload read the file once and verify those very bytes: a file
-    // changed or cut short since it was opened is refused with an error.
+    // A byte-for-byte copy of the result shown at `target`, replaced whole.
+    // Save and upload give out the bytes that were verified when the result
+    // was loaded: a file changed, replaced or deleted since then changes
+    // nothing of what is saved or sent.
     bool SaveCopy(const wxString& target);
     bool ExportPdf(const wxString& target);
-    // Uploads the current file and tells the outcome.
+    // Uploads the result shown and tells the outcome.
     void SubmitResults();
 
     const ResultsFile* GetResults() const { return results_.get(); }
@@ -66,9 +68,6 @@ public:
     static std::unique_ptr<SysDesController> LoadSystemDescription(const ResultsFile& results);
 
 private:
-    // The verified bytes of the current file; false (with an error naming
-    // the `action` not done) when they do not verify.
-    bool ReadCurrentBytes(const char* action, std::string& bytes) const;
     void OnOpen(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnSubmit(wxCommandEvent& event);
@@ -84,6 +83,11 @@ private:
     BrowserLabels labels_;
     std::unique_ptr<IReportBuilder> report_;
     std::unique_ptr<ResultsFile> results_;
+    // Where the result shown was loaded from, and its verified bytes.
+    struct LoadedFile {
+        wxString path;
+        std::string bytes;
+    } loaded_;
     std::unique_ptr<SysDesController> system_;
     std::unique_ptr<handover::Server> handOver_;
     ResultBrowserFrame* frame_ = nullptr;

@@ -7,14 +7,17 @@
 
 #include <fstream>
 
-ResultFileProblem CheckResultFile(const wxString& path)
+namespace {
+
+// Reads and verifies `path` into `results`, which is left as it was unless
+// the answer is kNone.
+ResultFileProblem ReadResultFile(const wxString& path, ResultsFile& results)
 {
     if (path.empty() || !wxFileName::FileExists(path))
         return ResultFileProblem::kMissing;
     const wxULongLong size = wxFileName::GetSize(path);
     if (size == wxInvalidSize || size.GetValue() > kMaxResultFileBytes)
         return ResultFileProblem::kTooLarge;
-    ResultsFile results;
     if (results.Read(path, true))
         return ResultFileProblem::kNone;
     // Only a file that reads without its signature checked was tampered with.
@@ -22,7 +25,7 @@ ResultFileProblem CheckResultFile(const wxString& path)
     return unverified.Read(path, false) ? ResultFileProblem::kSignature : ResultFileProblem::kUnreadable;
 }
 
-ResultFileProblem ReadVerifiedBytes(const wxString& path, std::string& bytes)
+ResultFileProblem ReadFileBytes(const wxString& path, std::string& bytes)
 {
     bytes.clear();
     if (path.empty() || !wxFileName::FileExists(path))
@@ -37,6 +40,25 @@ ResultFileProblem ReadVerifiedBytes(const wxString& path, std::string& bytes)
     }
     if (in.bad() || read.empty())
         return ResultFileProblem::kUnreadable;
+    bytes.swap(read);
+    return ResultFileProblem::kNone;
+}
+
+}  // namespace
+
+ResultFileProblem CheckResultFile(const wxString& path)
+{
+    ResultsFile results;
+    return ReadResultFile(path, results);
+}
+
+ResultFileProblem ReadVerifiedResult(const wxString& path, std::string& bytes, ResultsFile& results)
+{
+    std::string read;
+    const ResultFileProblem readProblem = ReadFileBytes(path, read);
+    bytes.clear();
+    if (readProblem != ResultFileProblem::kNone)
+        return readProblem;
 
     // The reader verifies files: the bytes get a private copy of their own.
     const wxString copy = wxFileName::CreateTempFileName(wxString());
@@ -48,7 +70,7 @@ ResultFileProblem ReadVerifiedBytes(const wxString& path, std::string& bytes)
         out.write(read.data(), static_cast<std::streamsize>(read.size()));
         out.close();
         if (out)
-            problem = CheckResultFile(copy);
+            problem = ReadResultFile(copy, results);
     }
     wxRemoveFile(copy);
     if (problem == ResultFileProblem::kNone)

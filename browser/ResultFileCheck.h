@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class ResultsFile;
+
 enum class ResultFileProblem {
     kNone,
     kMissing,
@@ -32,10 +34,11 @@ inline bool IsVerifiedResultFile(const wxString& path)
     return CheckResultFile(path) == ResultFileProblem::kNone;
 }
 
-// Reads the bytes of `path` once and verifies exactly those bytes, so that
-// what is saved or sent is what was verified, whatever happens to the file
-// meanwhile; `bytes` is filled only when the answer is kNone.
-ResultFileProblem ReadVerifiedBytes(const wxString& path, std::string& bytes);
+// Reads the bytes of `path` once and reads and verifies exactly those bytes
+// into `results`, so that what is shown, saved and sent is what was
+// verified, whatever happens to the file meanwhile. `bytes` and `results`
+// are filled only when the answer is kNone.
+ResultFileProblem ReadVerifiedResult(const wxString& path, std::string& bytes, ResultsFile& results);
 
 // The problem in words, in English, for the log.
 wxString DescribeProblem(ResultFileProblem problem);

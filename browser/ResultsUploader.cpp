@@ -1,9 +1,6 @@
 #include "browser/ResultsUploader.h"
 
 #include "browser/UploadRequest.h"
-#include "core/Utils.h"
-
-#include <wx/socket.h>
 
 #include <cstdio>
 
@@ -19,11 +16,9 @@ ResultsUploader::Outcome Error(const wxString& text)
     return {ResultsUploader::Outcome::kError, text};
 }
 
-void DestroySocket(wxSocketClient* socket)
-{
-    if (socket)
-        socket->Destroy();
-}
+// The two requests tell their connection failures in words of their own.
+const ResultsUploader::ConnectTexts kFirstTexts{"Host not found", "Server connection failed."};
+const ResultsUploader::ConnectTexts kSecondTexts{"host not found", "server connection failed."};
 
 }  // namespace
 
@@ -31,36 +26,29 @@ ResultsUploader::ResultsUploader(const UploadSettings& settings) : settings_(set
 
 ResultsUploader::Outcome ResultsUploader::Upload(const std::string& file)
 {
-    bool resolved = false;
-    if (!Connect(settings_.checkHost.empty() ? settings_.host : settings_.checkHost, resolved))
-        return Warning("Please connect to internet and retry.");
-
-    const std::string host = settings_.host.utf8_string();
+    // A setting that is missing is told before the network is tried: no
+    // answer of the network could make up for it.
     const std::string key = settings_.accessKey.utf8_string();
     if (key.empty())
         return Error("No access key for the results server is set up (UploadAccessKey)");
+    {
+        UploadConnection check(Timeout());
+        const wxString checkHost = settings_.checkHost.empty() ? settings_.host : settings_.checkHost;
+        if (check.Connect(checkHost.utf8_string(), settings_.port) != UploadConnection::Status::kDone)
+            return Warning("Please connect to internet and retry.");
+    }
 
-    Socket first = Connect(settings_.host, resolved);
-    if (!resolved)
-        return Error("Host not found");
-    if (!first)
-        return Warning("Server connection failed.");
+    const std::string host = settings_.host.utf8_string();
     std::string reply;
-    if (!Exchange(*first, upload::AnnounceRequest(host, key, file.size()), reply))
-        return Error("Error sending request.");
-    first.reset();
+    if (const auto failure = Request(upload::AnnounceRequest(host, key, file.size()), kFirstTexts, reply))
+        return *failure;
     upload::Reply announced = upload::ParseReply(reply);
     if (announced.ok && announced.token.empty())
         return Error("The results server sent no upload token");
 
     if (announced.ok) {
-        Socket second = Connect(settings_.host, resolved);
-        if (!resolved)
-            return Error("host not found");
-        if (!second)
-            return Warning("server connection failed.");
-        if (!Exchange(*second, upload::FileRequest(host, announced.token, file), reply))
-            return Error("Error sending request.");
+        if (const auto failure = Request(upload::FileRequest(host, announced.token, file), kSecondTexts, reply))
+            return *failure;
         announced = upload::ParseReply(reply);
     }
     if (announced.statusMsg.empty())
@@ -68,32 +56,31 @@ ResultsUploader::Outcome ResultsUploader::Upload(const std::string& file)
     return {Outcome::kServerMessage, upload::MessageText(announced.statusMsg)};
 }
 
-ResultsUploader::Socket ResultsUploader::Connect(const wxString& host, bool& resolved) const
+std::optional<ResultsUploader::Outcome> ResultsUploader::Request(const std::string& request,
+                                                                 const ConnectTexts& texts, std::string& reply) const
 {
-    wxIPV4address address;
-    resolved = address.Hostname(host);
-    if (!resolved)
-        return Socket(nullptr, DestroySocket);
-    address.Service(settings_.port);
-    // Blocking, so that no event is dispatched while the upload waits.
-    Socket socket(new wxSocketClient(wxSOCKET_BLOCK | wxSOCKET_WAITALL), DestroySocket);
-    socket->SetTimeout(settings_.timeoutSeconds);
-    if (!socket->Connect(address, true))
-        return Socket(nullptr, DestroySocket);
-    return socket;
+    UploadConnection connection(Timeout());
+    switch (connection.Connect(settings_.host.utf8_string(), settings_.port)) {
+    case UploadConnection::Status::kDone:
+        break;
+    case UploadConnection::Status::kNotResolved:
+        return Error(texts.notFound);
+    default:
+        return Warning(texts.notConnected);
+    }
+    switch (connection.Exchange(request, upload::kMaxReply, reply)) {
+    case UploadConnection::Status::kDone:
+        return std::nullopt;
+    case UploadConnection::Status::kTimedOut:
+        return Error(wxString::Format("The results server did not answer within %d s (UploadTimeout)",
+                                      settings_.timeoutSeconds));
+    default:
+        std::puts("Error sending request.");
+        return Error("Error sending request.");
+    }
 }
 
-bool ResultsUploader::Exchange(wxSocketClient& socket, const std::string& request, std::string& reply) const
+std::chrono::milliseconds ResultsUploader::Timeout() const
 {
-    socket.Write(request.data(), request.size());
-    if (socket.Error() || socket.LastWriteCount() != request.size()) {
-        std::puts("Error sending request.");
-        return false;
-    }
-    // One receive, as the results server answers in one piece.
-    char buffer[upload::kMaxReply];
-    socket.SetFlags(wxSOCKET_BLOCK);
-    socket.Read(buffer, sizeof buffer);
-    reply.assign(buffer, socket.Error() ? 0 : socket.LastReadCount());
-    return true;
+    return std::chrono::seconds(settings_.timeoutSeconds);
 }

@@ -1,17 +1,18 @@
 #pragma once
 // Uploads one result file to the results server in two requests: the first
 // announces the file and receives a token, the second sends the token and the
-// file. Everything blocks the calling (GUI) thread, each connect, send and
-// receive for at most the settings' time-out.
+// file. Everything blocks the calling (GUI) thread: each connect, and each
+// request from its first byte sent to the last byte of its reply, for at
+// most the settings' time-out.
 
+#include "browser/UploadConnection.h"
 #include "browser/UploadSettings.h"
 
 #include <wx/string.h>
 
-#include <memory>
+#include <chrono>
+#include <optional>
 #include <string>
-
-class wxSocketClient;
 
 class ResultsUploader {
 public:
@@ -26,19 +27,21 @@ public:
         wxString text;
     };
 
+    // What a request says when its host is not found or does not connect.
+    struct ConnectTexts {
+        const char* notFound;
+        const char* notConnected;
+    };
+
     explicit ResultsUploader(const UploadSettings& settings);
 
     // Uploads the bytes of a result file.
     Outcome Upload(const std::string& file);
 
 private:
-    using Socket = std::unique_ptr<wxSocketClient, void (*)(wxSocketClient*)>;
-
-    // A connected socket, or null.
-    Socket Connect(const wxString& host, bool& resolved) const;
-    // Sends all of `request` and reads the reply once; false when the
-    // request could not be sent whole.
-    bool Exchange(wxSocketClient& socket, const std::string& request, std::string& reply) const;
+    // Connects, sends `request` and reads its reply; how it failed, or none.
+    std::optional<Outcome> Request(const std::string& request, const ConnectTexts& texts, std::string& reply) const;
+    std::chrono::milliseconds Timeout() const;
 
     UploadSettings settings_;
 };

@@ -9,7 +9,8 @@
 //                            (no default: an upload without one is refused)
 //   ConnectivityCheckServer  the host whose reachability tells that the
 //                            network is up                     (the results server)
-//   UploadTimeout            seconds any one connect, send or receive may take (30)
+//   UploadTimeout            seconds a connect may take, and each request from its
+//                            first byte sent to the last byte of its reply (30)
 
 #include "platform/Platform.h"
 

@@ -34,9 +34,9 @@ bool PageBreaks::ShowsSomething(const wxHtmlCell& cell, int parentTop, int from,
     const wxHtmlCell* child = cell.GetFirstChild();
     if (!child) {
         // An empty line is an empty container.
-        if (cell.GetWidth() <= 0 || cell.GetHeight() <= 0 || wxDynamicCast(&cell, wxHtmlContainerCell))
+        if (cell.GetWidth() <= 0 || cell.GetHeight() <= 0 || cell.IsKindOf(wxCLASSINFO(wxHtmlContainerCell)))
             return false;
-        return !wxDynamicCast(&cell, wxHtmlWordCell) || !cell.ConvertToText(nullptr).Strip(wxString::both).empty();
+        return !cell.IsKindOf(wxCLASSINFO(wxHtmlWordCell)) || !cell.ConvertToText(nullptr).Strip(wxString::both).empty();
     }
     for (const wxHtmlCell* c = child; c; c = c->GetNext())
         if (ShowsSomething(*c, top, from, to))

@@ -2,6 +2,7 @@
 #include "browser/BrowserLabels.h"
 #include "browser/FileList.h"
 #include "browser/ResultFileCheck.h"
+#include "controller/ResultsFile.h"
 #include "browser/SaveTarget.h"
 #include "browser/WindowTexts.h"
 #include "platform/Platform.h"
@@ -86,18 +87,25 @@ TEST(SaveTargetTest, ATypedExtensionDecidesAndOnlyANameWithoutOneTakesTheFilter)
     }
 }
 
-TEST_F(ResultFileCheckTest, OnlyTheVerifiedBytesAreGivenOut)
+TEST_F(ResultFileCheckTest, OnlyTheVerifiedBytesAreGivenOutWithTheResultTheyHold)
 {
     const wxString good = WriteResults("Results/good.fdr", "Lab");
     std::string bytes;
-    ASSERT_EQ(ReadVerifiedBytes(good, bytes), ResultFileProblem::kNone);
+    ResultsFile results;
+    ASSERT_EQ(ReadVerifiedResult(good, bytes, results), ResultFileProblem::kNone);
     EXPECT_EQ(bytes, testsupport::TempFolder::ReadBytes(good));
+    EXPECT_EQ(results.GetProjectName(), "Lab");
 
-    // Cut short after it was opened: nothing is given out.
+    // Cut short, tampered with or gone: nothing is given out, the result read before stays.
     ASSERT_EQ(truncate(good.fn_str(), static_cast<off_t>(bytes.size() / 2)), 0);
-    EXPECT_EQ(ReadVerifiedBytes(good, bytes), ResultFileProblem::kUnreadable);
+    EXPECT_EQ(ReadVerifiedResult(good, bytes, results), ResultFileProblem::kUnreadable);
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(ReadVerifiedBytes(Path("Results/gone.fdr"), bytes), ResultFileProblem::kMissing);
+    const wxString tampered = WriteResults("Results/tampered.fdr", "Other");
+    Tamper(tampered);
+    EXPECT_EQ(ReadVerifiedResult(tampered, bytes, results), ResultFileProblem::kSignature);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadVerifiedResult(Path("Results/gone.fdr"), bytes, results), ResultFileProblem::kMissing);
+    EXPECT_EQ(results.GetProjectName(), "Lab");
 }
 
 TEST(FileListTest, NewFilesGoOnTopAndAFileIsListedOnce)

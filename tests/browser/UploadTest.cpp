@@ -140,10 +140,10 @@ TEST_F(UploadTest, ARefusedAnnouncementShowsItsMessageAndSendsNoFile)
 
 TEST_F(UploadTest, FailuresAreToldAndNeverLookLikeSuccess)
 {
+    // Nothing listens on this port any more.
+    unsigned short closedPort = 0;
+    { TinyHttpServer gone({}); closedPort = gone.Port(); }
     {
-        // Nothing listens on the port any more.
-        unsigned short closedPort = 0;
-        { TinyHttpServer gone({}); closedPort = gone.Port(); }
         const auto outcome = ResultsUploader(LocalSettings(closedPort)).Upload(file_);
         EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kWarning);
         EXPECT_EQ(outcome.text, "Please connect to internet and retry.");
@@ -154,12 +154,14 @@ TEST_F(UploadTest, FailuresAreToldAndNeverLookLikeSuccess)
         EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError);
         EXPECT_EQ(server.Requests().size(), 1u);
     }
-    {
+    for (const bool serverUp : {true, false}) {
+        // The missing key is told whether or not the server can be reached.
         TinyHttpServer server({});
-        UploadSettings settings = LocalSettings(server.Port());
+        UploadSettings settings = LocalSettings(serverUp ? server.Port() : closedPort);
         settings.accessKey.clear();
         const auto outcome = ResultsUploader(settings).Upload(file_);
         EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError);
+        EXPECT_TRUE(outcome.text.Contains("(UploadAccessKey)")) << outcome.text;
         EXPECT_TRUE(server.Requests().empty());
     }
     {
@@ -167,6 +169,25 @@ TEST_F(UploadTest, FailuresAreToldAndNeverLookLikeSuccess)
         const auto outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
         EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError);
     }
+}
+
+TEST_F(UploadTest, AServerThatNeverAnswersGetsTheTimeOut)
+{
+    browsertest::SilentServer server;
+    UploadSettings settings = LocalSettings(server.Port());
+    settings.timeoutSeconds = 1;
+    const auto outcome = ResultsUploader(settings).Upload(file_);
+    EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError);
+    EXPECT_EQ(outcome.text, "The results server did not answer within 1 s (UploadTimeout)");
+
+    // Nor can one that takes no bytes hold the sending: the time-out runs
+    // from the first byte sent.
+    UploadConnection connection(std::chrono::seconds(1));
+    ASSERT_EQ(connection.Connect("127.0.0.1", server.Port()), UploadConnection::Status::kDone);
+    std::string reply;
+    EXPECT_EQ(connection.Exchange(std::string(64 * 1024 * 1024, 'x'), upload::kMaxReply, reply),
+              UploadConnection::Status::kTimedOut);
+    EXPECT_TRUE(reply.empty());
 }
 
 }  // namespace

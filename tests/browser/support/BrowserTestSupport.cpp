@@ -59,19 +59,27 @@ void BrowserTest::Tamper(const wxString& path)
     ASSERT_TRUE(testsupport::TempFolder::WriteBytes(path, bytes));
 }
 
-TinyHttpServer::TinyHttpServer(std::vector<std::string> replies) : replies_(std::move(replies))
+int ListenOnLoopback(int& fd, int backlog)
 {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        ADD_FAILURE() << "the test's HTTP server cannot listen";
-        return;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, backlog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        ADD_FAILURE() << "the test's server cannot listen";
+        return -1;
     }
-    port_ = ntohs(address.sin_port);
+    return ntohs(address.sin_port);
+}
+
+TinyHttpServer::TinyHttpServer(std::vector<std::string> replies) : replies_(std::move(replies))
+{
+    const int port = ListenOnLoopback(listener_, 8);
+    if (port < 0)
+        return;
+    port_ = static_cast<unsigned short>(port);
     thread_ = std::thread(&TinyHttpServer::Serve, this);
 }
 
@@ -135,6 +143,33 @@ void TinyHttpServer::Answer(int connection)
             reply = replies_[nextReply_++];
     }
     send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
+SilentServer::SilentServer(std::chrono::seconds holdFor)
+{
+    const int port = ListenOnLoopback(listener_, 8);
+    if (port < 0)
+        return;
+    port_ = static_cast<unsigned short>(port);
+    thread_ = std::thread([this, holdFor] {
+        std::unique_lock<std::mutex> guard(lock_);
+        stopped_.wait_for(guard, holdFor, [this] { return stop_; });
+        close(listener_);
+        listener_ = -1;
+    });
+}
+
+SilentServer::~SilentServer()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stop_ = true;
+    }
+    stopped_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0)
+        close(listener_);
 }
 
 }  // namespace browsertest

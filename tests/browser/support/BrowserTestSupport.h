@@ -8,6 +8,8 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -61,5 +63,30 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+// A server on 127.0.0.1 that takes connections and never says a word: it
+// listens and never accepts, so the system completes each connection and
+// keeps what is sent until its buffers are full. After `holdFor` it stops
+// listening, which resets the connections it held.
+class SilentServer {
+public:
+    explicit SilentServer(std::chrono::seconds holdFor = std::chrono::seconds(60));
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    unsigned short Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    unsigned short port_ = 0;
+    std::mutex lock_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// A socket listening on 127.0.0.1 at a free port; its port, -1 when it failed.
+int ListenOnLoopback(int& fd, int backlog);
 
 }  // namespace browsertest

@@ -3,6 +3,7 @@
 #include "browser/FDRDropTarget.h"
 #include "browser/ResultBrowserFrame.h"
 #include "browser/ReportBuilder.h"
+#include "browser/UploadRequest.h"
 #include "browser/UploadSettings.h"
 #include "controller/ResultsFile.h"
 #include "sysdesc/SysDesController.h"
@@ -18,6 +19,8 @@
 #include <wx/stattext.h>
 
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -288,24 +291,40 @@ TEST_F(BrowserWindowTest, SaveHonoursTheTypedPathAndPicksTheFormatByItsExtension
     EXPECT_EQ(testsupport::TempFolder::ReadBytes(other), testsupport::TempFolder::ReadBytes(lab));
 }
 
-TEST_F(BrowserWindowTest, AFileCutShortAfterItWasOpenedIsNeitherSavedNorSent)
+TEST_F(BrowserWindowTest, SaveAndSubmitGiveOutTheBytesVerifiedWhenTheResultWasOpened)
 {
     const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
     session_->OpenFiles(wxArrayString(1, &lab));
-    const std::string whole = testsupport::TempFolder::ReadBytes(lab);
-    ASSERT_EQ(truncate(lab.fn_str(), static_cast<off_t>(whole.size() - 40)), 0);
-    browsertest::TinyHttpServer server({"<r status=\"ok\"><token>t1</token></r>", "<r><statusmsg>ok</statusmsg></r>"});
+    const std::string opened = testsupport::TempFolder::ReadBytes(lab);
     platform::IRegistry& registry = platform::Registry();
     registry.WriteString(UploadSettings::kKey, "UploadServer", "127.0.0.1");
-    registry.WriteLong(UploadSettings::kKey, "UploadPort", server.Port());
     registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "ab_1234");
 
-    Save(Path("Results/copy.fdr"), kFdrFilter);
-    EXPECT_FALSE(wxFileName::Exists(Path("Results/copy.fdr")));
-    EXPECT_TRUE(m_log.Contains("The result file " + lab + " was not saved: it is not a result file")) << m_log.All();
-    Press(frame_->GetSubmitButton());
-    EXPECT_TRUE(server.Requests().empty());
-    EXPECT_TRUE(m_log.Contains("The result file " + lab + " was not sent")) << m_log.All();
+    // Whatever happens to the file after it was opened: another valid
+    // result in its place, the file cut short, the file gone.
+    const std::function<void()> changes[] = {
+        [&] { WriteResults("Results/Lab.fdr", "Replaced by another valid result"); },
+        [&] { ASSERT_EQ(truncate(lab.fn_str(), static_cast<off_t>(opened.size() - 40)), 0); },
+        [&] { ASSERT_TRUE(wxRemoveFile(lab)); },
+    };
+    for (const auto& change : changes) {
+        change();
+        ASSERT_NE(testsupport::TempFolder::ReadBytes(lab), opened);
+        browsertest::TinyHttpServer server({"<r status=\"ok\"><token>t1</token></r>", "<r><statusmsg>ok</statusmsg></r>"});
+        registry.WriteLong(UploadSettings::kKey, "UploadPort", server.Port());
+
+        wxRemoveFile(Path("Results/copy.fdr"));
+        Save(Path("Results/copy.fdr"), kFdrFilter);
+        EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Results/copy.fdr")), opened);
+        Press(frame_->GetSubmitButton());
+        const std::vector<std::string> requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u) << m_log.All();
+        EXPECT_NE(requests[0].find("filesize=" + std::to_string(opened.size())), std::string::npos);
+        EXPECT_NE(requests[1].find("&file=" + upload::UrlEncode(opened)), std::string::npos);
+        // The report still shows the result opened.
+        EXPECT_TRUE(Shown().Contains("Lab")) << Shown();
+        EXPECT_FALSE(Shown().Contains("Replaced")) << Shown();
+    }
 }
 
 TEST_F(BrowserWindowTest, SaveWritesAnExactCopyThatStillVerifies)

@@ -3,6 +3,7 @@
 #include "browser/report/PrintParser.h"
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 #include <wx/dcmemory.h>
 #include <wx/html/winpars.h>
 
@@ -179,7 +180,7 @@ TEST_F(TableBreaksTest, ChineseTextWrapsWithinTheWidthBetweenItsCharacters)
     Parse("<table width=\"300\"><tr><td>" + text + "</td></tr></table>");
     int lines = 0, right = 0, lastTop = -1;
     Walk(*cells_, 0, [&](const wxHtmlCell& cell, int top) {
-        if (cell.GetFirstChild() || !wxDynamicCast(&cell, wxHtmlWordCell))
+        if (cell.GetFirstChild() || !cell.IsKindOf(wxCLASSINFO(wxHtmlWordCell)))
             return;
         right = std::max(right, cell.GetPosX() + cell.GetWidth());
         if (top != lastTop) {
@@ -191,6 +192,30 @@ TEST_F(TableBreaksTest, ChineseTextWrapsWithinTheWidthBetweenItsCharacters)
     });
     EXPECT_GT(lines, 5);
     EXPECT_LE(right, 300);
+}
+
+TEST_F(TableBreaksTest, ChinesePunctuationStaysWithItsCharacterWhereverTheLineBreaks)
+{
+    // A line breaks only between words: closing punctuation that began a
+    // word could begin a line, opening punctuation that ended one could end it.
+    const wxString closing = wxString::FromUTF8("，。、；：？！）」》】％,.");
+    const wxString opening = wxString::FromUTF8("（「《【");
+    for (const char* text : {"电池续航，测试结果。", "（基准）系统：正常；", "他说「好」！对吗？",
+                             "《报告》、【附录】100％", "中文,English.中文"}) {
+        Parse("<p>" + wxString::FromUTF8(text) + "</p>");
+        wxArrayString words;
+        Walk(*cells_, 0, [&](const wxHtmlCell& cell, int) {
+            if (!cell.GetFirstChild() && cell.IsKindOf(wxCLASSINFO(wxHtmlWordCell)))
+                words.Add(cell.ConvertToText(nullptr).Strip(wxString::both));
+        });
+        const wxString shown = wxJoin(words, '|');
+        ASSERT_GT(words.size(), 3u) << shown << ": the text breaks between its characters";
+        for (size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(closing.Find(words[i][0]), wxNOT_FOUND) << shown;
+            if (i + 1 < words.size())
+                EXPECT_EQ(opening.Find(words[i].Last()), wxNOT_FOUND) << shown;
+        }
+    }
 }
 
 TEST_F(TableBreaksTest, APartWithOnlyBlankLinesIsBlank)

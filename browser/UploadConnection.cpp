@@ -1,0 +1,91 @@
+#include "browser/UploadConnection.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+UploadConnection::~UploadConnection()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+UploadConnection::Status UploadConnection::Connect(const std::string& host, unsigned short port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
+        return Status::kNotResolved;
+    const std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, freeaddrinfo);
+
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return Status::kNotConnected;
+    if (connect(fd_, found->ai_addr, found->ai_addrlen) == 0)
+        return Status::kDone;
+    if (errno != EINPROGRESS || !WaitUntil(POLLOUT, Clock::now() + timeout_))
+        return Status::kNotConnected;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+        return Status::kNotConnected;
+    return Status::kDone;
+}
+
+UploadConnection::Status UploadConnection::Exchange(const std::string& request, size_t maxReply, std::string& reply)
+{
+    reply.clear();
+    if (fd_ < 0)
+        return Status::kNotConnected;
+    const Clock::time_point deadline = Clock::now() + timeout_;
+    for (size_t sent = 0; sent < request.size();) {
+        const ssize_t count = send(fd_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (count > 0) {
+            sent += static_cast<size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return Status::kSendFailed;
+        if (!WaitUntil(POLLOUT, deadline))
+            return Status::kTimedOut;
+    }
+    reply.resize(maxReply);
+    for (;;) {
+        if (!WaitUntil(POLLIN, deadline)) {
+            reply.clear();
+            return Status::kTimedOut;
+        }
+        const ssize_t count = recv(fd_, &reply[0], maxReply, 0);
+        if (count >= 0) {
+            reply.resize(static_cast<size_t>(count));
+            return Status::kDone;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            reply.clear();
+            return Status::kDone;
+        }
+    }
+}
+
+bool UploadConnection::WaitUntil(short events, Clock::time_point deadline) const
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd entry{fd_, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::min<long long>(left, 60 * 1000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// One TCP connection to the results server, bounded in time: the connect
+// takes at most the time-out, and so does each exchange, from the first byte
+// of the request sent to the last byte of the reply read. The socket never
+// blocks; every wait is a poll for what is left of the time-out, so a server
+// that accepts and then says nothing, or answers a byte at a time, holds the
+// browser no longer than that.
+
+#include <chrono>
+#include <string>
+
+class UploadConnection {
+public:
+    enum class Status {
+        kDone,
+        kNotResolved,   // the host name has no IPv4 address
+        kNotConnected,  // refused, unreachable or not accepted within the time-out
+        kSendFailed,    // the connection broke while the request was sent
+        kTimedOut,      // the exchange did not end within the time-out
+    };
+
+    explicit UploadConnection(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+    ~UploadConnection();
+    UploadConnection(const UploadConnection&) = delete;
+    UploadConnection& operator=(const UploadConnection&) = delete;
+
+    Status Connect(const std::string& host, unsigned short port);
+    // Sends all of `request`, then reads the reply once: what has arrived
+    // when the first bytes come, at most `maxReply` bytes; empty when the
+    // server closes without a word.
+    Status Exchange(const std::string& request, size_t maxReply, std::string& reply);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Waits for `events` on the socket until `deadline`; false when the time
+    // ran out first.
+    bool WaitUntil(short events, Clock::time_point deadline) const;
+
+    std::chrono::milliseconds timeout_;
+    int fd_ = -1;
+};
