@@ -1,6 +1,7 @@
 #include "browser/report/PageBreaks.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -44,6 +45,26 @@ bool PageBreaks::ShowsSomething(const wxHtmlCell& cell, int parentTop, int from,
     return false;
 }
 
+int PageBreaks::NextPageTop(const wxHtmlCell& root, int pageBreak)
+{
+    const int shown = FirstShownTop(root, 0, pageBreak);
+    return shown == std::numeric_limits<int>::max() ? pageBreak : std::max(pageBreak, shown - kEdge);
+}
+
+int PageBreaks::FirstShownTop(const wxHtmlCell& cell, int parentTop, int from)
+{
+    const int top = parentTop + cell.GetPosY();
+    int first = std::numeric_limits<int>::max();
+    if (top + cell.GetHeight() <= from)
+        return first;
+    // A box that begins below `from` is shown from its top, border and all.
+    if (top >= from)
+        return ShowsSomething(cell, parentTop, top, first) ? top : first;
+    for (const wxHtmlCell* c = cell.GetFirstChild(); c; c = c->GetNext())
+        first = std::min(first, FirstShownTop(*c, top, from));
+    return first;
+}
+
 int PageBreaks::KeepBoxesWhole(const wxHtmlCell& root, int pageBreak, int previous)
 {
     while (MoveAboveCutBox(root, 0, pageBreak, previous)) {
@@ -57,7 +78,8 @@ bool PageBreaks::MoveAboveCutBox(const wxHtmlCell& cell, int parentTop, int& pag
     const int top = parentTop + cell.GetPosY();
     const int bottom = top + cell.GetHeight();
     const wxHtmlCell* child = cell.GetFirstChild();
-    if (!child || bottom <= pageBreak || top >= pageBreak)
+    // A box whose top border reaches above the break is cut by it too.
+    if (!child || bottom <= pageBreak || top - kEdge >= pageBreak)
         return false;
     int contentTop = bottom;
     for (const wxHtmlCell* c = child; c; c = c->GetNext())
@@ -77,7 +99,7 @@ bool PageBreaks::MoveAboveCutTable(const wxHtmlCell& cell, int parentTop, int& p
 {
     const int top = parentTop + cell.GetPosY();
     const wxHtmlCell* child = cell.GetFirstChild();
-    if (!child || top + cell.GetHeight() <= pageBreak || top >= pageBreak)
+    if (!child || top + cell.GetHeight() <= pageBreak || top - kEdge >= pageBreak)
         return false;
     for (const wxHtmlCell* c = child; c; c = c->GetNext()) {
         if (c->GetId() == kCellId)

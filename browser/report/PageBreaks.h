@@ -33,10 +33,17 @@ public:
     // blank lines: no word with a visible character and no picture.
     static bool IsBlank(const wxHtmlCell& root, int from, int to);
 
+    // Where the page after the break `pageBreak` begins: at the first thing
+    // below the break that shows, so that blank lines that padded the page
+    // before do not open the next one; `pageBreak` when nothing follows.
+    static int NextPageTop(const wxHtmlCell& root, int pageBreak);
+
     // The first rule alone.
     static int KeepBoxesWhole(const wxHtmlCell& root, int pageBreak, int previous);
 
 private:
+    // The top of the first cell at or below `from` that shows something.
+    static int FirstShownTop(const wxHtmlCell& cell, int parentTop, int from);
     static bool ShowsSomething(const wxHtmlCell& cell, int parentTop, int from, int to);
     static bool MoveAboveCutBox(const wxHtmlCell& cell, int parentTop, int& pageBreak, int previous);
     static bool MoveAboveCutTable(const wxHtmlCell& cell, int parentTop, int& pageBreak, int previous,

@@ -108,22 +108,21 @@ bool PdfRenderer::Render(const wxString& markup, std::string& pdf, int& pageCoun
     html.SetHtmlCell(*cells);
 
     // Page breaks first, for the page count of the footers. The first page's
-    // body is shorter: the header takes its top.
-    std::vector<int> breaks{0};
-    for (int position = 0; position != wxNOT_FOUND;) {
-        position = html.FindNextPageBreak(position);
-        if (position != wxNOT_FOUND) {
-            position = PageBreaks::Choose(*cells, position, breaks.back(), wxRound(kBodyBottom - kBodyTop));
-            breaks.push_back(position);
-        }
-        html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - kBodyTop));
-    }
-    // A page between two breaks that holds only blank lines is left out: the
-    // padding that keeps a table off a page may end up alone on one.
+    // body is shorter: the header takes its top. Each later page begins at
+    // the first thing that shows after the break.
+    // A page that holds only blank lines is left out: the padding that keeps
+    // a table off a page may end up alone on one.
     std::vector<std::pair<int, int>> pages;
-    for (size_t i = 0; i + 1 < breaks.size(); ++i)
-        if (pages.empty() || !PageBreaks::IsBlank(*cells, breaks[i], breaks[i + 1]))
-            pages.emplace_back(breaks[i], breaks[i + 1]);
+    for (int top = 0;;) {
+        const int proposed = html.FindNextPageBreak(top);
+        if (proposed == wxNOT_FOUND)
+            break;
+        const int end = PageBreaks::Choose(*cells, proposed, top, wxRound(kBodyBottom - kBodyTop));
+        if (pages.empty() || !PageBreaks::IsBlank(*cells, top, end))
+            pages.emplace_back(top, end);
+        html.SetSize(wxRound(kBodyWidth), wxRound(kBodyBottom - kBodyTop));
+        top = PageBreaks::NextPageTop(*cells, end);
+    }
     pageCount = std::max(1, static_cast<int>(pages.size()));
 
     for (int page = 1; page <= pageCount; ++page) {

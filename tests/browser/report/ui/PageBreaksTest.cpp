@@ -72,7 +72,7 @@ TEST_F(PageBreaksTest, BreaksThatCutNoBoxOrCannotMoveStay)
     // Below the header's text: the box has content above the break.
     EXPECT_EQ(wordTop + 3, PageBreaks::KeepBoxesWhole(*cells_, wordTop + 3, 0));
     // A page that begins inside the table cannot give it up.
-    EXPECT_EQ(wordTop, PageBreaks::KeepBoxesWhole(*cells_, wordTop, wordTop - 2));
+    EXPECT_EQ(wordTop, PageBreaks::KeepBoxesWhole(*cells_, wordTop, wordTop - 1));
     // Past the end of the document.
     EXPECT_EQ(cells_->GetHeight() + 10, PageBreaks::KeepBoxesWhole(*cells_, cells_->GetHeight() + 10, 0));
 }
@@ -216,6 +216,39 @@ TEST_F(TableBreaksTest, ChinesePunctuationStaysWithItsCharacterWhereverTheLineBr
                 EXPECT_EQ(opening.Find(words[i].Last()), wxNOT_FOUND) << shown;
         }
     }
+}
+
+TEST_F(TableBreaksTest, ATableRightBelowABreakTakesItsTopBorderAlong)
+{
+    Parse("<p>Lead</p>" + Rows(3));
+    int tableTop = -1;
+    Walk(*cells_, 0, [&](const wxHtmlCell& cell, int top) {
+        if (tableTop < 0 && cell.GetId() == PageBreaks::kCellId)
+            tableTop = top - cell.GetPosY();
+    });
+    ASSERT_GT(tableTop, TopOf("Lead"));
+    // The border is drawn about the table's top: a break at the top, or
+    // in the border or padding below it, moves above the border, so that no
+    // line is left at the foot of the page.
+    for (int proposed = tableTop; proposed < TopOf("Heading"); ++proposed) {
+        const int chosen = PageBreaks::Choose(*cells_, proposed, 0, 1000);
+        EXPECT_LT(chosen, tableTop) << "from " << proposed;
+        EXPECT_GT(chosen, TopOf("Lead")) << "from " << proposed;
+    }
+}
+
+TEST_F(TableBreaksTest, ThePageAfterABreakBeginsAtWhatShowsNotAtBlankLines)
+{
+    Parse("<p>Lead</p><br><br><br><br><br><br>" + Rows(3) + "<p>Tail</p>");
+    const int lead = TopOf("Lead");
+    const int heading = TopOf("Heading");
+    ASSERT_GT(heading - lead, 80);
+    const int next = PageBreaks::NextPageTop(*cells_, lead + 20);
+    EXPECT_LT(next, heading - 5) << "the table's border and padding open the page";
+    EXPECT_GT(next, heading - 12) << "the blank lines stay on the page before";
+    // Text right below the break opens the page where it is; nothing below: the break.
+    EXPECT_EQ(PageBreaks::NextPageTop(*cells_, lead - 1), lead - 1);
+    EXPECT_EQ(PageBreaks::NextPageTop(*cells_, cells_->GetHeight()), cells_->GetHeight());
 }
 
 TEST_F(TableBreaksTest, APartWithOnlyBlankLinesIsBlank)
