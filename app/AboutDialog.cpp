@@ -59,6 +59,7 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     SetSizeHints(GetSize(), GetSize());
 
     Bind(wxEVT_LEFT_DOWN, &AboutDialog::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &AboutDialog::OnLeftUp, this);
 }
 
 wxString AboutDialog::GetVersionLine() const
@@ -68,6 +69,14 @@ wxString AboutDialog::GetVersionLine() const
 
 void AboutDialog::OnLeftDown(wxMouseEvent&)
 {
+    pressed_ = true;
+}
+
+void AboutDialog::OnLeftUp(wxMouseEvent&)
+{
+    if (!pressed_)
+        return;
+    pressed_ = false;
     if (IsModal())
         EndModal(wxID_OK);
     else

@@ -1,6 +1,8 @@
 #pragma once
 // The About box of "Tidewell 2014": the makers' picture, the product name with
-// its version and the rights notice; a left click anywhere closes it.
+// its version and the rights notice; a left click anywhere closes it, as the
+// button comes up (closed as it goes down, the window beneath would take the
+// release for a click of its own).
 
 #include <wx/dialog.h>
 
@@ -17,7 +19,9 @@ public:
 
 private:
     void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
 
     wxString versionLine_;
     wxImagePanel* picture_ = nullptr;
+    bool pressed_ = false;  // the button went down in the box
 };

@@ -1,6 +1,7 @@
 #include "app/HudStatus.h"
 
 #include "controller/ControllerIds.h"
+#include "core/UiText.h"
 
 namespace hudstatus {
 
@@ -20,14 +21,29 @@ Phase PhaseOf(int state, bool batteryRunStarted, Phase current)
 wxString PhaseText(Phase phase)
 {
     switch (phase) {
-    case Phase::Starting: return "Starting test...";
-    case Phase::Checking: return "Checking the configuration";
-    case Phase::OnAcPower: return "Preparing on AC power";
-    case Phase::Unplugging: return "Waiting for the unplugging";
-    case Phase::OnBattery: return "Running on battery";
-    case Phase::Ending: return "Ending the run";
+    case Phase::Starting: return TextInUiLanguage("Starting test...", "Test wird gestartet...", "正在启动测试...");
+    case Phase::Checking:
+        return TextInUiLanguage("Checking the configuration", "Konfiguration wird geprüft", "正在检查配置");
+    case Phase::OnAcPower:
+        return TextInUiLanguage("Preparing on AC power", "Vorbereitung am Netzteil", "正在使用交流电源准备");
+    case Phase::Unplugging:
+        return TextInUiLanguage("Waiting for the unplugging", "Warten auf Netztrennung", "正在等待拔出电源");
+    case Phase::OnBattery: return TextInUiLanguage("Running on battery", "Akkubetrieb", "正在使用电池运行");
+    case Phase::Ending: return TextInUiLanguage("Ending the run", "Test wird beendet", "正在结束测试");
     }
     return wxString();
+}
+
+wxString ReportedText(const wxString& reported, Phase phase)
+{
+    // The check actions' words, the misspelt one of the volume check included.
+    if (reported == "Verification" || reported == "Verifcation")
+        return PhaseText(Phase::Checking);
+    if (reported == "Waiting for unplug.")
+        return PhaseText(Phase::Unplugging);
+    if (reported.empty())
+        return PhaseText(phase);
+    return reported;
 }
 
 }  // namespace hudstatus

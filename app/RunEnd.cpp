@@ -5,6 +5,7 @@
 #include "controller/Hooks.h"
 #include "core/BufferLog.h"
 #include "core/ConfigFile.h"
+#include "core/UiText.h"
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
 #include "harness/HarnessState.h"
@@ -94,6 +95,18 @@ wxString BrowserMissingMessage(const wxString& resultsFile)
 {
     const wxString text = "Unable to launch Result Browser, not installed";
     return resultsFile.empty() ? text : "Test completed.\n" + text;
+}
+
+wxString RestoreHint()
+{
+    return wxString::Format(
+        TextInUiLanguage("The run has ended. The settings it applied stay until you put them back with:\n"
+                         "sudo \"%s\" --restore",
+                         "Der Test ist beendet. Seine Einstellungen bleiben, bis Sie sie zurücksetzen mit:\n"
+                         "sudo \"%s\" --restore",
+                         "测试已结束。测试所应用的设置将一直保留，直到您使用以下命令恢复：\n"
+                         "sudo \"%s\" --restore"),
+        ExpandEnvVars("%BENCHMARK_DIR%/bin/Preflight"));
 }
 
 Launch LaunchResultsViewer(const wxString& resultsFile)

@@ -46,6 +46,10 @@ Launch LaunchResultsViewer(const wxString& resultsFile);
 // The message for a missing browser.
 wxString BrowserMissingMessage(const wxString& resultsFile);
 
+// What puts the settings that the run applied back, in the user-interface
+// language: the settings program's --restore, named with its full path.
+wxString RestoreHint();
+
 // Appends the buffered log to bin/applog.txt and moves that file into the
 // project folder.
 void MoveApplicationLogToResult(const ControllerState& state, BufferLog* log);

@@ -45,6 +45,8 @@ namespace {
 const char* const kOnInit = "StandAloneApp::OnInit";
 // How long a box of an unattended run waits before it goes on by itself.
 constexpr int kUnattendedBoxSeconds = 30;
+// The exit code of a start with a wrong command line.
+constexpr int kBadCommandLine = 2;
 constexpr int kStartDelayMs = 3000;
 constexpr long kConnectTimeoutSeconds = 2;
 // The error a result records when it could not be saved ("Failed to save results file").
@@ -148,9 +150,9 @@ bool StandAloneApp::OnInit()
     if (!Resume(resumed))
         return false;
     if (!resumed && !PrepareFreshRun())
-        return false;
+        return exitAtStart_.has_value();
     if (!OpenRun(resumed))
-        return false;
+        return exitAtStart_.has_value();
     CreateWindows();
     Continue(resumed);
     return true;
@@ -239,6 +241,7 @@ bool StandAloneApp::PrepareFreshRun()
         // The help switch asked from a terminal is answered there alone.
         const bool help = commandLine_.GetError().empty();
         ShowUsage(commandLine_.GetError(), !(help && OnTerminal()));
+        exitAtStart_ = help ? 0 : kBadCommandLine;
         return false;
     }
     unattended_ = commandLine_.IsAutoStart();
@@ -283,12 +286,16 @@ bool StandAloneApp::OpenRun(bool resumed)
         }
     } else {
         if (!commandLine_.SelectGroups(aggregation, state.GetDebug())) {
-            // The error itself is already logged, and so on the terminal.
+            // The error itself is already logged, and so on the terminal;
+            // only a user at the window is shown it, as nothing goes on
+            // after it that a box could let proceed.
             if (OnTerminal())
                 PrintToTerminal(commandLine_.GetUsage());
-            Notify(Notice::Error, commandLine_.GetError(), GetProductName());
-            if (!unattended_)
+            if (!unattended_) {
+                Notify(Notice::Error, commandLine_.GetError(), GetProductName());
                 wxMessageBox(commandLine_.GetUsage(), GetProductName(), wxOK | wxICON_INFORMATION);
+            }
+            exitAtStart_ = kBadCommandLine;
             return false;
         }
         state.SetSelectedGroups(aggregation.GetGroups());
@@ -325,6 +332,11 @@ void StandAloneApp::Continue(bool resumed)
         frame_->Show();
         ReportControlsLater();
     }
+}
+
+int StandAloneApp::OnRun()
+{
+    return exitAtStart_ ? *exitAtStart_ : wxApp::OnRun();
 }
 
 int StandAloneApp::OnExit()
@@ -612,7 +624,7 @@ void StandAloneApp::OnStatusEvent(StatusEvent& event)
     if (!hud_->IsShown())
         hud_->ShowWithoutActivating();
     if (event.IsStatusMessageValid())
-        hud_->SetStatus(event.GetStatusMessage());
+        hud_->SetStatus(hudstatus::ReportedText(event.GetStatusMessage(), phase_));
     if (event.IsProjectValid())
         hud_->SetProject(event.GetProject());
     if (event.IsScenarioValid()) {
@@ -639,6 +651,7 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     if (!completed) {
         // Cleaned up before the box, which waits for the user.
         Cleanup();
+        TellHowToRestore();
         MoveLogToProject(state);
         TellWhyCancelled();
         if (state.GetExitApplication())
@@ -648,10 +661,18 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     LaunchResultsViewer(state.GetResultsFileName());
     if (EnsureResultsSaved())
         Cleanup();
+    TellHowToRestore();
     MoveLogToProject(state);
     if (state.GetExitApplication())
         ExitMainLoop();
     runend::DoAutomation(*controller_->GetAggregation());
+}
+
+void StandAloneApp::TellHowToRestore()
+{
+    // However the run ended, the settings it applied stay: its log, which
+    // goes into the result folder, says how they are put back.
+    wxLogMessage("%s", runend::RestoreHint());
 }
 
 void StandAloneApp::TellWhyCancelled()
@@ -661,7 +682,7 @@ void StandAloneApp::TellWhyCancelled()
         return;
     const wxString text = "The run was cancelled: the configuration check found problems to resolve first.";
     wxLogWarning("%s %s", text, problems);
-    Notify(Notice::Warning, text + "\n\n" + problems, GetProductName());
+    Notify(Notice::Warning, text + "\n\n" + problems + "\n\n" + runend::RestoreHint(), GetProductName());
 }
 
 bool StandAloneApp::EnsureResultsSaved()

@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 
 class BufferLog;
 class Controller;
@@ -33,6 +34,7 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    int OnRun() override;
 
     // The fatal-error path: clean-up, the error line, the log written out and
     // the error box (a timed one in an unattended run).
@@ -75,6 +77,7 @@ private:
     // After a cancel at the configuration check, a box with the rows that
     // stood in the way (attended runs only: the unattended check logs them).
     void TellWhyCancelled();
+    void TellHowToRestore();
     void Cleanup();
     // Saves the result from the model and reads it back; false when it cannot
     // be saved (the run is then kept for a later completion).
@@ -104,6 +107,10 @@ private:
     bool unattended_ = false;
     bool logMoved_ = false;
     int lastState_ = 0;             // the controller state last entered (StateId)
-    bool cancelledAtCheck_ = false;
-    hudstatus::Phase phase_ = hudstatus::Phase::Starting;  // what the HUD's status line says the run does  // the run was cancelled from the configuration check
+    bool cancelledAtCheck_ = false;                        // the run was cancelled from the configuration check
+    hudstatus::Phase phase_ = hudstatus::Phase::Starting;  // what the HUD's status line says the run does
+    // A start that ends in start-up for its command line (the usage asked
+    // for, a wrong argument) ends with this exit code through an empty run,
+    // not with the toolkit's code for a failed start.
+    std::optional<int> exitAtStart_;
 };

@@ -503,11 +503,29 @@ void StandAloneFrame::OnHelp(wxCommandEvent&)
         TextInUiLanguage("%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide.html",
                          "%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide_DE.html",
                          "%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide_CN.html"));
-    wxArrayString argv;
-    argv.Add("xdg-open");
-    argv.Add(guide);
-    if (!wxFileName::FileExists(guide) || !runend::StartDetached(argv))
-        wxLogWarning("Cannot open the user guide %s", guide);
+    wxString problem;
+    if (!wxFileName::FileExists(guide)) {
+        problem = wxString::Format(TextInUiLanguage("The user guide %s is not installed.",
+                                                    "Das Benutzerhandbuch %s ist nicht installiert.",
+                                                    "未安装用户指南 %s。"),
+                                   guide);
+    } else {
+        wxArrayString argv;
+        argv.Add("xdg-open");
+        argv.Add(guide);
+        if (!runend::StartDetached(argv))
+            problem = wxString::Format(
+                TextInUiLanguage("The user guide cannot be opened: xdg-open (package xdg-utils) is not installed.\n"
+                                 "Open %s in a web browser.",
+                                 "Das Benutzerhandbuch kann nicht geöffnet werden: xdg-open (Paket xdg-utils) "
+                                 "ist nicht installiert.\nÖffnen Sie %s in einem Webbrowser.",
+                                 "无法打开用户指南：未安装 xdg-open（软件包 xdg-utils）。\n请在网页浏览器中打开 %s。"),
+                guide);
+    }
+    if (problem.empty())
+        return;
+    wxLogWarning("%s", problem);
+    wxMessageBox(problem, GetProductName(), wxOK | wxICON_WARNING, this);
 }
 
 void StandAloneFrame::OnAbout(wxCommandEvent&)

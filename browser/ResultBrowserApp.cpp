@@ -87,7 +87,7 @@ bool ResultBrowserApp::OnInit()
     const wxString runtimeFolder = handover::RuntimeFolder();
     const wxString display = handover::DisplayKey();
     if (!TakeSingleInstance(runtimeFolder, display, title, given))
-        return Fail();
+        return Fail() || handedOver_;
     if (runtimeFolder.empty() ||
         !session_->ListenForHandOvers(runtimeFolder + "/" + handover::SocketName(kInstanceName, display))) {
         wxLogError("Failed to start IPC service");
@@ -104,9 +104,15 @@ bool ResultBrowserApp::OnInit()
     return true;
 }
 
+int ResultBrowserApp::OnRun()
+{
+    return handedOver_ ? 0 : wxApp::OnRun();
+}
+
 int ResultBrowserApp::OnExit()
 {
-    if (IsElevatedAdministrator())
+    // The start-up entry is the running browser's.
+    if (IsElevatedAdministrator() && !handedOver_)
         platform::Registry().DeleteValue(kRunKey, kRunValue);
     session_.reset();
     checker_.reset();
@@ -134,7 +140,8 @@ bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString
     if (!checker_->IsAnotherRunning())
         return true;
     platform::System().ActivateWindow(title);
-    if (!files.empty() && !handover::SendTopic(folder + "/" + handover::SocketName(kInstanceName, display), files))
+    handedOver_ = files.empty() || handover::SendTopic(folder + "/" + handover::SocketName(kInstanceName, display), files);
+    if (!handedOver_)
         wxLogError("Failed to connect to IPC service");
     checker_.reset();
     return false;

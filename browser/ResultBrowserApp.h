@@ -22,6 +22,8 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // A start that handed its files to the running browser ends with 0.
+    int OnRun() override;
 
     // The folder of the running program.
     static wxString GetProgramFolder();
@@ -37,5 +39,6 @@ private:
     bool Fail();
 
     std::unique_ptr<wxSingleInstanceChecker> checker_;
+    bool handedOver_ = false;  // this start's work went to the running browser
     std::unique_ptr<BrowserSession> session_;
 };

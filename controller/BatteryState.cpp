@@ -106,8 +106,15 @@ void BatteryState::ShowUnplugPrompt()
     IWaitPrompt& prompt = Controller().GetWaitPrompt();
     if (!prompting_) {
         // The site's hook may unplug the machine itself (a switched outlet).
+        // The notebook of a remote run is another machine than this one: the
+        // hook is told which, so that it does not pull this machine's cord.
+        wxArrayString args;
+        if (!State().GetLocal()) {
+            args.Add("--remote");
+            args.Add(State().GetIpAddress());
+        }
         int exitCode = 0;
-        if (RunAutomationHook("Unplug", exitCode))
+        if (RunAutomationHook("Unplug", exitCode, args))
             wxLogVerbose("%s: unplugn.bat exited with %d exit code", "BatteryState::ProcessBatteryMessage", exitCode);
     }
     const wxString title = wxString::Format("%s %s %s", "Vantreo", GetProductName(), GetVersionString());

@@ -12,6 +12,9 @@ public:
     // The polling asks again at `now`: true when this begins a loss (the
     // request before is still unanswered).
     bool Poll(const wxDateTime& now);
+    // The harness, which answers a battery request at once, has let the last
+    // one wait too long: true when this begins a loss.
+    bool Overdue();
     void BatteryAnswered() { awaited_ = false; }
     // A message of the harness arrived at `now`: the length of the loss it
     // ends, zero when none was under way.
@@ -21,6 +24,10 @@ public:
 
     // "2 min 17 s", or "17 s" under a minute.
     static wxString Describe(const wxTimeSpan& span);
+    // The heads-up display's lines, in the user-interface language, as a
+    // loss begins and as it ends.
+    static wxString LostText(const wxDateTime& since);
+    static wxString BackText(const wxTimeSpan& span);
 
 private:
     wxDateTime lastHeard_;

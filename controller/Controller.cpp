@@ -31,6 +31,9 @@ constexpr int kLogWarningToo = 0x8005;
 // "Lost connection to the harness": also what a battery phase records whose
 // link was lost for a while.
 constexpr int kLinkLost = 2003;
+// The harness answers a battery request at once: an answer this late means
+// the link is down.
+constexpr int kAnswerWaitMs = 10000;
 
 }  // namespace
 
@@ -317,8 +320,10 @@ void Controller::OnResponseData(wxSocketEvent& event)
     case wxSOCKET_INPUT: {
         if (IsRemote()) {
             const wxTimeSpan lost = watch_.Heard(clock_->Now());
-            if (lost.IsPositive())
+            if (lost.IsPositive()) {
                 ReportLinkLoss(lost);
+                PostStatusText(ConnectionWatch::BackText(lost));
+            }
         }
         MessageData message;
         if (message_->Receive(message, 0))
@@ -477,6 +482,8 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
     const bool known = message.GetDouble("percent", percent);
     const bool plugged = Flag(message, "plugged");
     watch_.BatteryAnswered();
+    if (answerTimer_)
+        answerTimer_->Stop();
     if (status != 0) {
         wxLogVerbose("%s: battery status error recieved (%ld)", "Controller::ProcessResponseMessage", status);
         controllerState_->SetErrorCode(static_cast<int>(status));
@@ -560,6 +567,7 @@ void Controller::RestartBatteryTimer()
 void Controller::StopBatteryTimer()
 {
     batteryTimer_.reset();
+    answerTimer_.reset();
 }
 
 void Controller::OnBatteryTimerDone()
@@ -572,8 +580,7 @@ void Controller::OnBatteryTimerDone()
         return;
     }
     if (silent)
-        wxLogWarning("%s: no answer from the harness since %s; the connection to it is lost", where,
-                     watch_.GetLostSince().Format("%Y-%m-%d %H:%M:%S"));
+        ShowLinkLost();
     MessageData request(MessageType::BatteryStatus);
     request.SetBool("batteryrun", controllerState_->GetBattery());
     wxLogVerbose("%s: Sending battery status update request", where);
@@ -583,8 +590,35 @@ void Controller::OnBatteryTimerDone()
             return;
         }
         wxLogError("%s: failed to send a request for battery status", where);
+    } else if (IsRemote() && !ended && !watch_.IsLost()) {
+        if (!answerTimer_)
+            answerTimer_ = timers_->CreateTimer(ControllerEventId::AnswerTimer, [this] { OnAnswerOverdue(); });
+        answerTimer_->Start(kAnswerWaitMs);
     }
     RestartBatteryTimer();
+}
+
+void Controller::OnAnswerOverdue()
+{
+    // After the threshold a silent notebook has powered off, which the next
+    // poll tells.
+    if (!controllerState_->GetCompletedRun() && watch_.Overdue())
+        ShowLinkLost();
+}
+
+void Controller::ShowLinkLost()
+{
+    wxLogWarning("%s: no answer from the harness since %s; the connection to it is lost",
+                 "Controller::OnBatteryTimerDone", watch_.GetLostSince().Format("%Y-%m-%d %H:%M:%S"));
+    PostStatusText(ConnectionWatch::LostText(watch_.GetLostSince()));
+}
+
+void Controller::PostStatusText(const wxString& text)
+{
+    StatusEvent event;
+    event.SetStatusMessage(text);
+    if (GetOwner())
+        GetOwner()->ProcessEvent(event);
 }
 
 bool Controller::IsRemote() const
@@ -618,10 +652,7 @@ void Controller::AnnouncePoweredOff()
         "its restart entry starts the runner again, which completes the result.";
     wxLogMessage("%s: %s", "Controller::OnBatteryTimerDone", text);
     // Short enough for the heads-up display's status line; the log says it whole.
-    StatusEvent event;
-    event.SetStatusMessage("Notebook off; restart here");
-    if (GetOwner())
-        GetOwner()->ProcessEvent(event);
+    PostStatusText("Notebook off; restart here");
 }
 
 void Controller::OnStateTimer(const IState& timerOwner)

@@ -35,12 +35,17 @@ void HeadlessVerifyPrompt::Summarise(bool unplugLater)
         else
             wxLogVerbose("%s: %s", item.title, item.description);
     }
-    wxLogMessage("%s", checklist_.SummaryText());
+    // The window's summary asks for a click on Continue: nobody is there to
+    // give it, so the log says what the run does.
     if (!checklist_.CanContinue()) {
         wxLogError("%s", "The configuration check found errors; the run is cancelled.");
         End(DialogResult::Cancelled);
         return;
     }
+    if (checklist_.Problems().empty())
+        wxLogMessage("%s", "The configuration check passed; the run goes on.");
+    else
+        wxLogMessage("%s", "The configuration check found warnings; the run goes on.");
     if (unplugLater)
         wxLogMessage("%s", VerifyChecklist::UnplugNotice());
     End(DialogResult::Continue);

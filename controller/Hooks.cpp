@@ -5,13 +5,15 @@
 
 #include <wx/filename.h>
 
-bool RunAutomationHook(const wxString& name, int& exitCode)
+bool RunAutomationHook(const wxString& name, int& exitCode, const wxArrayString& args)
 {
     const wxString path = ExpandEnvVars("%BENCHMARK_DIR%/Automation/" + name);
     if (!wxFileName::FileExists(path))
         return false;
     wxArrayString argv;
     argv.Add(path);
+    for (const wxString& arg : args)
+        argv.Add(arg);
     wxArrayString output;
     platform::ExitStatus status;
     const platform::RunResult result = platform::RunAndCapture(argv, output, status, kHookTimeoutMs);

@@ -1,5 +1,6 @@
 #include "harness/ActionIdle.h"
 
+#include "core/UiText.h"
 #include "platform/Platform.h"
 
 ActionIdle::ActionIdle(wxEvtHandler* handler, int eventId)
@@ -25,5 +26,5 @@ void ActionIdle::DoWork()
 {
     platform::InputBlocker().Block(true);
     SetStatus(0);
-    PostStatusMessage("Idle");
+    PostStatusMessage(TextInUiLanguage("Idle", "Leerlauf", "空闲"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeTexts.h"
 #include "core/NumberText.h"
+#include "core/UiText.h"
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
 #include "harness/Dimming.h"
@@ -44,6 +45,17 @@ long long BootSeconds()
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return now.tv_sec;
+}
+
+// A program of the installation's bin folder: one of its own helpers, not a
+// workload.
+bool IsInstallationHelper(const wxString& program)
+{
+    wxFileName helpers = wxFileName::DirName(ExpandEnvVars("%BENCHMARK_DIR%/bin"));
+    wxFileName path(program);
+    helpers.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    path.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return path.GetPath() == helpers.GetPath();
 }
 
 int ClampToInt(long long value)
@@ -220,7 +232,10 @@ int ActionRunScenario::Launch(bool first)
         if (script->IsBackground()) {
             background_[pid] = Running{script, std::move(process)};
         } else {
-            PostStatusMessage(script->GetName());
+            // The installation's own helpers (the measurement log's writer)
+            // mean nothing to the user: the line keeps what it says.
+            if (!IsInstallationHelper(argv[0]))
+                PostStatusMessage(script->GetName());
             foreground_[pid] = Running{script, std::move(process)};
             platform::HoldForTest("workload-launched");
         }
@@ -309,7 +324,8 @@ void ActionRunScenario::PauseAfter(const Script& script)
         }
     }
     wxLogVerbose("Pausing for (%ld * %0.2f) - %lld = %lld milliseconds", cal, idleMultiplier_, ta, ti);
-    PostStatusMessage(wxString::Format("Pause %d sec", ClampToInt(ti / 1000)));
+    PostStatusMessage(
+        wxString::Format(TextInUiLanguage("Pause %d sec", "Pause %d s", "暂停 %d 秒"), ClampToInt(ti / 1000)));
     ++scriptCount_;
     StartPause(pause);
 }

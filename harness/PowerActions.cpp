@@ -1,5 +1,6 @@
 #include "harness/PowerActions.h"
 
+#include "core/UiText.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -22,7 +23,7 @@ void ActionReboot::ReadOptions(const MessageData& request)
 
 void ActionReboot::DoWork()
 {
-    PostStatusMessage("Rebooting");
+    PostStatusMessage(TextInUiLanguage("Rebooting", "Neustart", "正在重新启动"));
     SetStatus(0);
 }
 

@@ -34,14 +34,18 @@ size_t WriteFrame(wxSocketBase& socket, const std::string& frame)
     return written;
 }
 
-enum class Reader { kReads, kDoesNotRead, kGone };
+enum class Reader { kReads, kDoesNotRead, kGone, kClosed };
 
 // Whether the peer takes what it is sent: it does not when that waits for it
 // beyond the bound or the system has no room for more; it is gone when the
 // connection was reset (a peer that leaves with bytes unread resets it).
+// A socket whose peer closed it is closed here too by the time its loss is
+// handled: nothing is left to read or to ask the system about.
 Reader ReaderState(wxSocketBase& socket)
 {
     const int fd = static_cast<int>(socket.GetSocket());
+    if (fd < 0)
+        return Reader::kClosed;
     pollfd ready{fd, POLLOUT, 0};
     const int readyCount = poll(&ready, 1, 0);
     if (readyCount == 1 && (ready.revents & (POLLERR | POLLHUP)) != 0)
@@ -317,8 +321,9 @@ size_t SocketMessage::ReadServed()
         return 0;
     }
     const Reader reader = ReaderState(*served.socket);
-    if (reader == Reader::kGone) {
-        wxLogVerbose("%s: %s reset its connection", "SocketMessage::ReadServed", served.peer);
+    if (reader == Reader::kGone || reader == Reader::kClosed) {
+        if (reader == Reader::kGone)
+            wxLogVerbose("%s: %s reset its connection", "SocketMessage::ReadServed", served.peer);
         MarkServedLost();
         return 0;
     }

@@ -57,6 +57,7 @@ ServerFrame::ServerFrame(wxWindow* parent, wxWindowID id)
 
     Bind(wxEVT_MENU, &ServerFrame::OnAbout, this, kAboutCommand);
     Bind(wxEVT_MENU, &ServerFrame::OnExit, this, kExitCommand);
+    Bind(wxEVT_CHAR_HOOK, &ServerFrame::OnCharHook, this);
 }
 
 ServerFrame::~ServerFrame()
@@ -69,6 +70,19 @@ void ServerFrame::OnAbout(wxCommandEvent&)
 {
     const wxString text = wxString::Format("%s Server", GetProductName());
     wxMessageBox(text, text, wxOK | wxICON_INFORMATION, this);
+}
+
+// The log's text control takes Ctrl-A as "select all" before the menu sees
+// it: the window hands it to the menu first.
+void ServerFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'A') {
+        wxCommandEvent about(wxEVT_MENU, kAboutCommand);
+        about.SetEventObject(this);
+        ProcessWindowEvent(about);
+        return;
+    }
+    event.Skip();
 }
 
 void ServerFrame::OnExit(wxCommandEvent&)

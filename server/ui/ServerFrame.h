@@ -24,6 +24,7 @@ public:
 private:
     void OnAbout(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     wxTextCtrl* text_;
     wxLog* log_;

@@ -1,8 +1,11 @@
 // The status line of the heads-up display through a run's phases.
 #include "app/HudStatus.h"
 #include "controller/ControllerIds.h"
+#include "platform/FakeSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +44,47 @@ TEST(HudStatusTest, EachPhaseHasItsOwnLineAndTheStartKeepsItsText)
         for (const Phase b : phases)
             EXPECT_TRUE(a == b || hudstatus::PhaseText(a) != hudstatus::PhaseText(b));
     }
+}
+
+// The harness's own words for the check and the unplugging, and the empty
+// text it reports once the machine is unplugged, give way to the phase's
+// line; what runs in a phase is shown as reported.
+TEST(HudStatusTest, TheHarnessNamesOfAPhaseShowAsThePhaseLine)
+{
+    const struct {
+        const char* reported;
+        Phase phase;
+        Phase shown;
+    } cases[] = {
+        {"Verification", Phase::Checking, Phase::Checking},
+        {"Verifcation", Phase::Checking, Phase::Checking},
+        {"Waiting for unplug.", Phase::Unplugging, Phase::Unplugging},
+        {"", Phase::OnBattery, Phase::OnBattery},
+        {"", Phase::Unplugging, Phase::Unplugging},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hudstatus::PhaseText(c.shown), hudstatus::ReportedText(c.reported, c.phase)) << c.reported;
+    EXPECT_EQ("Render", hudstatus::ReportedText("Render", Phase::OnBattery));
+    EXPECT_EQ("Pause 12 sec", hudstatus::ReportedText("Pause 12 sec", Phase::OnAcPower));
+}
+
+// Every phase line, the start's included, in German and Chinese.
+TEST(HudStatusTest, EachPhaseIsNamedInTheUserInterfaceLanguage)
+{
+    const Phase phases[] = {Phase::Starting,   Phase::Checking,  Phase::OnAcPower,
+                            Phase::Unplugging, Phase::OnBattery, Phase::Ending};
+    auto system = std::make_unique<platform::FakeSystem>();
+    platform::FakeSystem& fake = *system;
+    platform::InstallSystem(std::move(system));
+    for (const Phase phase : phases) {
+        fake.language = platform::kLanguageEnglish;
+        const wxString english = hudstatus::PhaseText(phase);
+        for (const int language : {platform::kLanguageGerman, platform::kLanguageChinese}) {
+            fake.language = language;
+            EXPECT_NE(english, hudstatus::PhaseText(phase)) << english << " in " << language;
+        }
+    }
+    platform::InstallSystem(nullptr);
 }
 
 }  // namespace

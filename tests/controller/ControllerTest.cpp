@@ -23,6 +23,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -500,32 +501,44 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
 }
 
-// A remote notebook whose link goes silent in the battery phase (the socket
-// stays open): the loss is logged with its length once the harness is heard
-// again and recorded in the result; after the threshold the silence is the
-// notebook's power off, and the polling stops with a word on what comes next.
-TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
-{
-    Load({kIdle});
-    State().SetLocal(false);
-    State().SetIpAddress("127.0.0.1");
-    State().SetBattery(true);
-    State().SetBatteryThreshold(0.07);
-    State().SetStartTimestamp(clock_->Now());
-    StartRun();
-    ASSERT_TRUE(ReachState(StateId::Running));
-    controller_->StartBatteryTimer(60);
-    auto reading = [&](double percent) {
+// The battery phase of a run driven from another machine, polling every minute.
+class RemoteBatteryTest : public ControllerTest {
+protected:
+    void StartRemoteBatteryRun()
+    {
+        Load({kIdle});
+        State().SetLocal(false);
+        State().SetIpAddress("127.0.0.1");
+        State().SetBattery(true);
+        State().SetBatteryThreshold(0.07);
+        State().SetStartTimestamp(clock_->Now());
+        StartRun();
+        ASSERT_TRUE(ReachState(StateId::Running));
+        controller_->StartBatteryTimer(60);
+    }
+
+    // The harness answers a battery request.
+    void Reading(double percent)
+    {
         MessageData message(MessageType::BatteryStatus);
         message.SetDouble("percent", percent);
         message.SetBool("battery", true);
         harness_->Send(message);
         testsupport::PumpFor(20);
-    };
+    }
+};
+
+// A remote notebook whose link goes silent in the battery phase (the socket
+// stays open): the loss is logged with its length once the harness is heard
+// again and recorded in the result; after the threshold the silence is the
+// notebook's power off, and the polling stops with a word on what comes next.
+TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRemoteBatteryRun());
 
     // Answered polls: nothing is lost.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    reading(0.8);
+    Reading(0.8);
     const wxDateTime lastHeard = clock_->Now();
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
@@ -535,7 +548,7 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     EXPECT_TRUE(m_log.Contains("no answer from the harness since " + lastHeard.Format("%Y-%m-%d %H:%M:%S")));
     clock_->Advance(wxTimeSpan::Seconds(17));
-    reading(0.6);
+    Reading(0.6);
     EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 2 min 17 s"));
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
     const auto stalled = ReadResults();
@@ -546,7 +559,7 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
 
     // The threshold, then silence: the notebook has powered off.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    reading(0.05);
+    Reading(0.05);
     ASSERT_TRUE(State().GetCompletedRun());
     const size_t statuses = owner_->status.size();
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
@@ -558,6 +571,47 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     ASSERT_EQ(statuses + 1, owner_->status.size());
     EXPECT_EQ("Notebook off; restart here",
               owner_->status.back().GetStatusMessage());
+}
+
+// The harness answers a battery request at once: one that waits 10 s shows
+// the loss on the display as it happens, and the next message from the
+// notebook shows how long it lasted.
+TEST_F(RemoteBatteryTest, ARemoteLinkLossShowsOnTheDisplayOnceABatteryAnswerIsOverdue)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRemoteBatteryRun());
+    // The display's status line: the last status text sent to it.
+    auto shown = [&] {
+        for (auto event = owner_->status.rbegin(); event != owner_->status.rend(); ++event) {
+            if (event->IsStatusMessageValid())
+                return event->GetStatusMessage();
+        }
+        return wxString();
+    };
+    auto texts = [&] {
+        return std::count_if(owner_->status.begin(), owner_->status.end(),
+                             [](const StatusEvent& event) { return event.IsStatusMessageValid(); });
+    };
+
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    Reading(0.8);
+    EXPECT_FALSE(timers_->IsRunning(ControllerEventId::AnswerTimer)) << "answered: nothing waits";
+    const wxDateTime lastHeard = clock_->Now();
+    clock_->Advance(wxTimeSpan::Minutes(1));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_EQ(10000, timers_->Interval(ControllerEventId::AnswerTimer));
+    clock_->Advance(wxTimeSpan::Seconds(10));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::AnswerTimer));
+    EXPECT_EQ("Link lost since " + lastHeard.Format("%H:%M:%S"), shown());
+    EXPECT_TRUE(m_log.Contains("no answer from the harness since " + lastHeard.Format("%Y-%m-%d %H:%M:%S")));
+
+    // The next poll finds the loss known already: shown once.
+    const auto shownTexts = texts();
+    clock_->Advance(wxTimeSpan::Seconds(50));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_EQ(shownTexts, texts());
+    clock_->Advance(wxTimeSpan::Seconds(13));
+    Reading(0.7);
+    EXPECT_EQ("Link back after 2 min 13 s", shown());
 }
 
 TEST_F(ControllerTest, AReadingWithoutAKnownChargeIsSkippedNeverTakenForAnEmptyBattery)

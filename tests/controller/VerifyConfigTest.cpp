@@ -260,6 +260,9 @@ TEST_F(VerifyConfigTest, EachCheckShowsItsAnswerAndTheRowsDecideTheRun)
         const int outcome = c.outcome == StateId::Running ? RunOutcome::Completed : RunOutcome::Cancelled;
         EXPECT_EQ(std::vector<int>{outcome}, owner_->done);
         EXPECT_EQ(c.unplugNotice, m_log.Contains(unplugNotice));
+        // Nobody is there to press a button: the log never asks for one.
+        for (const char* click : {"Click", "licken", "单击"})
+            EXPECT_FALSE(m_log.Contains(wxString::FromUTF8(click))) << click;
         EXPECT_FALSE(timers_->IsRunning(ControllerEventId::StateTimer));
         EXPECT_FALSE(controller_->GetVerifyPrompt().IsOpen());
     }

@@ -107,6 +107,13 @@ TEST_F(SimulatedNotebookTest, TheUnplugHookPullsTheCordOfTheSimulatedNotebookOnl
 {
     wxArrayString hook(1, TW_UNPLUG_HOOK);
     wxSetEnv("TIDEWELL_SIMULATED_MACHINE", Folder());
+    // A run driven from this machine: the notebook is another one, and this
+    // machine's cord stays in.
+    wxArrayString remote = hook;
+    remote.Add("--remote");
+    remote.Add("10.0.0.5");
+    EXPECT_EQ(0, Run(remote));
+    EXPECT_TRUE(Battery().plugged);
     const int simulated = Run(hook);
     wxUnsetEnv("TIDEWELL_SIMULATED_MACHINE");
     EXPECT_EQ(0, simulated);

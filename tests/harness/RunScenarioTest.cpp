@@ -91,6 +91,9 @@ TEST_F(RunScenarioTest, TheSampleScenarioRunsItsSectionsAndScoresItsRecords)
     EXPECT_GT(expected, 0.0);
     EXPECT_NEAR(ScoreOf(scripts), expected, 1e-6);
     EXPECT_TRUE(rig.SawStatus("Compress"));
+    // The installation's helper that empties the measurement log is no
+    // workload of the user's: the status line does not name it.
+    EXPECT_FALSE(rig.SawStatus("quillbox-log"));
     // Five scripts and the pauses that were still due when their script ended.
     long count = 0;
     scripts.GetLong("scriptcount", count);

@@ -192,6 +192,8 @@ TEST_F(HarnessServerTest, LosingConnectionZeroPromotesTheNextWithWhatItSentMeanw
     ASSERT_TRUE(second.WaitForMessages(1)) << log.All();
     EXPECT_EQ(second.sink.messages[0].GetType(), 0x2019);
     EXPECT_TRUE(log.Contains("connection from controller lost"));
+    // An ordinary close, not a peer that leaves its answers unread.
+    EXPECT_FALSE(log.Contains("does not read what it is sent")) << log.All();
     EXPECT_EQ(server->GetCount(), 1);
 }
 

@@ -5,12 +5,15 @@
 //
 //     window-screenshots <folder> <suffix>
 //
-// writes <folder>/main-window-<suffix>.png, hud-..., about-..., verify-...,
+// writes <folder>/main-window-<suffix>.png, hud-..., hud-<phase>-... (the
+// status line as each phase of a run begins, and as the link of a remote run
+// is lost), about-..., verify-...,
 // verify-after-restart-... (the check of a run resumed after the settings
 // step's restart, on a notebook still online), stop-window-... (the stop
 // control of a desktop without a tray) and result-browser-....
 #include "app/AboutDialog.h"
 #include "app/HUD.h"
+#include "app/HudStatus.h"
 #include "app/StandAloneFrame.h"
 #include "app/StopWindow.h"
 #include "browser/BrowserSession.h"
@@ -18,6 +21,7 @@
 #include "browser/ResultBrowserFrame.h"
 #include "controller/Aggregation.h"
 #include "controller/AggregationItems.h"
+#include "controller/ConnectionWatch.h"
 #include "controller/ControllerState.h"
 #include "controller/ResultItem.h"
 #include "controller/ResultsFile.h"
@@ -111,6 +115,33 @@ wxString WriteResults(const wxString& folder)
     return wxString();
 }
 
+// The status line as each phase begins; the gauge shows the plug until the
+// unplugging.
+bool HudPhases(HUD& hud, const wxString& out, const wxString& suffix)
+{
+    using hudstatus::Phase;
+    const struct {
+        const char* name;
+        Phase phase;
+        bool plugged;
+    } phases[] = {
+        {"starting", Phase::Starting, true},     {"checking", Phase::Checking, true},
+        {"ac-power", Phase::OnAcPower, true},    {"unplugging", Phase::Unplugging, true},
+        {"on-battery", Phase::OnBattery, false}, {"ending", Phase::Ending, false},
+    };
+    bool saved = true;
+    for (const auto& p : phases) {
+        hud.SetBattery(p.plugged ? 0.97 : 0.64, p.plugged);
+        hud.SetStatus(hudstatus::PhaseText(p.phase));
+        saved = Save(hud, out + "/hud-" + p.name + "-" + suffix + ".png") && saved;
+    }
+    hud.SetStatus(ConnectionWatch::LostText(wxDateTime(14, wxDateTime::Dec, 2026, 23, 41, 7)));
+    saved = Save(hud, out + "/hud-link-lost-" + suffix + ".png") && saved;
+    hud.SetStatus(ConnectionWatch::BackText(wxTimeSpan::Seconds(73)));
+    saved = Save(hud, out + "/hud-link-back-" + suffix + ".png") && saved;
+    return saved;
+}
+
 bool MainWindowAndHud(const wxString& out, const wxString& suffix)
 {
     Aggregation aggregation;
@@ -150,6 +181,7 @@ bool MainWindowAndHud(const wxString& out, const wxString& suffix)
     hud->Show(true);
     Settle(2500);
     saved = Save(*hud, out + "/hud-" + suffix + ".png") && saved;
+    saved = HudPhases(*hud, out, suffix) && saved;
     frame->Destroy();
     return saved;
 }

@@ -29,13 +29,21 @@ TEST(AboutDialogTest, VersionLineNamesTheProductAndVersionInTheUiLanguage)
     platform::InstallSystem(nullptr);
 }
 
-TEST(AboutDialogTest, ALeftClickClosesTheBox)
+TEST(AboutDialogTest, ALeftClickClosesTheBoxAsTheButtonComesUp)
 {
     auto* about = new AboutDialog(nullptr, wxID_ANY, GetProductName(), wxDefaultPosition, wxSize(682, 565), 0);
     about->Show();
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    click.SetEventObject(about);
-    about->GetEventHandler()->ProcessEvent(click);
+    auto send = [about](wxEventType type) {
+        wxMouseEvent event(type);
+        event.SetEventObject(about);
+        about->GetEventHandler()->ProcessEvent(event);
+    };
+    // A release whose press the box did not see is not its click.
+    send(wxEVT_LEFT_UP);
+    EXPECT_TRUE(about->IsShown());
+    send(wxEVT_LEFT_DOWN);
+    EXPECT_TRUE(about->IsShown()) << "closed on the press, the window beneath takes the release";
+    send(wxEVT_LEFT_UP);
     EXPECT_FALSE(about->IsShown());
     about->Destroy();
     testsupport::PumpFor(10);

@@ -2,6 +2,7 @@
 // it by its picture, the scenario buttons, and the checks of its start
 // button. The installation has no pictures, so the window draws its
 // stand-ins.
+#include "app/AboutDialog.h"
 #include "app/AppIds.h"
 #include "app/ImagePanel.h"
 #include "app/StandAloneFrame.h"
@@ -59,12 +60,14 @@ protected:
         Settle();
         wxTheApp->Bind(wxEVT_BUTTON, &MainWindowTest::OnStartPassedOn, this, AppId::Start);
         wxTheApp->Bind(wxEVT_MENU, &MainWindowTest::OnStopPassedOn, this, AppId::StopMenu);
+        wxTheApp->Bind(wxEVT_BUTTON, &MainWindowTest::OnResultsPassedOn, this, AppId::ShowResults);
     }
 
     void TearDown() override
     {
         wxTheApp->Unbind(wxEVT_BUTTON, &MainWindowTest::OnStartPassedOn, this, AppId::Start);
         wxTheApp->Unbind(wxEVT_MENU, &MainWindowTest::OnStopPassedOn, this, AppId::StopMenu);
+        wxTheApp->Unbind(wxEVT_BUTTON, &MainWindowTest::OnResultsPassedOn, this, AppId::ShowResults);
         frame_->Destroy();
         Settle();
         platform::InstallSystem(nullptr);
@@ -73,6 +76,7 @@ protected:
 
     void OnStartPassedOn(wxCommandEvent&) { ++starts_; }
     void OnStopPassedOn(wxCommandEvent&) { ++stops_; }
+    void OnResultsPassedOn(wxCommandEvent&) { ++results_; }
 
     wxPoint Centre(const wxWindow& window) const
     {
@@ -85,6 +89,7 @@ protected:
     StandAloneFrame* frame_ = nullptr;
     int starts_ = 0;
     int stops_ = 0;
+    int results_ = 0;
 };
 
 TEST_F(MainWindowTest, OneButtonPerGroupAndTheGroupWithoutItsScenarioCannotBeChosen)
@@ -216,6 +221,50 @@ TEST_F(MainWindowTest, WithoutATrayAStopWindowStandsInForItDuringTheRun)
     EXPECT_EQ(stops_, 1);
     frame_->ShowIdleTrayIcon();
     EXPECT_FALSE(stop->IsShown());
+}
+
+// The About box over the tabs: a click anywhere in it, over the results tab
+// beneath or in the middle of its picture, closes it and goes no further.
+TEST_F(MainWindowTest, AClickClosesTheAboutBoxAndReachesNothingBeneathIt)
+{
+    wxWindow* results = frame_->FindWindow(AppId::ShowResults);
+    ASSERT_NE(results, nullptr);
+    const wxPoint tab = Centre(*results);
+    for (const bool overTheTab : {true, false}) {
+        SCOPED_TRACE(overTheTab ? "over the results tab" : "in the middle");
+        auto* about = new AboutDialog(frame_, wxID_ANY, "About", wxDefaultPosition, wxSize(682, 565),
+                                      wxPOPUP_WINDOW);
+        about->Move(tab - wxPoint(100, 100));
+        about->Show();
+        Settle();
+        ASSERT_TRUE(about->GetScreenRect().Contains(tab));
+        ClickAt(overTheTab ? tab : Centre(*about));
+        EXPECT_FALSE(about->IsShown());
+        about->Destroy();
+        Settle();
+    }
+    EXPECT_EQ(results_, 0);
+}
+
+// F1 and the help tab never do nothing silently: a box says why the guide
+// does not open.
+TEST_F(MainWindowTest, TheHelpSaysWhyTheGuideDoesNotOpen)
+{
+    windowtest::DialogCatcher boxes;
+    wxCommandEvent help(wxEVT_MENU, AppId::HelpMenu);
+    frame_->GetEventHandler()->ProcessEvent(help);
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_TRUE(boxes.messages[0].Contains("is not installed")) << boxes.messages[0];
+
+    // The guide is there, but no program to open it with.
+    WriteFile("Help/Vantreo_Tidewell2014_User_Guide.html", "<html></html>");
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", Path("Help"));
+    frame_->GetEventHandler()->ProcessEvent(help);
+    wxSetEnv("PATH", path);
+    ASSERT_EQ(boxes.messages.size(), 2u);
+    EXPECT_TRUE(boxes.messages[1].Contains("xdg-utils")) << boxes.messages[1];
 }
 
 }  // namespace
