@@ -4,6 +4,8 @@
 #include "harness/TimeScale.h"
 #include "platform/MachineSettings.h"
 #include "platform/Platform.h"
+#include "platform/WqlQuery.h"
+#include "sysdesc/WmiAccess.h"
 
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -17,6 +19,9 @@ constexpr int kBadGatewayChinese = 1024;
 constexpr int kBadGatewayGerman = 1025;
 constexpr int kGatewaySilent = 1026;
 constexpr int kNoVolume = 1027;
+
+// NetConnectionStatus of an adapter without a link
+const char* const kMediaDisconnected = "7";
 
 constexpr int kResolutionTries = 10;
 constexpr double kResolutionWaitMs = 2000.0;
@@ -50,26 +55,38 @@ void ActionWirelessAdapterStatus::CheckAdapter()
 {
     PostStatusMessage("Verification");
     checkCode_ = 0;
-    platform::INetwork& network = platform::Network();
-    const platform::WirelessLink link = network.FindWirelessLink();
-    if (link.state == platform::WirelessLink::State::kNone) {
+    WMI wmi;
+    // Of several wireless adapters the connected one counts, else the first.
+    wxString index;
+    for (const char* query : {"SELECT * FROM Win32_NetworkAdapter WHERE AdapterTypeID=9 AND NetConnectionStatus=2",
+                              "SELECT * FROM Win32_NetworkAdapter WHERE AdapterTypeID=9"}) {
+        wmi.ExecQuery(query);
+        index = wmi.GetProperty("InterfaceIndex");
+        if (!index.empty())
+            break;
+    }
+    long number = 0;
+    if (!index.ToLong(&number)) {
         checkCode_ = kNoAdapter;
         return;
     }
-    if (link.state == platform::WirelessLink::State::kDown) {
+    if (wmi.GetProperty("NetConnectionStatus") == kMediaDisconnected || wmi.GetProperty("NetEnabled") == "false") {
         checkCode_ = kNotConnected;
         return;
     }
-    if (link.gateway.empty() || link.gateway == link.address) {
+    wmi.ExecQuery(wxString::Format("SELECT * FROM Win32_NetworkAdapterConfiguration WHERE InterfaceIndex=%ld", number));
+    const wxString gateway = wmi.GetProperty("DefaultIPGateway");
+    const wxString address = wmi.GetProperty("IPAddress");
+    if (gateway.empty() || gateway == address) {
         checkCode_ = BadGatewayCode();
         return;
     }
-    if (!network.Ping(link.gateway)) {
+    if (!platform::Network().Ping(gateway)) {
         checkCode_ = kGatewaySilent;
         return;
     }
-    address_ = link.address;
-    gateway_ = link.gateway;
+    address_ = address;
+    gateway_ = gateway;
 }
 
 void ActionWirelessAdapterStatus::WriteResponse(MessageData& response)
@@ -111,7 +128,9 @@ void ActionVolumeCheck::ReadOptions(const MessageData& request)
 void ActionVolumeCheck::DoWork()
 {
     PostStatusMessage("Verifcation");
-    volumeStatus_ = platform::Volumes().HasLabel(label_) ? 0 : kNoVolume;
+    WMI wmi;
+    wmi.ExecQuery("SELECT * FROM Win32_Volume WHERE Label=" + platform::WqlQuery::Quote(label_));
+    volumeStatus_ = wmi.GetProperty("Label").empty() ? kNoVolume : 0;
     SetStatus(0);
 }
 

@@ -7,12 +7,13 @@
 // through its status: 0, 1015 (another screen resolution) or 1032 (the
 // resolution cannot be compared).
 //
-// The wireless check asks platform::Network() for the adapter (on Linux the
-// interfaces of /sys/class/net and the default route of /proc/net/route, where
-// a Windows machine asks its WLAN service and its management interface) and
-// pings the gateway from an argument array. The file-system redirection that
-// a 32-bit process on 64-bit Windows switches off around those commands has
-// no counterpart here.
+// The wireless and volume checks read the adapter and the volumes through the
+// management service (WMI, sysdesc/WmiAccess.h), where a wireless adapter is
+// one of the adapter type 9; the wireless check then pings the gateway with
+// platform::Network(), from an argument array. A label is put into its query
+// as a quoted literal, so that it can only be compared, never widen the
+// query. The file-system redirection that a 32-bit process on 64-bit Windows
+// switches off around its commands has no counterpart here.
 
 #include "harness/Action.h"
 

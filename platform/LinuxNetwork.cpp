@@ -1,12 +1,8 @@
 #include "platform/LinuxNetwork.h"
 
-#include <wx/dir.h>
-#include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
@@ -16,7 +12,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform {
 
@@ -25,20 +20,6 @@ namespace {
 constexpr int kPingTimeoutMs = 5000;
 constexpr unsigned long kRouteUp = 0x1;
 constexpr unsigned long kRouteGateway = 0x2;
-
-wxString ReadText(const wxString& path)
-{
-    wxString text;
-    wxFFile in(path, "rb");
-    if (in.IsOpened())
-        in.ReadAll(&text, wxConvUTF8);
-    return text.Strip(wxString::both);
-}
-
-bool IsWireless(const wxString& folder)
-{
-    return wxFileName::DirExists(folder + "/wireless") || wxFileName::DirExists(folder + "/phy80211");
-}
 
 // True when a TCP connection to the address is accepted before the deadline.
 bool Connects(const addrinfo& address, int timeoutMs)
@@ -71,37 +52,6 @@ bool IsIpLiteral(const wxString& text)
 LinuxNetwork::LinuxNetwork(NetworkSources sources)
     : sources_(std::move(sources))
 {
-}
-
-wxString LinuxNetwork::ReadState(const wxString& interfaceName) const
-{
-    return ReadText(sources_.interfaces + "/" + interfaceName + "/operstate");
-}
-
-WirelessLink LinuxNetwork::FindWirelessLink()
-{
-    std::vector<wxString> wireless;
-    wxDir folder(sources_.interfaces);
-    wxString name;
-    for (bool more = folder.IsOpened() && folder.GetFirst(&name, wxEmptyString, wxDIR_DIRS | wxDIR_HIDDEN); more;
-         more = folder.GetNext(&name))
-        if (IsWireless(sources_.interfaces + "/" + name))
-            wireless.push_back(name);
-    WirelessLink link;
-    if (wireless.empty())
-        return link;
-    std::sort(wireless.begin(), wireless.end());
-    const auto up = std::find_if(wireless.begin(), wireless.end(),
-                                 [this](const wxString& candidate) { return ReadState(candidate) == "up"; });
-    link.name = up == wireless.end() ? wireless.front() : *up;
-    if (up == wireless.end()) {
-        link.state = WirelessLink::State::kDown;
-        return link;
-    }
-    link.state = WirelessLink::State::kUp;
-    link.address = sources_.addressOf(link.name);
-    link.gateway = DefaultGateway(ReadText(sources_.routes), link.name);
-    return link;
 }
 
 wxString LinuxNetwork::DefaultGateway(const wxString& routeTable, const wxString& interfaceName)

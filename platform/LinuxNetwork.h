@@ -1,12 +1,9 @@
 #pragma once
-// The network of a Linux machine. Wireless adapters are the interfaces of
-// /sys/class/net with a "wireless" (or "phy80211") entry, their state is
-// their "operstate", the gateway is that of the adapter's default route in
-// /proc/net/route (the one of lowest metric), and its address the adapter's
-// first IPv4 address. The gateway is pinged with the system's ping from an
-// argument array; the internet is probed with a TCP connection to a
-// well-known public web site. Every source can be replaced, so that tests
-// run on a tree and a runner of their own and send nothing beyond loopback.
+// The network of a Linux machine. An address is pinged with the system's
+// ping from an argument array; the internet is probed with a TCP connection
+// to a well-known public web site. Every source can be replaced, so that
+// tests run a runner of their own and send nothing beyond loopback. (The
+// adapters themselves are read through the management service, LinuxWmi.h.)
 
 #include "platform/CommandRunner.h"
 #include "platform/MachineSettings.h"
@@ -20,9 +17,6 @@ wxString InterfaceAddress(const wxString& interfaceName);
 
 // Where LinuxNetwork looks.
 struct NetworkSources {
-    wxString interfaces = "/sys/class/net";
-    wxString routes = "/proc/net/route";
-    std::function<wxString(const wxString& interfaceName)> addressOf = &InterfaceAddress;
     CommandRunner run = &RunAndCapture;
     // The site whose acceptance of a connection tells that the internet is
     // reached: the domain reserved for examples, which stays.
@@ -35,7 +29,6 @@ class LinuxNetwork : public INetwork {
 public:
     explicit LinuxNetwork(NetworkSources sources = NetworkSources());
 
-    WirelessLink FindWirelessLink() override;
     bool Ping(const wxString& address) override;
     bool ReachesInternet() override;
 
@@ -44,8 +37,6 @@ public:
     static wxString DefaultGateway(const wxString& routeTable, const wxString& interfaceName);
 
 private:
-    wxString ReadState(const wxString& interfaceName) const;
-
     NetworkSources sources_;
 };
 

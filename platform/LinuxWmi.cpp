@@ -8,6 +8,9 @@
 #include <wx/dir.h>
 #include <wx/tokenzr.h>
 
+#include <cctype>
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -115,6 +118,23 @@ std::map<wxString, wxString> UdevProperties(const WmiSources& sources, const wxS
             properties[line.Mid(2).BeforeFirst('=')] = line.AfterFirst('=');
     }
     return properties;
+}
+
+wxString DecodeUdevName(const wxString& escaped)
+{
+    const std::string in(escaped.utf8_str());
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(in[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(in[i + 3]))) {
+            out += static_cast<char>(std::stoi(in.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += in[i];
+        }
+    }
+    const wxString decoded = wxString::FromUTF8(out.data(), out.size());
+    return decoded.empty() && !out.empty() ? wxString(out.data(), wxConvISO8859_1, out.size()) : decoded;
 }
 
 }  // namespace platform

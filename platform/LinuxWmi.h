@@ -12,8 +12,9 @@
 //   Win32_NetworkAdapterConfiguration  loopback, in interface-index order
 //
 // A disk's PNPDeviceID is "BLOCK\<kernel name>" (PnpDeviceIdOfBlock), which
-// leads back to its folder below /sys/block. Linux keeps no adapter GUID:
-// GUID and SettingID are NULL.
+// leads back to its folder below /sys/block. An interface with a "wireless"
+// (or "phy80211") entry is the adapter type 9, "Wireless". Linux keeps no
+// adapter GUID: GUID and SettingID are NULL.
 
 #include "platform/Wmi.h"
 

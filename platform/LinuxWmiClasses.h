@@ -28,4 +28,8 @@ WmiValue TextOrNull(const wxString& text);
 // the network interface of index 3.
 std::map<wxString, wxString> UdevProperties(const WmiSources& sources, const wxString& id);
 
+// A name as udev writes it, with each byte that is unsafe in a name as
+// "\xNN": "My\x20Disk" -> "My Disk"; a malformed escape stays as written.
+wxString DecodeUdevName(const wxString& escaped);
+
 }  // namespace platform

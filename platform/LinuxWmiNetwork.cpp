@@ -15,6 +15,9 @@ namespace {
 
 constexpr unsigned long kInterfaceUp = 0x1;  // IFF_UP of the interface flags
 constexpr int kArpEthernet = 1;
+// AdapterTypeID
+constexpr int16_t kEthernetType = 0;
+constexpr int16_t kWirelessType = 9;
 // NetConnectionStatus
 constexpr int kDisconnected = 0;
 constexpr int kConnecting = 1;
@@ -27,6 +30,7 @@ struct Adapter {
     long index = 0;        // the interface index
     wxString description;  // the product, as udev's hardware database names it, else the name
     wxString mac;
+    bool wireless = false;  // a "wireless" (or "phy80211") entry in its folder
 };
 
 // The interfaces of the machine but the loopback, by interface index.
@@ -43,6 +47,7 @@ std::vector<Adapter> Adapters(const WmiSources& sources)
         auto udev = UdevProperties(sources, wxString::Format("n%ld", adapter.index));
         adapter.description = udev["ID_MODEL_FROM_DATABASE"].empty() ? name : udev["ID_MODEL_FROM_DATABASE"];
         adapter.mac = ReadTreeAttribute(adapter.folder + "/address").Upper();
+        adapter.wireless = wxDir::Exists(adapter.folder + "/wireless") || wxDir::Exists(adapter.folder + "/phy80211");
         adapters.push_back(adapter);
     }
     std::sort(adapters.begin(), adapters.end(), [](const Adapter& a, const Adapter& b) { return a.index < b.index; });
@@ -110,8 +115,13 @@ std::vector<WmiRow> NetworkAdapters(const WmiSources& sources)
         row["Description"] = WmiValue::String(adapter.description);
         row["NetConnectionID"] = WmiValue::String(adapter.name);
         row["MACAddress"] = TextOrNull(adapter.mac);
-        if (type == kArpEthernet)
+        if (adapter.wireless) {
+            row["AdapterType"] = WmiValue::String("Wireless");
+            row["AdapterTypeID"] = WmiValue::Int16(kWirelessType);
+        } else if (type == kArpEthernet) {
             row["AdapterType"] = WmiValue::String("Ethernet 802.3");
+            row["AdapterTypeID"] = WmiValue::Int16(kEthernetType);
+        }
         row["NetEnabled"] = WmiValue::Bool(IsUp(adapter));
         row["NetConnectionStatus"] = WmiValue::Int32(ConnectionStatus(adapter));
         row["PhysicalAdapter"] = WmiValue::Bool(physical);
@@ -163,7 +173,7 @@ const std::vector<LinuxWmiClass>& LinuxWmiNetworkClasses()
     static const std::vector<LinuxWmiClass> classes = {
         {"Win32_NetworkAdapter",
          PropertyNames({"DeviceID", "Index", "InterfaceIndex", "Name", "Description", "NetConnectionID", "MACAddress",
-                        "AdapterType", "NetEnabled", "NetConnectionStatus", "PhysicalAdapter", "Speed",
+                        "AdapterType", "AdapterTypeID", "NetEnabled", "NetConnectionStatus", "PhysicalAdapter", "Speed",
                         "ServiceName", "GUID"}),
          &NetworkAdapters},
         {"Win32_NetworkAdapterConfiguration",

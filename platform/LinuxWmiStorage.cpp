@@ -1,5 +1,4 @@
 // Disks and volumes of the Linux management service.
-#include "platform/LinuxVolumes.h"
 #include "platform/LinuxWmiClasses.h"
 #include "platform/SysTree.h"
 
@@ -152,7 +151,7 @@ std::vector<WmiRow> Volumes(const WmiSources& sources)
         if (udev["ID_FS_USAGE"] != "filesystem" && mount == mounts.end())
             continue;
         const wxString encodedLabel = udev["ID_FS_LABEL_ENC"];
-        const wxString label = encodedLabel.empty() ? udev["ID_FS_LABEL"] : LinuxVolumes::DecodeLabel(encodedLabel);
+        const wxString label = encodedLabel.empty() ? udev["ID_FS_LABEL"] : DecodeUdevName(encodedLabel);
         wxString fileSystem = udev["ID_FS_TYPE"];
         WmiRow row;
         row["DeviceID"] = WmiValue::String("/dev/" + name);

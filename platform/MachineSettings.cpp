@@ -4,7 +4,6 @@
 #include "platform/IdleSleep.h"
 #include "platform/LinuxNetwork.h"
 #include "platform/LinuxSettings.h"
-#include "platform/LinuxVolumes.h"
 #include "platform/Platform.h"
 #include "platform/SimulatedSettings.h"
 
@@ -66,14 +65,6 @@ std::unique_ptr<INetwork> MakeNetwork()
     return std::make_unique<LinuxNetwork>();
 }
 
-std::unique_ptr<IVolumes> MakeVolumes()
-{
-    const wxString machine = SimulatedMachineFolder();
-    if (!machine.empty())
-        return std::make_unique<LinuxVolumes>(wxFileName(machine + "/disk/by-label", "").GetPath(), nullptr);
-    return std::make_unique<LinuxVolumes>();
-}
-
 std::unique_ptr<IPageCache> MakePageCache()
 {
     const wxString machine = SimulatedMachineFolder();
@@ -126,12 +117,6 @@ Slot<INetwork>& NetworkSlot()
     return slot;
 }
 
-Slot<IVolumes>& VolumesSlot()
-{
-    static Slot<IVolumes> slot(&MakeVolumes);
-    return slot;
-}
-
 Slot<IPageCache>& PageCacheSlot()
 {
     static Slot<IPageCache> slot(&MakePageCache);
@@ -143,13 +128,11 @@ Slot<IPageCache>& PageCacheSlot()
 IPowerSettings& PowerSettings() { return PowerSettingsSlot().Get(); }
 IScreen& Screen() { return ScreenSlot().Get(); }
 INetwork& Network() { return NetworkSlot().Get(); }
-IVolumes& Volumes() { return VolumesSlot().Get(); }
 IPageCache& PageCache() { return PageCacheSlot().Get(); }
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings) { PowerSettingsSlot().Install(std::move(settings)); }
 void InstallScreen(std::unique_ptr<IScreen> screen) { ScreenSlot().Install(std::move(screen)); }
 void InstallNetwork(std::unique_ptr<INetwork> network) { NetworkSlot().Install(std::move(network)); }
-void InstallVolumes(std::unique_ptr<IVolumes> volumes) { VolumesSlot().Install(std::move(volumes)); }
 void InstallPageCache(std::unique_ptr<IPageCache> cache) { PageCacheSlot().Install(std::move(cache)); }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The machine settings that the harness reads, sets or checks before and
-// during a run: the idle time-outs, the screen size, the network, the
-// volumes and the page cache. Each is a small facility like those of Platform.h: created on
+// during a run: the idle time-outs, the screen size, the network and the
+// page cache (the adapters and the volumes are read through the management
+// service, Wmi.h). Each is a small facility like those of Platform.h: created on
 // first use for this machine (the simulated notebook when
 // TIDEWELL_SIMULATED_MACHINE names one, else Linux), replaced by tests
 // through platform::Install*; passing nullptr restores the default.
@@ -46,32 +47,14 @@ public:
     virtual bool GetSize(int& width, int& height) = 0;
 };
 
-// The wireless adapter that carries the machine's network.
-struct WirelessLink {
-    enum class State { kNone, kDown, kUp };
-    State state = State::kNone;  // kNone: no wireless adapter at all
-    wxString name;               // the interface ("wlan0")
-    wxString address;            // its IPv4 address, when it has one
-    wxString gateway;            // the gateway of its default route, when it has one
-};
-
 class INetwork {
 public:
     virtual ~INetwork() = default;
-    // The wireless adapter that is up, else the first one there is.
-    virtual WirelessLink FindWirelessLink() = 0;
     // True when `address` (an IP literal; anything else is refused) answers
     // one echo request within a few seconds.
     virtual bool Ping(const wxString& address) = 0;
     // True when a well-known public web site accepts a connection.
     virtual bool ReachesInternet() = 0;
-};
-
-class IVolumes {
-public:
-    virtual ~IVolumes() = default;
-    // True when a volume carries exactly this label.
-    virtual bool HasLabel(const wxString& label) = 0;
 };
 
 // The kernel's cache of file contents, emptied before measurements so that
@@ -87,13 +70,11 @@ public:
 IPowerSettings& PowerSettings();
 IScreen& Screen();
 INetwork& Network();
-IVolumes& Volumes();
 IPageCache& PageCache();
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings);
 void InstallScreen(std::unique_ptr<IScreen> screen);
 void InstallNetwork(std::unique_ptr<INetwork> network);
-void InstallVolumes(std::unique_ptr<IVolumes> volumes);
 void InstallPageCache(std::unique_ptr<IPageCache> cache);
 
 }  // namespace platform

@@ -99,7 +99,7 @@ wxString SimulatedNetwork::Value(const wxString& key, const wxString& fallback)
     return found == values.end() ? fallback : found->second;
 }
 
-WirelessLink SimulatedNetwork::FindWirelessLink()
+WirelessLink SimulatedNetwork::Link()
 {
     WirelessLink link;
     const wxString state = Value("wireless", "up");
@@ -116,7 +116,7 @@ WirelessLink SimulatedNetwork::FindWirelessLink()
 
 bool SimulatedNetwork::Ping(const wxString& address)
 {
-    const WirelessLink link = FindWirelessLink();
+    const WirelessLink link = Link();
     return link.state == WirelessLink::State::kUp && !address.empty() && address == link.gateway &&
            Value("gatewayanswers", "1") == "1";
 }

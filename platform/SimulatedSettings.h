@@ -14,7 +14,7 @@
 //                      reaches the internet: the set-up a benchmark expects.
 //
 // Volumes of the notebook are the labels below its "disk/by-label" folder
-// (LinuxVolumes), and without screen.ini its screen is the X display.
+// (SimulatedWmi.h), and without screen.ini its screen is the X display.
 
 #include "platform/MachineSettings.h"
 
@@ -54,11 +54,20 @@ private:
     wxString file_;
 };
 
+// The notebook's wireless adapter as network.ini describes it.
+struct WirelessLink {
+    enum class State { kNone, kDown, kUp };
+    State state = State::kNone;  // kNone: no wireless adapter at all
+    wxString name;               // the interface ("wlan0")
+    wxString address;            // its IPv4 address, when it has one
+    wxString gateway;            // the gateway of its default route, when it has one
+};
+
 class SimulatedNetwork : public INetwork {
 public:
     explicit SimulatedNetwork(const wxString& folder);
 
-    WirelessLink FindWirelessLink() override;
+    WirelessLink Link();
     bool Ping(const wxString& address) override;
     bool ReachesInternet() override;
 

@@ -1,6 +1,8 @@
 #include "platform/Wmi.h"
 
 #include "platform/LinuxWmi.h"
+#include "platform/Platform.h"
+#include "platform/SimulatedWmi.h"
 
 #include <mutex>
 
@@ -85,8 +87,13 @@ IWmiLocator& WmiLocator()
 {
     Installed& installed = TheInstalled();
     std::lock_guard<std::mutex> guard(installed.lock);
-    if (!installed.locator)
-        installed.locator = std::make_unique<LinuxWmiLocator>();
+    if (!installed.locator) {
+        const wxString machine = SimulatedMachineFolder();
+        if (machine.empty())
+            installed.locator = std::make_unique<LinuxWmiLocator>();
+        else
+            installed.locator = std::make_unique<SimulatedWmiLocator>(machine);
+    }
     return *installed.locator;
 }
 

@@ -7,7 +7,9 @@
 // service's result codes (negative numbers), successes with kWmiOk.
 //
 // The Linux form (platform/LinuxWmi.h) answers the classes of ROOT\CIMV2 that
-// this system asks for from /sys, /proc and the udev database.
+// this system asks for from /sys, /proc and the udev database; on the
+// simulated notebook (platform/SimulatedWmi.h) its adapter and volumes come
+// from its folder.
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -81,7 +83,8 @@ public:
     virtual long ConnectServer(const wxString& nameSpace, std::unique_ptr<IWmiServices>& services) = 0;
 };
 
-// The machine's locator: the Linux one unless another was installed.
+// The machine's locator: the Linux one (or the simulated notebook's) unless
+// another was installed.
 IWmiLocator& WmiLocator();
 // Installs a locator in place of the machine's; nullptr goes back to it.
 void InstallWmiLocator(std::unique_ptr<IWmiLocator> locator);

@@ -168,6 +168,17 @@ long WqlQuery::Parse(const wxString& wql)
     return reader.Peek().kind == Token::Kind::End ? kWmiOk : kWmiInvalidQuery;
 }
 
+wxString WqlQuery::Quote(const wxString& text)
+{
+    wxString quoted = "'";
+    for (const wxUniChar c : text) {
+        if (c == '\\' || c == '\'')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "'";
+}
+
 long WqlQuery::Select(const wxArrayString& properties, const std::vector<WmiRow>& rows,
                       std::vector<WmiRow>& selected) const
 {

@@ -22,6 +22,10 @@ public:
 
     const wxString& GetClass() const { return class_; }
 
+    // The text as a quoted literal that a query reads back as it is, so
+    // that a value from outside stays one value.
+    static wxString Quote(const wxString& text);
+
     // The rows of the class (each holding every property of `properties`)
     // that the conditions select, cut to the selected properties.
     // kWmiInvalidQuery when the query names a property the class lacks.

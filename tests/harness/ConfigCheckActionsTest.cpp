@@ -1,18 +1,78 @@
-// The configuration checks, answered by a Harness over the in-process pair,
-// on stand-ins for the network, the volumes and the screen.
+// The configuration checks, answered by a Harness over the in-process pair:
+// the adapters and volumes of a made-up Linux device tree read through the
+// management service, and stand-ins for the ping, the internet probe and the
+// screen.
 #include "harness/TimeScale.h"
 #include "platform/FakeSystem.h"
+#include "platform/LinuxWmi.h"
 #include "tests/harness/MachineSettingsFakes.h"
 #include "tests/harness/ScenarioTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <map>
+
 using namespace harnesstest;
 using namespace scenariotest;
-using platform::WirelessLink;
+using testsupport::TempFolder;
 
 namespace {
+
+// A /sys, /proc and udev database of the test's making, answered by the Linux
+// management service that it installs for its lifetime.
+class DeviceTree {
+public:
+    DeviceTree()
+    {
+        platform::WmiSources sources = platform::WmiSources::Below(tree_.Path());
+        sources.addressOf = [this](const wxString& name) {
+            const auto found = addresses_.find(name);
+            return found == addresses_.end() ? wxString() : found->second;
+        };
+        platform::InstallWmiLocator(std::make_unique<platform::LinuxWmiLocator>(sources));
+        tree_.Write("proc/net/route", "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n");
+    }
+    ~DeviceTree() { platform::InstallWmiLocator(nullptr); }
+
+    // An interface that is up (`up`) with or without a link (`state`, its
+    // operstate), its IPv4 address and the gateway of its default route.
+    void Interface(const wxString& name, int index, bool wireless, bool up, const char* state, const wxString& address,
+                   const wxString& gateway)
+    {
+        const wxString folder = "sys/class/net/" + name + "/";
+        tree_.Write(folder + "ifindex", wxString::Format("%d\n", index));
+        tree_.Write(folder + "flags", up ? "0x1003\n" : "0x1002\n");
+        tree_.Write(folder + "operstate", wxString(state) + "\n");
+        tree_.Write(folder + "type", "1\n");
+        if (wireless)
+            tree_.Write(folder + "wireless/.keep", "");
+        if (!address.empty())
+            addresses_[name] = address;
+        in_addr_t via = 0;
+        if (!gateway.empty() && ::inet_pton(AF_INET, gateway.utf8_str(), &via) == 1)
+            tree_.Write("proc/net/route", TempFolder::Read(tree_.File("proc/net/route")) +
+                                              wxString::Format("%s\t00000000\t%08X\t0003\t0\t0\t600\t00000000\n",
+                                                               name, static_cast<unsigned>(via)));
+        if (name == "wlan0")
+            tree_.Write("proc/net/if_inet6", wxString::Format("fe800000000000000000000000000001 %02x 40 20 80 wlan0\n",
+                                                              index));
+    }
+
+    // A block device holding a file system with this label, as udev writes it.
+    void Volume(const wxString& name, int minor, const wxString& encodedLabel)
+    {
+        tree_.Write("sys/class/block/" + name + "/dev", wxString::Format("8:%d\n", minor));
+        tree_.Write(wxString::Format("run/udev/data/b8:%d", minor),
+                    "E:ID_FS_USAGE=filesystem\nE:ID_FS_TYPE=vfat\nE:ID_FS_LABEL_ENC=" + encodedLabel + "\n");
+    }
+
+private:
+    TempFolder tree_;
+    std::map<wxString, wxString> addresses_;
+};
 
 class ConfigCheckActionsTest : public ::testing::Test {
 protected:
@@ -22,9 +82,6 @@ protected:
         auto fakeNetwork = std::make_unique<FakeNetwork>();
         network = fakeNetwork.get();
         platform::InstallNetwork(std::move(fakeNetwork));
-        auto fakeVolumes = std::make_unique<FakeVolumes>();
-        volumes = fakeVolumes.get();
-        platform::InstallVolumes(std::move(fakeVolumes));
         auto fakeScreen = std::make_unique<FakeScreen>();
         screen = fakeScreen.get();
         platform::InstallScreen(std::move(fakeScreen));
@@ -36,7 +93,6 @@ protected:
     {
         platform::InstallSystem(nullptr);
         platform::InstallScreen(nullptr);
-        platform::InstallVolumes(nullptr);
         platform::InstallNetwork(nullptr);
         platform::InstallInputBlocker(nullptr);
         SetTimeScale(1.0);
@@ -58,7 +114,6 @@ protected:
     }
 
     FakeNetwork* network = nullptr;
-    FakeVolumes* volumes = nullptr;
     FakeScreen* screen = nullptr;
     platform::FakeSystem* system = nullptr;
     HarnessRig rig;
@@ -66,30 +121,52 @@ protected:
 
 TEST_F(ConfigCheckActionsTest, TheWirelessCheckNamesWhatIsMissing)
 {
-    struct Case {
+    struct Interface {
         const char* name;
-        WirelessLink::State state;
+        int index;
+        bool wireless;
+        bool up;
+        const char* state;
         const char* address;
         const char* gateway;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Interface> interfaces;
         bool answers;
         int language;
         int code;
+        const char* address;  // of the response, with the gateway
+        const char* gateway;
     };
+    const Interface wired = {"eth0", 2, false, true, "up", "10.0.0.9", "10.0.0.1"};
     const Case cases[] = {
-        {"no adapter", WirelessLink::State::kNone, "", "", true, platform::kLanguageEnglish, 1021},
-        {"disconnected", WirelessLink::State::kDown, "", "", true, platform::kLanguageEnglish, 1022},
-        {"no gateway", WirelessLink::State::kUp, "192.168.1.20", "", true, platform::kLanguageEnglish, 1023},
-        {"no gateway, Chinese", WirelessLink::State::kUp, "192.168.1.20", "", true, platform::kLanguageChinese, 1024},
-        {"no gateway, German", WirelessLink::State::kUp, "192.168.1.20", "", true, platform::kLanguageGerman, 1025},
-        {"gateway is itself", WirelessLink::State::kUp, "192.168.1.20", "192.168.1.20", true,
-         platform::kLanguageEnglish, 1023},
-        {"silent gateway, German", WirelessLink::State::kUp, "192.168.1.20", "192.168.1.1", false,
-         platform::kLanguageGerman, 1026},
-        {"connected", WirelessLink::State::kUp, "192.168.1.20", "192.168.1.1", true, platform::kLanguageEnglish, 0},
+        {"wired only", {wired}, true, platform::kLanguageEnglish, 1021, "", ""},
+        {"no link", {wired, {"wlan0", 3, true, true, "down", "", ""}}, true, platform::kLanguageEnglish, 1022, "", ""},
+        {"switched off", {{"wlan0", 3, true, false, "down", "", ""}}, true, platform::kLanguageEnglish, 1022, "", ""},
+        {"no gateway", {{"wlan0", 3, true, true, "up", "192.168.1.20", ""}}, true, platform::kLanguageEnglish, 1023,
+         "", ""},
+        {"no gateway, Chinese", {{"wlan0", 3, true, true, "up", "192.168.1.20", ""}}, true, platform::kLanguageChinese,
+         1024, "", ""},
+        {"no gateway, German", {{"wlan0", 3, true, true, "up", "192.168.1.20", ""}}, true, platform::kLanguageGerman,
+         1025, "", ""},
+        {"still associating", {{"wlan0", 3, true, true, "dormant", "", ""}}, true, platform::kLanguageEnglish, 1023,
+         "", ""},
+        {"gateway is itself", {{"wlan0", 3, true, true, "up", "192.168.1.20", "192.168.1.20"}}, true,
+         platform::kLanguageEnglish, 1023, "", ""},
+        {"silent gateway, German", {{"wlan0", 3, true, true, "up", "192.168.1.20", "192.168.1.1"}}, false,
+         platform::kLanguageGerman, 1026, "", ""},
+        {"connected", {wired, {"wlan0", 3, true, true, "up", "192.168.1.20", "192.168.1.1"}}, true,
+         platform::kLanguageEnglish, 0, "192.168.1.20", "192.168.1.1"},
+        {"the connected one of two", {{"wlan0", 3, true, true, "down", "", ""},
+                                      {"wlp4s0", 4, true, true, "up", "172.16.0.5", "172.16.0.1"}},
+         true, platform::kLanguageEnglish, 0, "172.16.0.5", "172.16.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        network->link = {c.state, "wlan0", c.address, c.gateway};
+        DeviceTree tree;
+        for (const Interface& i : c.interfaces)
+            tree.Interface(i.name, i.index, i.wireless, i.up, i.state, i.address, i.gateway);
         network->gatewayAnswers = c.answers;
         network->pinged.clear();
         system->language = c.language;
@@ -97,10 +174,12 @@ TEST_F(ConfigCheckActionsTest, TheWirelessCheckNamesWhatIsMissing)
         ASSERT_EQ(answer.GetType(), 0x201D);
         EXPECT_EQ(StatusOf(answer), 0);
         EXPECT_EQ(TextOf(answer, "wirelssadaptertatus"), wxString::Format("%d", c.code));
-        EXPECT_EQ(TextOf(answer, "ipaddress"), c.code == 0 ? c.address : "");
-        EXPECT_EQ(TextOf(answer, "gateway"), c.code == 0 ? c.gateway : "");
+        EXPECT_EQ(TextOf(answer, "ipaddress"), c.address);
+        EXPECT_EQ(TextOf(answer, "gateway"), c.gateway);
         const bool pings = c.code == 0 || c.code == 1026;
-        EXPECT_EQ(network->pinged, pings ? std::vector<wxString>{c.gateway} : std::vector<wxString>{});
+        EXPECT_EQ(network->pinged.size(), pings ? 1u : 0u);
+        if (pings)
+            EXPECT_EQ(network->pinged[0], c.code == 0 ? c.gateway : "192.168.1.1");
         EXPECT_TRUE(rig.SawStatus("Verification"));
     }
 }
@@ -117,15 +196,19 @@ TEST_F(ConfigCheckActionsTest, TheInternetCheckAnswersWhetherTheProbeSucceeded)
 
 TEST_F(ConfigCheckActionsTest, TheVolumeCheckLooksForTheLabelAsGiven)
 {
-    volumes->labels = {"Tidewell 2014"};
-    for (const auto& [label, status] : {std::pair{"Tidewell 2014", "0"}, {"Other' OR Label<>'", "1027"},
-                                        {"", "1027"}}) {
+    DeviceTree tree;
+    tree.Volume("sdb", 16, "Tidewell\\x202014");
+    tree.Volume("sdc", 32, "O\\x27Brien");
+    // A label from the request is compared as one value, whatever quotes,
+    // backslashes or keywords it holds.
+    for (const auto& [label, status] : {std::pair{"Tidewell 2014", "0"}, {"O'Brien", "0"}, {"Tidewell", "1027"},
+                                        {"Other' OR Label<>'", "1027"}, {"x\\' OR Label<>'", "1027"},
+                                        {"Tidewell 2014\\", "1027"}, {"", "1027"}}) {
         MessageData request(MessageType::RequestVolumeCheck);
         request.SetString("label", label);
         const MessageData answer = Answer(request);
         EXPECT_EQ(StatusOf(answer), 0);
         EXPECT_EQ(TextOf(answer, "volumestatus"), status) << label;
-        EXPECT_EQ(volumes->asked.back(), label);
     }
 }
 

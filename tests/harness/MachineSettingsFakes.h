@@ -54,7 +54,6 @@ public:
 
 class FakeNetwork : public platform::INetwork {
 public:
-    platform::WirelessLink FindWirelessLink() override { return link; }
     bool Ping(const wxString& address) override
     {
         pinged.push_back(address);
@@ -62,25 +61,9 @@ public:
     }
     bool ReachesInternet() override { return internet; }
 
-    platform::WirelessLink link;
     bool gatewayAnswers = true;
     bool internet = true;
     std::vector<wxString> pinged;
-};
-
-class FakeVolumes : public platform::IVolumes {
-public:
-    bool HasLabel(const wxString& label) override
-    {
-        asked.push_back(label);
-        for (const wxString& present : labels)
-            if (present == label)
-                return true;
-        return false;
-    }
-
-    std::vector<wxString> labels;
-    std::vector<wxString> asked;
 };
 
 }  // namespace harnesstest

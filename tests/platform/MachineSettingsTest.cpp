@@ -4,7 +4,6 @@
 #include "platform/KeyValueFile.h"
 #include "platform/LinuxNetwork.h"
 #include "platform/LinuxSettings.h"
-#include "platform/LinuxVolumes.h"
 #include "platform/SimulatedSettings.h"
 #include "platform/X11Session.h"
 #include "tests/support/PrivateXServer.h"
@@ -27,74 +26,22 @@ using testsupport::TempFolder;
 
 namespace {
 
-// A /sys/class/net and a /proc/net/route of a test's making, and a runner
-// that records what it is asked to run.
+// A runner that records what it is asked to run.
 class FakeNetworkMachine {
 public:
     FakeNetworkMachine()
     {
-        sources.interfaces = folder.File("net");
-        sources.routes = folder.File("route");
-        sources.addressOf = [](const wxString& name) { return name == "wlp2s0" ? "192.168.7.20" : "10.0.0.9"; };
         sources.run = [this](const wxArrayString& argv, wxArrayString&, ExitStatus& status, int) {
             commands.push_back(argv);
             status = ExitStatus::Exited(pingExitCode);
             return RunResult::Finished;
         };
-        wxFileName::Mkdir(sources.interfaces, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        folder.Write("route", "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n");
     }
 
-    void AddInterface(const wxString& name, bool wireless, const wxString& state)
-    {
-        folder.Write("net/" + name + "/operstate", state + "\n");
-        if (wireless)
-            wxFileName::Mkdir(folder.File("net/" + name + "/wireless"));
-    }
-    void AddRoutes(const wxString& lines)
-    {
-        folder.Write("route", TempFolder::Read(sources.routes) + lines);
-    }
-
-    TempFolder folder;
     NetworkSources sources;
     std::vector<wxArrayString> commands;
     int pingExitCode = 0;
 };
-
-TEST(LinuxNetworkTest, TheWirelessAdapterThatIsUpWinsAndBringsItsAddressAndGateway)
-{
-    struct Case {
-        const char* name;
-        std::vector<std::tuple<const char*, bool, const char*>> interfaces;  // name, wireless, operstate
-        WirelessLink::State state;
-        const char* adapter;
-        const char* gateway;
-    };
-    const Case cases[] = {
-        {"no interfaces", {}, WirelessLink::State::kNone, "", ""},
-        {"wired only", {{"eth0", false, "up"}}, WirelessLink::State::kNone, "", ""},
-        {"wireless down", {{"eth0", false, "up"}, {"wlan0", true, "down"}}, WirelessLink::State::kDown, "wlan0", ""},
-        {"dormant counts as down", {{"wlan0", true, "dormant"}}, WirelessLink::State::kDown, "wlan0", ""},
-        {"the one that is up", {{"wlan0", true, "down"}, {"wlp2s0", true, "up"}}, WirelessLink::State::kUp, "wlp2s0",
-         "192.168.7.1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeNetworkMachine machine;
-        for (const auto& [name, wireless, state] : c.interfaces)
-            machine.AddInterface(name, wireless, state);
-        // eth0's default route has the lower metric but belongs to another adapter.
-        machine.AddRoutes("eth0\t00000000\t0100000A\t0003\t0\t0\t50\t00000000\t0\t0\t0\n"
-                          "wlp2s0\t0007A8C0\t00000000\t0001\t0\t0\t600\t00FFFFFF\t0\t0\t0\n"
-                          "wlp2s0\t00000000\t0107A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n");
-        const WirelessLink link = LinuxNetwork(machine.sources).FindWirelessLink();
-        EXPECT_EQ(link.state, c.state);
-        EXPECT_EQ(link.name, c.adapter);
-        EXPECT_EQ(link.gateway, c.gateway);
-        EXPECT_EQ(link.address, link.state == WirelessLink::State::kUp ? "192.168.7.20" : "");
-    }
-}
 
 TEST(LinuxNetworkTest, TheDefaultRouteOfLowestMetricGivesTheGateway)
 {
@@ -169,37 +116,6 @@ TEST(LinuxNetworkTest, TheInternetIsReachedWhenTheProbedSiteAcceptsAConnection)
     EXPECT_FALSE(LinuxNetwork(machine.sources).ReachesInternet());
 }
 
-TEST(LinuxVolumesTest, LabelsAreMatchedWholeAfterUndoingTheirEscapes)
-{
-    TempFolder folder;
-    folder.Write("by-label/DATA", "");
-    folder.Write("by-label/My\\x20Disk", "");
-    folder.Write("by-label/Gr\\xc3\\xbcn", "");
-    LinuxVolumes volumes(folder.File("by-label"), nullptr);
-    EXPECT_TRUE(volumes.HasLabel("DATA"));
-    EXPECT_TRUE(volumes.HasLabel("My Disk"));
-    EXPECT_TRUE(volumes.HasLabel(wxString::FromUTF8("Grün")));
-    for (const char* absent : {"", "data", "DAT", "My\\x20Disk", "../by-label/DATA", "*"})
-        EXPECT_FALSE(volumes.HasLabel(absent)) << absent;
-}
-
-TEST(LinuxVolumesTest, WithoutTheUdevFolderTheLabelsComeFromLsblk)
-{
-    TempFolder folder;
-    std::vector<wxArrayString> commands;
-    LinuxVolumes volumes(folder.File("missing"), [&](const wxArrayString& argv, wxArrayString& output,
-                                                    ExitStatus& status, int) {
-        commands.push_back(argv);
-        output = Args({"", "BOOT", "Tidewell\\x202014"});
-        status = ExitStatus::Exited(0);
-        return RunResult::Finished;
-    });
-    EXPECT_TRUE(volumes.HasLabel("Tidewell 2014"));
-    EXPECT_FALSE(volumes.HasLabel("SWAP"));
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands[0], Args({"lsblk", "--noheadings", "--raw", "--output", "LABEL"}));
-}
-
 TEST(SimulatedSettingsTest, ATimeOutIsSetAloneAndReadBack)
 {
     TempFolder machine;
@@ -245,22 +161,22 @@ TEST(SimulatedSettingsTest, TheScreenAndTheNetworkComeFromTheFolder)
     EXPECT_EQ(height, 768);
 
     SimulatedNetwork network(machine.Path());
-    WirelessLink link = network.FindWirelessLink();
+    WirelessLink link = network.Link();
     EXPECT_EQ(link.state, WirelessLink::State::kUp);
     EXPECT_TRUE(network.Ping(link.gateway));
     EXPECT_FALSE(network.Ping(link.address));
     EXPECT_TRUE(network.ReachesInternet());
 
     machine.Write("network.ini", "gateway=10.1.1.1\ngatewayanswers=0\ninternet=0\n");
-    link = network.FindWirelessLink();
+    link = network.Link();
     EXPECT_EQ(link.gateway, "10.1.1.1");
     EXPECT_FALSE(network.Ping("10.1.1.1"));
     EXPECT_FALSE(network.ReachesInternet());
     machine.Write("network.ini", "wireless=down\n");
-    EXPECT_EQ(network.FindWirelessLink().state, WirelessLink::State::kDown);
+    EXPECT_EQ(network.Link().state, WirelessLink::State::kDown);
     EXPECT_FALSE(network.Ping("192.168.1.1"));
     machine.Write("network.ini", "wireless=none\n");
-    EXPECT_EQ(network.FindWirelessLink().state, WirelessLink::State::kNone);
+    EXPECT_EQ(network.Link().state, WirelessLink::State::kNone);
 }
 
 // Records what reaches it; answers as told.
