@@ -54,10 +54,16 @@ bool SplitLine(const std::string& line, wxString& end, wxString& entries, wxStri
 
 }  // namespace
 
-std::string BatteryReadingsFile::Line(const wxString& previous, const Record& record, wxString& digest)
+wxString BatteryReadingsFile::KeyDigest()
+{
+    return KeyDigestHex(GetKey(kSignatureKey));
+}
+
+std::string BatteryReadingsFile::Line(const wxString& previous, const Record& record, const wxString& key,
+                                      wxString& digest)
 {
     const wxString fields = FormatEnd(record.end) + " " + record.entries;
-    digest = StringSha1(previous + "\n" + KeyDigestHex(GetKey(kSignatureKey)) + "\n" + fields);
+    digest = StringSha1(previous + "\n" + key + "\n" + fields);
     return (fields + " " + digest + "\n").utf8_string();
 }
 
@@ -78,6 +84,7 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
     }
 
     records.clear();
+    const wxString key = KeyDigest();
     wxString digest;
     uint64_t length = 0;
     while (length < bytes.size()) {
@@ -90,7 +97,7 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
                     SplitLine(bytes.substr(length, newline - length), end, record.entries, stored) &&
                     ParseEnd(end, record.end);
         if (good) {
-            Line(digest, record, expected);
+            Line(digest, record, key, expected);
             good = !verify || expected == stored;
         }
         if (!good && covered) {
@@ -126,10 +133,11 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
 
 bool BatteryReadingsFile::Rewrite(const wxString& path, const std::vector<Record>& records)
 {
+    const wxString key = KeyDigest();
     wxString digest, error;
     std::string lines;
     for (const Record& record : records)
-        lines += Line(wxString(digest), record, digest);
+        lines += Line(wxString(digest), record, key, digest);
     if (!platform::WriteFileAtomically(path, lines, 0644, &error)) {
         wxLogError("%s: %s", "BatteryReadingsFile::Rewrite", error);
         return false;
@@ -144,7 +152,7 @@ bool BatteryReadingsFile::Rewrite(const wxString& path, const std::vector<Record
 bool BatteryReadingsFile::Append(const Record& record)
 {
     wxString digest, error;
-    const std::string line = Line(digest_, record, digest);
+    const std::string line = Line(digest_, record, KeyDigest(), digest);
     if (path_.empty() || !platform::AppendDurably(path_, length_, line, &error)) {
         wxLogError("%s: %s", "BatteryReadingsFile::Append", path_.empty() ? wxString("no readings file") : error);
         return false;

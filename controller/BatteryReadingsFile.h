@@ -48,8 +48,10 @@ public:
     Mark GetMark() const { return {records_, digest_}; }
 
 private:
+    // What stands for key 4 in the digests.
+    static wxString KeyDigest();
     // The line for a record after the line with digest `previous`.
-    static std::string Line(const wxString& previous, const Record& record, wxString& digest);
+    static std::string Line(const wxString& previous, const Record& record, const wxString& key, wxString& digest);
 
     wxString path_;
     int records_ = 0;
