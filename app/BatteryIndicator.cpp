@@ -40,13 +40,12 @@ void wxCustomBatteryIndciator::SetBattery(double fraction, bool plugged)
                          FillColour(charge) != FillColour(charge_);
     plugged_ = plugged;
     charge_ = charge;
-    // A repaint costs round trips to the display, and the battery is read
-    // every few seconds for hours: only a change that shows is drawn, and a
-    // hidden gauge is drawn when it shows again.
-    if (changed && IsShownOnScreen()) {
+    // The battery is read every few seconds for hours: only a change that
+    // shows is drawn, and a hidden gauge is drawn when it shows again. The
+    // repaint is left to the event loop's next pass rather than forced now,
+    // which would wait on a round trip to the display.
+    if (changed && IsShownOnScreen())
         Refresh();
-        Update();
-    }
 }
 
 int wxCustomBatteryIndciator::FillHeight(double charge)

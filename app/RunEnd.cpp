@@ -81,6 +81,10 @@ void Cleanup()
         return;
     if (!RemoveStateFile(ControllerState::GetBackupStateFileName(), "backup controller state file"))
         return;
+    for (const wxString& readings : ControllerState::GetReadingsFileNames()) {
+        if (!RemoveStateFile(readings, "battery readings file"))
+            return;
+    }
     CleanHarnessState();
 }
 

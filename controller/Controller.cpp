@@ -511,10 +511,12 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             // Until the threshold the end time is that of the latest reading,
             // saved at most once a minute (each save goes to the disk): a
             // machine that dies or restarts before the threshold still leaves
-            // its battery life to within a minute of its last reading.
+            // its battery life to within a minute of its last reading. Only
+            // the new readings are saved, appended to the readings file; the
+            // state file read at the restart takes them up.
             controllerState_->SetEndTimestamp(now);
             if (!lastReadingSave_.IsValid() || now - lastReadingSave_ >= wxTimeSpan::Minutes(1)) {
-                controllerState_->Save(stateFilePath_);
+                controllerState_->SaveReadings(stateFilePath_);
                 lastReadingSave_ = now;
                 platform::HoldForTest("battery-saved");
             }

@@ -5,7 +5,10 @@
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/filefn.h>
+#include <wx/time.h>
 #include <wx/log.h>
 
 namespace {
@@ -15,11 +18,16 @@ constexpr const char* kSchemaFile = "CtrState.xsd";
 constexpr const char* kDataPath = "/controllerstate/configdata";
 constexpr const char* kGroupsPath = "/controllerstate/configdata/selectedgroups";
 constexpr int kRealDecimals = 6;
+// Beside the state files; the state file names it. Each run's (and each
+// replacement of the readings) gets a file of its own, so that a state file
+// never loses its readings before the one replacing it is saved.
+constexpr const char* kReadingsPrefix = "ctrreadings-";
+constexpr const char* kReadingsSuffix = ".txt";
 
 }  // namespace
 
 // Every value of the file, in file order, for either visitor of
-// ElementFields.h. The selected groups and the timestamp are handled apart.
+// ElementFields.h. The selected groups and the readings are handled apart.
 template <typename Data, typename Visitor>
 static void VisitStateFields(Data& data, Visitor& visit)
 {
@@ -60,7 +68,9 @@ static void VisitStateFields(Data& data, Visitor& visit)
     visit.Time("starttimestamp", data.startTimestamp);
     visit.Time("endtimestamp", data.endTimestamp);
     visit.Int("batteryinterval", data.batteryInterval);
-    visit.Text("batterypoints", data.batteryPoints);
+    visit.Text("batteryreadings", data.readingsFile);
+    visit.Int("batteryrecords", data.readingsRecords);
+    visit.Text("batterydigest", data.readingsDigest);
     visit.Real("idlemult", data.idleMult, kRealDecimals);
     visit.Int("miniters", data.minIters);
 }
@@ -80,6 +90,15 @@ wxString ControllerState::GetBackupStateFileName()
     return ExpandEnvVars("%BENCHMARK_DIR%/bin/ctrstate2.xml");
 }
 
+wxArrayString ControllerState::GetReadingsFileNames()
+{
+    wxArrayString files;
+    const wxString folder = ExpandEnvVars("%BENCHMARK_DIR%/bin");
+    if (wxDir::Exists(folder))
+        wxDir::GetAllFiles(folder, &files, wxString(kReadingsPrefix) + "*" + kReadingsSuffix, wxDIR_FILES);
+    return files;
+}
+
 wxString ControllerState::GetOtherStateFileName(const wxString& fileName)
 {
     return fileName == GetStateFileName() ? GetBackupStateFileName() : GetStateFileName();
@@ -93,6 +112,8 @@ bool ControllerState::Read(const wxString& fileName, bool verify)
         "%s: failed to validate state file signature",
         "%s: failed to parse state file %s",
     };
+    m_verify = verify;
+    m_readFolder = ExpandFileName(fileName).GetPath();
     return ReportRead(ReadSigned(fileName, kRootName, wxString(), verify), texts, "ControllerState::Read",
                       fileName, true);
 }
@@ -107,6 +128,11 @@ bool ControllerState::Parse()
     Data parsed = m_data;
     ElementReader reader(*document, kDataPath);
     VisitStateFields(parsed, reader);
+    // Files of earlier versions keep the readings themselves.
+    parsed.batteryPoints = document->GetNodeContent(wxString(kDataPath) + "/batterypoints");
+    BatteryReadingsFile readings;
+    if (!parsed.readingsFile.empty() && !ReadReadings(readings, parsed))
+        return false;
     const Xml2Node groups = document->SelectNode(kGroupsPath);
     if (!groups.IsValid()) {
         wxLogError("%s: Could not parse group list", "ControllerState::Parse");
@@ -118,6 +144,38 @@ bool ControllerState::Parse()
             parsed.selectedGroups.Add(group.GetContent());
     }
     m_data = parsed;
+    m_readings = readings;
+    m_savedPoints = m_data.readingsFile.empty() ? 0 : m_data.batteryPoints.length();
+    m_pointsReplaced = m_data.readingsFile.empty();
+    return true;
+}
+
+bool ControllerState::ReadReadings(BatteryReadingsFile& readings, Data& data) const
+{
+    const wxString& name = data.readingsFile;
+    if (name.find_first_of("/\\") != wxString::npos || name.StartsWith(".")) {
+        wxLogError("%s: invalid battery readings file name %s", "ControllerState::Parse", name);
+        return false;
+    }
+    std::vector<BatteryReadingsFile::Record> records;
+    // The readings saved after the state file belong to it while the run
+    // goes on; once it has ended every reading is saved with the state.
+    const BatteryReadingsFile::Mark mark{data.readingsRecords, data.readingsDigest};
+    if (!readings.Load(wxFileName(m_readFolder, name).GetFullPath(), mark, m_verify, !data.completedRun, records))
+        return false;
+    data.batteryPoints.clear();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].entries.empty())
+            continue;
+        if (!data.batteryPoints.empty())
+            data.batteryPoints << ",";
+        data.batteryPoints << records[i].entries;
+        if (static_cast<int>(i) >= data.readingsRecords && records[i].end.IsValid())
+            data.endTimestamp = records[i].end;
+    }
+    const BatteryReadingsFile::Mark read = readings.GetMark();
+    data.readingsRecords = read.records;
+    data.readingsDigest = read.digest;
     return true;
 }
 
@@ -151,14 +209,73 @@ bool ControllerState::Serialize()
     return true;
 }
 
+bool ControllerState::NeedsNewReadingsFile(const wxString& fileName) const
+{
+    return m_pointsReplaced || m_readings.GetPath().empty() ||
+           wxFileName(m_readings.GetPath()).GetPath() != ExpandFileName(fileName).GetPath();
+}
+
+bool ControllerState::SaveReadings(const wxString& fileName)
+{
+    // A new readings file is only of use once a state file names it.
+    if (NeedsNewReadingsFile(fileName))
+        return Save(fileName);
+    return StoreReadings(fileName);
+}
+
+bool ControllerState::StoreReadings(const wxString& fileName)
+{
+    const wxString& points = m_data.batteryPoints;
+    bool saved = true;
+    // The file is named (and made, empty) before the first reading, so that
+    // a state saved at the start of the battery run takes up the readings
+    // appended after it.
+    if (NeedsNewReadingsFile(fileName)) {
+        const wxString folder = ExpandFileName(fileName).GetPath();
+        wxString path;
+        for (wxLongLong stamp = wxGetUTCTimeMillis(); path.empty() || wxFileName::Exists(path); ++stamp)
+            path = wxFileName(folder, kReadingsPrefix + stamp.ToString() + kReadingsSuffix).GetFullPath();
+        std::vector<BatteryReadingsFile::Record> records;
+        if (!points.empty())
+            records.push_back({m_data.endTimestamp, points});
+        const wxString previous = m_readings.GetPath();
+        saved = m_readings.Rewrite(path, records);
+        if (saved && m_replacedReadings.empty())
+            m_replacedReadings = previous;
+    } else if (m_savedPoints < points.length()) {
+        saved = m_readings.Append({m_data.endTimestamp, points.Mid(m_savedPoints == 0 ? 0 : m_savedPoints + 1)});
+    }
+    if (!saved) {
+        wxLogError("%s: failed to save the battery readings of state file %s", "ControllerState::SaveReadings",
+                   fileName);
+        return false;
+    }
+    const BatteryReadingsFile::Mark mark = m_readings.GetMark();
+    m_data.readingsFile = wxFileName(m_readings.GetPath()).GetFullName();
+    m_data.readingsRecords = mark.records;
+    m_data.readingsDigest = mark.digest;
+    m_savedPoints = points.length();
+    m_pointsReplaced = false;
+    return true;
+}
+
 bool ControllerState::Save(const wxString& fileName)
 {
+    if (!StoreReadings(fileName))
+        return false;
     static const WriteFailureTexts texts = {
         "%s: failed to serailize state file %s",
         "%s: failed to sign state file %s",
         "%s: failed to save state file %s",
     };
-    return ReportWrite(WriteSigned(fileName, wxString()), texts, "ControllerState::Save", fileName, true);
+    if (!ReportWrite(WriteSigned(fileName, wxString()), texts, "ControllerState::Save", fileName, true))
+        return false;
+    // The readings file this one replaced is named by no state file now.
+    if (!m_replacedReadings.empty() && m_replacedReadings != m_readings.GetPath() &&
+        wxFileName::FileExists(m_replacedReadings) && !wxRemoveFile(m_replacedReadings))
+        wxLogVerbose("%s: could not delete %s", "ControllerState::Save", m_replacedReadings);
+    m_replacedReadings.clear();
+    return true;
 }
 
 void ControllerState::Reset()
@@ -186,10 +303,17 @@ void ControllerState::Reset()
     fresh.conditioningRun = false;
     fresh.processIdleTask = false;
     m_data = fresh;
+    m_pointsReplaced = true;
     m_response.reset();
     m_wirelessIpAddress.clear();
     m_errorMessage.clear();
     m_shutdownMessage.clear();
+}
+
+void ControllerState::SetBatteryPoints(const wxString& value)
+{
+    m_data.batteryPoints = value;
+    m_pointsReplaced = true;
 }
 
 void ControllerState::AddBatteryPoint(const wxString& entry)

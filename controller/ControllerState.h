@@ -4,6 +4,7 @@
 // installation's bin folder.
 
 #include "controller/AggregationItems.h"
+#include "controller/BatteryReadingsFile.h"
 #include "core/ConfigFile.h"
 
 #include <wx/arrstr.h>
@@ -24,13 +25,26 @@ public:
     // The other one of the two files (the first one for any other name).
     static wxString GetOtherStateFileName(const wxString& fileName);
 
-    // Reads the file (checking its signature when asked). A file that cannot
-    // be read, verified or parsed is refused with an error line and leaves
-    // every value as it was.
+    // The battery readings files in the installation's bin folder (the
+    // state files name theirs).
+    static wxArrayString GetReadingsFileNames();
+
+    // Reads the file (checking its signature when asked) and the battery
+    // readings file it names. A file that cannot be read, verified or parsed
+    // is refused with an error line and leaves every value as it was. A state
+    // of a run still before its end takes the readings saved after it too
+    // (SaveReadings), with the end time of the last of them.
     bool Read(const wxString& fileName, bool verify);
-    // Builds, signs and writes the file; the previous file stays whole
-    // until the new one is complete.
+    // Saves the readings not yet saved (SaveReadings), then builds, signs and
+    // writes the file; the previous file stays whole until the new one is
+    // complete.
     bool Save(const wxString& fileName) override;
+    // Appends the readings added since the last save, with the end time, to
+    // the readings file beside the state file `fileName` (one line, flushed
+    // once). When the readings were replaced, or there is no readings file
+    // in that folder yet, saves the whole state instead (Save), which starts
+    // a new readings file.
+    bool SaveReadings(const wxString& fileName);
     bool Parse() override;
     bool Serialize() override;
 
@@ -114,7 +128,7 @@ public:
     int GetBatteryInterval() const { return m_data.batteryInterval; }
     void SetBatteryInterval(int seconds) { m_data.batteryInterval = seconds; }
     const wxString& GetBatteryPoints() const { return m_data.batteryPoints; }
-    void SetBatteryPoints(const wxString& value) { m_data.batteryPoints = value; }
+    void SetBatteryPoints(const wxString& value);
     // Appends one reading ("minutes,level") to the comma-separated list.
     void AddBatteryPoint(const wxString& entry);
     double GetIdleMult() const { return m_data.idleMult; }
@@ -190,12 +204,31 @@ private:
         wxDateTime endTimestamp;
         int batteryInterval = 0;
         wxString batteryPoints;
+        // The readings file (its name, in the state file's folder) and how
+        // much of it the state file covers; no name while there are none.
+        wxString readingsFile;
+        int readingsRecords = 0;
+        wxString readingsDigest;
         double idleMult = 1.0;
         int minIters = 1;
         wxArrayString selectedGroups;
     };
 
+    // Loads the readings file that `data` names (beside the file being read)
+    // and puts its readings, and their end time, into `data`.
+    bool ReadReadings(BatteryReadingsFile& readings, Data& data) const;
+    // Whether saving to the state file `fileName` starts a new readings file.
+    bool NeedsNewReadingsFile(const wxString& fileName) const;
+    // The readings part of SaveReadings and Save.
+    bool StoreReadings(const wxString& fileName);
+
     Data m_data;
+    BatteryReadingsFile m_readings;
+    size_t m_savedPoints = 0;      // length of the start of the readings that the readings file holds
+    bool m_pointsReplaced = false;  // the readings file no longer holds the start of the readings
+    wxString m_replacedReadings;    // a readings file to delete once a state file names its successor
+    bool m_verify = true;          // of the file being read
+    wxString m_readFolder;         // of the file being read
     std::shared_ptr<const MessageData> m_response;
     wxString m_wirelessIpAddress;
     wxString m_errorMessage;

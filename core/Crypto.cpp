@@ -126,6 +126,76 @@ wxString StringSha1(const wxString& text)
     }
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at `at` (advanced past it); -1 for an
+// invalid, overlong or cut sequence, a surrogate or a value beyond U+10FFFF.
+long NextCodePoint(const unsigned char* bytes, size_t length, size_t& at)
+{
+    const unsigned lead = bytes[at++];
+    if (lead < 0x80)
+        return lead;
+    int more = 0;
+    unsigned long cp = 0;
+    unsigned long least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3, cp = lead & 0x07, least = 0x10000;
+    } else {
+        return -1;
+    }
+    for (; more > 0; --more) {
+        if (at >= length || (bytes[at] & 0xC0) != 0x80)
+            return -1;
+        cp = (cp << 6) | (bytes[at++] & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    return static_cast<long>(cp);
+}
+
+}  // namespace
+
+wxString Utf8Sha1(const char* bytes, size_t length)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    // Up to two code units per code point; flushed before it can overflow.
+    CryptoPP::byte units[16384];
+    size_t used = 0;
+    try {
+        CryptoPP::SHA1 sha;
+        for (size_t at = 0; at < length;) {
+            const long cp = NextCodePoint(in, length, at);
+            if (cp < 0)
+                return wxString();
+            // As for a wxString: the text ends at its first zero character.
+            if (cp == 0)
+                break;
+            if (cp >= 0x10000) {
+                const unsigned high = 0xD800 + ((cp - 0x10000) >> 10);
+                const unsigned low = 0xDC00 + ((cp - 0x10000) & 0x3FF);
+                units[used++] = high & 0xFF, units[used++] = high >> 8;
+                units[used++] = low & 0xFF, units[used++] = low >> 8;
+            } else {
+                units[used++] = cp & 0xFF, units[used++] = static_cast<CryptoPP::byte>(cp >> 8);
+            }
+            if (used > sizeof units - 4) {
+                sha.Update(units, used);
+                used = 0;
+            }
+        }
+        sha.Update(units, used);
+        CryptoPP::byte digest[CryptoPP::SHA1::DIGESTSIZE];
+        sha.Final(digest);
+        return BytesToHex(digest, sizeof digest);
+    } catch (const CryptoPP::Exception&) {
+        return wxString();
+    }
+}
+
 SecureBytes StretchKey(const unsigned char* input, size_t length, size_t outputLength, int iterations)
 {
     constexpr size_t kDigest = CryptoPP::SHA1::DIGESTSIZE;
@@ -163,6 +233,14 @@ bool DeriveKey16(const wxString& text, SecureBytes& key)
         return false;
     }
     return true;
+}
+
+wxString KeyDigestHex(const wxString& keyText)
+{
+    SecureBytes key;
+    if (!DeriveKey16(keyText, key))
+        return wxString();
+    return BytesToHex(key, key.size());
 }
 
 bool DeriveKeyAndIv(const wxString& passPhrase, const wxString& salt, SecureBytes& key, SecureBytes& iv)

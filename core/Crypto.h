@@ -27,6 +27,9 @@ SecureBytes ToUtf16Le(const wxString& text);
 bool FileSha1(const wxString& fileName, wxString& hex);
 // SHA-1 over the text's UTF-16LE code units, 40 lower-case hex digits.
 wxString StringSha1(const wxString& text);
+// The same digest of a text given as UTF-8 bytes, taken from them piece by
+// piece without the decoded copy; empty when the bytes are not UTF-8.
+wxString Utf8Sha1(const char* bytes, size_t length);
 
 // Stretches the input to `outputLength` bytes: each 20-byte block i of a
 // buffer is SHA-1(0x00, i mod 256, input), then `iterations` - 1 times each
@@ -35,6 +38,9 @@ SecureBytes StretchKey(const unsigned char* input, size_t length, size_t outputL
 
 // 16 bytes stretched from the text (200 iterations); false for the empty text.
 bool DeriveKey16(const wxString& text, SecureBytes& key);
+// Those 16 bytes as 32 hex digits: what stands for a key in a keyed digest;
+// empty for the empty text.
+wxString KeyDigestHex(const wxString& keyText);
 // A 16-byte AES key and 16-byte vector stretched from the pass phrase's
 // code units followed by the salt's (200 iterations); false when either is empty.
 bool DeriveKeyAndIv(const wxString& passPhrase, const wxString& salt, SecureBytes& key, SecureBytes& iv);

@@ -151,31 +151,47 @@ wxString Xml2Document::DumpToText(const char* bytes, size_t length) const
     return wxString(bytes, wxCSConv(encoding_), length);
 }
 
-wxString Xml2Document::ToString(bool format) const
+XmlText Xml2Document::DumpDocument(bool format, size_t& length) const
 {
-    if (!IsOk())
-        return wxString();
     const std::string encoding = EncodingName(encoding_);
     xmlChar* dump = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(doc_, &dump, &size, encoding.empty() ? nullptr : encoding.c_str(), format ? 1 : 0);
-    const XmlText owned(dump);
-    if (dump == nullptr)
+    length = dump != nullptr && size > 0 ? static_cast<size_t>(size) : 0;
+    return XmlText(dump);
+}
+
+wxString Xml2Document::ToString(bool format) const
+{
+    if (!IsOk())
         return wxString();
-    return DumpToText(reinterpret_cast<const char*>(dump), static_cast<size_t>(size));
+    size_t length = 0;
+    const XmlText dump = DumpDocument(format, length);
+    if (!dump)
+        return wxString();
+    return DumpToText(reinterpret_cast<const char*>(dump.get()), length);
+}
+
+XmlText Xml2Document::DumpNode(const Xml2Node& node, size_t& length)
+{
+    length = 0;
+    if (doc_->encoding != nullptr)
+        xmlFree(const_cast<xmlChar*>(doc_->encoding));
+    doc_->encoding = encoding_.empty() ? nullptr : xmlStrdup(XmlChars(EncodingName(encoding_)));
+    const std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
+    if (!buffer || xmlNodeDump(buffer.get(), doc_, node.GetRaw(), 0, 1) < 0)
+        return XmlText();
+    length = static_cast<size_t>(xmlBufferLength(buffer.get()));
+    return XmlText(xmlBufferDetach(buffer.get()));
 }
 
 wxString Xml2Document::NodeToString(const Xml2Node& node)
 {
     if (!IsOk() || !node.IsValid())
         return wxString();
-    if (doc_->encoding != nullptr)
-        xmlFree(const_cast<xmlChar*>(doc_->encoding));
-    doc_->encoding = encoding_.empty() ? nullptr : xmlStrdup(XmlChars(EncodingName(encoding_)));
-    const std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
-    if (!buffer || xmlNodeDump(buffer.get(), doc_, node.GetRaw(), 0, 1) < 0)
-        return wxString();
-    return FromXmlString(xmlBufferContent(buffer.get()));
+    size_t length = 0;
+    const XmlText dump = DumpNode(node, length);
+    return dump ? FromXmlString(reinterpret_cast<const char*>(dump.get()), length) : wxString();
 }
 
 void Xml2Document::SetVersion(const wxString& version)

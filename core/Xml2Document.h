@@ -15,6 +15,7 @@
 // Every text passes the library boundary through XmlString.h.
 
 #include "core/Xml2Node.h"
+#include "core/XmlString.h"
 
 #include <libxml/tree.h>
 #include <wx/string.h>
@@ -115,8 +116,15 @@ private:
     bool Parse(xmlDocPtr parsed, bool validate);
     void Replace(xmlDocPtr doc);
     wxString DumpToText(const char* bytes, size_t length) const;
+    // The library's bytes of ToString (in the document's encoding) and of
+    // NodeToString (always UTF-8), with their length; none on failure.
+    XmlText DumpDocument(bool format, size_t& length) const;
+    XmlText DumpNode(const Xml2Node& node, size_t& length);
     Xml2Node FindElement(const wxString& elementPath) const;
-    wxString SerialiseForSignature(const Xml2Node& element);
+    // The SHA-1 (UTF-16LE, hex) of the element as ToString(true) gives it
+    // for the root, as NodeToString otherwise; taken from the library's
+    // UTF-8 bytes, without a decoded copy of a document that may be large.
+    wxString SignatureDigest(const Xml2Node& element);
     Xml2NodeList Evaluate(const Xml2Node& context, const wxString& expression, const char* caller) const;
 
     xmlDocPtr doc_ = nullptr;

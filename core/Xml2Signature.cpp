@@ -9,16 +9,6 @@ namespace {
 
 constexpr const char* kSignatureName = "signature";
 
-// The key text stands in the signature element while the digest is taken,
-// as 32 hex digits of its stretched form.
-wxString KeyDigest(const wxString& keyText)
-{
-    SecureBytes key;
-    if (!DeriveKey16(keyText, key))
-        return wxString();
-    return BytesToHex(key, key.size());
-}
-
 xmlNodePtr FindSignature(const Xml2Node& element)
 {
     for (xmlNodePtr child = element.GetRaw()->children; child != nullptr; child = child->next) {
@@ -35,18 +25,26 @@ Xml2Node Xml2Document::FindElement(const wxString& elementPath) const
     return elementPath.empty() ? GetRoot() : SelectNode(elementPath);
 }
 
-wxString Xml2Document::SerialiseForSignature(const Xml2Node& element)
+wxString Xml2Document::SignatureDigest(const Xml2Node& element)
 {
-    if (element.GetRaw() == xmlDocGetRootElement(doc_))
-        return ToString(true);
-    return NodeToString(element);
+    size_t length = 0;
+    XmlText dump;
+    if (element.GetRaw() != xmlDocGetRootElement(doc_)) {
+        dump = DumpNode(element, length);
+    } else if (encoding_.empty() || encoding_.IsSameAs("UTF-8", false)) {
+        dump = DumpDocument(true, length);
+    } else {
+        return StringSha1(ToString(true));
+    }
+    return dump ? Utf8Sha1(reinterpret_cast<const char*>(dump.get()), length) : wxString();
 }
 
 bool Xml2Document::Sign(const wxString& keyText, const wxString& elementPath)
 {
     if (!IsOk())
         return false;
-    const wxString keyDigest = KeyDigest(keyText);
+    // The key stands in the signature element while the digest is taken.
+    const wxString keyDigest = KeyDigestHex(keyText);
     if (keyDigest.empty())
         return false;
     Xml2Node element = FindElement(elementPath);
@@ -61,7 +59,7 @@ bool Xml2Document::Sign(const wxString& keyText, const wxString& elementPath)
     Xml2Node signature = element.AddChild(kSignatureName, keyDigest);
     if (!signature.IsValid())
         return false;
-    const wxString digest = StringSha1(SerialiseForSignature(element));
+    const wxString digest = SignatureDigest(element);
     return !digest.empty() && signature.SetContent(digest);
 }
 
@@ -69,7 +67,8 @@ bool Xml2Document::VerifySignature(const wxString& keyText, const wxString& elem
 {
     if (!IsOk())
         return false;
-    const wxString keyDigest = KeyDigest(keyText);
+    // The key stands in the signature element while the digest is taken.
+    const wxString keyDigest = KeyDigestHex(keyText);
     if (keyDigest.empty())
         return false;
     const Xml2Node element = FindElement(elementPath);
@@ -81,7 +80,7 @@ bool Xml2Document::VerifySignature(const wxString& keyText, const wxString& elem
     const xmlNodePtr text = signature->children;
     const XmlText stored(xmlStrdup(text->content));
     xmlNodeSetContent(text, XmlChars(keyDigest.utf8_string()));
-    const wxString digest = StringSha1(SerialiseForSignature(element));
+    const wxString digest = SignatureDigest(element);
     xmlNodeSetContent(text, stored.get());
     return !digest.empty() && digest == FromXmlString(stored.get());
 }

@@ -136,4 +136,33 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mod
     return false;
 }
 
+bool AppendDurably(const wxString& path, uint64_t keep, const std::string& bytes, wxString* error)
+{
+    const int fd = ::open(path.fn_str(), O_WRONLY | O_CLOEXEC);
+    const char* step = fd < 0 ? "open" : nullptr;
+    struct stat status {};
+    if (!step && ::fstat(fd, &status) != 0)
+        step = "read the size of";
+    // A file shorter than what it held is not this log any more: it is left
+    // for its reader to refuse.
+    if (!step && static_cast<uint64_t>(status.st_size) < keep) {
+        errno = EINVAL;
+        step = "extend the shortened";
+    }
+    if (!step && static_cast<uint64_t>(status.st_size) > keep && ::ftruncate(fd, static_cast<off_t>(keep)) != 0)
+        step = "cut the torn end of";
+    if (!step && ::lseek(fd, static_cast<off_t>(keep), SEEK_SET) < 0)
+        step = "seek in";
+    if (!step && !WriteAllBytes(fd, bytes.data(), bytes.size()))
+        step = "append to";
+    if (!step && ::fdatasync(fd) != 0)
+        step = "flush to disk";
+    const int stepErrno = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (step && error)
+        *error = wxString::Format("cannot %s '%s': %s", step, path, strerror(stepErrno));
+    return step == nullptr;
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -52,6 +53,14 @@ private:
 // file is left behind, and `error` (when given) says what went wrong.
 bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mode = 0644,
                          wxString* error = nullptr);
+
+// Extends a log file that only ever grows: cuts `path` to its first `keep`
+// bytes (dropping whatever a crash left half-written after them), appends
+// `bytes` and flushes the file's data to the disk once. The file must exist
+// (made with WriteFileAtomically, so that its folder entry is on disk). On
+// failure `error` (when given) says what went wrong; the first `keep` bytes
+// are never touched.
+bool AppendDurably(const wxString& path, uint64_t keep, const std::string& bytes, wxString* error = nullptr);
 
 // Writes all of `size` bytes to the descriptor, retrying short and
 // interrupted writes; false (errno set) on the first real failure.

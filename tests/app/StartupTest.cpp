@@ -394,10 +394,12 @@ TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)
 
     Save(true, wxDateTime(), First());
     Save(true, wxDateTime(), Second());
+    ASSERT_FALSE(ControllerState::GetReadingsFileNames().empty());
     runend::Cleanup();
     EXPECT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
     EXPECT_FALSE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
     EXPECT_FALSE(startup::AnyStateFileExists());
+    EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
 
     // A folder in place of a state file is moved aside, not passed over.
     ASSERT_TRUE(wxFileName::Mkdir(First()));

@@ -1,4 +1,5 @@
 #include "controller/ControllerState.h"
+#include "core/KeyFile.h"
 #include "platform/AtomicFile.h"
 #include "tests/controller/ControllerTestSupport.h"
 
@@ -270,7 +271,7 @@ TEST_F(ControllerStateTest, AFailedSaveLeavesThePreviousFileWhole)
 {
     const wxString path = SaveState(ControllerState::GetStateFileName(), 17);
     const wxString before = ReadFile(path);
-    platform::AtomicFile::SetBeforeRenameHookForTesting([](const wxString&) { return false; });
+    platform::AtomicFile::SetBeforeRenameHookForTesting([&path](const wxString& target) { return target != path; });
     ControllerState next;
     next.SetScriptCount(18);
     const bool saved = next.Save(path);
@@ -318,6 +319,155 @@ TEST_F(ControllerStateTest, SavesAlternateBetweenTheTwoFilesAtTheBatteryThreshol
     EXPECT_EQ((first + wxTimeSpan::Minutes(1)).GetTicks(), b.GetEndTimestamp().GetTicks());
     EXPECT_EQ("300,0.06,301,0.05,302,0.04", a.GetBatteryPoints());
     EXPECT_EQ("300,0.06,301,0.05", b.GetBatteryPoints());
+}
+
+// The state of a battery run as saved when it starts, and readings saved
+// after it as the controller does before the threshold: appended to the
+// readings file, the state file untouched.
+class BatteryReadingsTest : public ControllerStateTest {
+protected:
+    const wxDateTime m_start{2, wxDateTime::Jan, 2014, 14, 0, 0};
+
+    wxString StartRun(ControllerState& state)
+    {
+        state.SetBattery(true);
+        state.SetBatteryThreshold(0.07);
+        state.SetStartTimestamp(m_start);
+        const wxString path = ControllerState::GetStateFileName();
+        EXPECT_TRUE(state.Save(path));
+        return path;
+    }
+    static void AddReadings(ControllerState& state, int from, int to, const wxDateTime& start)
+    {
+        for (int minute = from; minute <= to; ++minute)
+            state.AddBatteryPoint(wxString::Format("%d,0.%02d", minute, 90 - minute));
+        state.SetEndTimestamp(start + wxTimeSpan::Minutes(to));
+    }
+    wxString ReadingsFile() const
+    {
+        const wxArrayString files = ControllerState::GetReadingsFileNames();
+        EXPECT_EQ(1u, files.size());
+        return files.empty() ? wxString() : files[0];
+    }
+};
+
+TEST_F(BatteryReadingsTest, ReadingsSavedAfterTheStateAreFoundWithTheirEndTime)
+{
+    ControllerState state;
+    const wxString path = StartRun(state);
+    const wxString stateText = ReadFile(path);
+    AddReadings(state, 1, 2, m_start);
+    ASSERT_TRUE(state.SaveReadings(path));
+    const wxString firstSave = ReadFile(ReadingsFile());
+    AddReadings(state, 3, 3, m_start);
+    ASSERT_TRUE(state.SaveReadings(path));
+
+    // Each save only appends to the readings file; the state file stays.
+    EXPECT_EQ(stateText, ReadFile(path));
+    EXPECT_TRUE(ReadFile(ReadingsFile()).StartsWith(firstSave));
+    EXPECT_FALSE(stateText.Contains("batterypoints"));
+
+    ControllerState read;
+    ASSERT_TRUE(read.Read(path, true));
+    EXPECT_EQ("1,0.89,2,0.88,3,0.87", read.GetBatteryPoints());
+    EXPECT_EQ((m_start + wxTimeSpan::Minutes(3)).GetTicks(), read.GetEndTimestamp().GetTicks());
+
+    // The run goes on from the restart: its readings continue the same file.
+    AddReadings(read, 4, 4, m_start);
+    ASSERT_TRUE(read.SaveReadings(path));
+    ControllerState again;
+    ASSERT_TRUE(again.Read(path, true));
+    EXPECT_EQ("1,0.89,2,0.88,3,0.87,4,0.86", again.GetBatteryPoints());
+}
+
+TEST_F(BatteryReadingsTest, DamagedReadingsAreRefusedOrTheirTornEndDropped)
+{
+    // The readings file's text with `find` replaced by `replace`: without
+    // `find` it is the whole text, with an empty one it is appended to.
+    struct Case {
+        const char* name;
+        const char* find;
+        const char* replace;
+        const char* points;  // empty: the state is refused
+        const char* line;
+    } cases[] = {
+        {"torn last line", "", "1388671500 5,0.85", "1,0.89,2,0.88,3,0.87,4,0.86",
+         "ends in a torn or unverifiable line (line 3)"},
+        {"edited line after the state's", "3,0.87", "3,0.97", "1,0.89,2,0.88",
+         "ends in a torn or unverifiable line (line 2)"},
+        {"edited line the state covers", "1,0.89", "1,0.99", "", "line 1 is damaged"},
+        {"lines the state covers cut off", nullptr, "", "", "lacks readings its state file counts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const wxString& file : ControllerState::GetReadingsFileNames())
+            wxRemoveFile(file);
+        ControllerState state;
+        const wxString path = StartRun(state);
+        AddReadings(state, 1, 2, m_start);
+        ASSERT_TRUE(state.Save(path));
+        AddReadings(state, 3, 4, m_start);
+        ASSERT_TRUE(state.SaveReadings(path));
+        const wxString readings = ReadingsFile();
+        wxString text = c.find ? ReadFile(readings) : wxString();
+        if (c.find && *c.find == '\0')
+            text += c.replace;
+        else if (c.find)
+            text.Replace(c.find, c.replace);
+        else
+            text = c.replace;
+        WriteFile("bin/" + wxFileName(readings).GetFullName(), text);
+
+        m_log.Clear();
+        ControllerState read;
+        EXPECT_EQ(*c.points != '\0', read.Read(path, true));
+        EXPECT_TRUE(m_log.Contains(c.line)) << m_log.All();
+        if (*c.points == '\0')
+            continue;
+        EXPECT_EQ(c.points, read.GetBatteryPoints());
+        // The next save replaces the dropped end; nothing is lost after it.
+        read.AddBatteryPoint("6,0.84");
+        ASSERT_TRUE(read.SaveReadings(path));
+        ControllerState again;
+        m_log.Clear();
+        ASSERT_TRUE(again.Read(path, true));
+        EXPECT_EQ(wxString(c.points) + ",6,0.84", again.GetBatteryPoints());
+        EXPECT_FALSE(m_log.Contains("torn"));
+    }
+}
+
+TEST_F(BatteryReadingsTest, StateFilesOfTheEarlierVersionKeepTheirReadings)
+{
+    // Signed as that version saved it: the readings inside the state file.
+    WriteFile("bin/ctrstate.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<controllerstate xmlns=\"http://www.tidewell.example/2014\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:schemaLocation=\"http://www.tidewell.example/2014 CtrState.xsd\">\n<configdata>\n"
+              "<timestamp>2014-01-02 14:00:00</timestamp><battery>true</battery><batterypoints>0,0.98,1,i</batterypoints>"
+              "<selectedgroups/></configdata>\n</controllerstate>\n");
+    const wxString path = ControllerState::GetStateFileName();
+    ASSERT_TRUE(SignXmlFile(path, GetKey(4), wxString()));
+
+    ControllerState state;
+    ASSERT_TRUE(state.Read(path, true));
+    EXPECT_EQ("0,0.98,1,i", state.GetBatteryPoints());
+    state.AddBatteryPoint("2,0.97");
+    ASSERT_TRUE(state.SaveReadings(path));
+    ControllerState read;
+    ASSERT_TRUE(read.Read(path, true));
+    EXPECT_EQ("0,0.98,1,i,2,0.97", read.GetBatteryPoints());
+    EXPECT_FALSE(ReadFile(path).Contains("batterypoints"));
+
+    // A new run starts a readings file of its own; the old one goes once
+    // the state naming the new one is saved.
+    const wxString old = ReadingsFile();
+    read.Reset();
+    ASSERT_TRUE(read.Save(path));
+    EXPECT_NE(old, ReadingsFile());
+    ControllerState fresh;
+    ASSERT_TRUE(fresh.Read(path, true)) << m_log.All();
+    EXPECT_EQ("", fresh.GetBatteryPoints());
 }
 
 TEST_F(ControllerStateTest, SelectedGroupsMatchIdsExactly)

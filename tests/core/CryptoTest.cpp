@@ -55,6 +55,35 @@ TEST_F(CryptoTest, StringSha1DigestsUtf16CodeUnits)
     EXPECT_EQ(StringSha1(wxString("a") + wxUniChar(0) + "b"), Vector("sha1.a"));
 }
 
+TEST_F(CryptoTest, Utf8Sha1GivesTheDigestOfTheDecodedText)
+{
+    const std::string mixed = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80\n";
+    // Long enough to be digested in several pieces, a pair of units split
+    // across a piece's end.
+    std::string long_text(16381, 'x');
+    long_text += "\xF0\x9F\x98\x80" + mixed;
+    const struct {
+        std::string bytes;
+        wxString expected;
+    } cases[] = {
+        {"", Vector("sha1.empty")},
+        {"a", Vector("sha1.a")},
+        {mixed, Vector("sha1.mixed")},
+        {std::string("a\0b", 3), Vector("sha1.a")},
+        {long_text, StringSha1(wxString::FromUTF8(long_text))},
+        // Not UTF-8: a cut sequence, a stray continuation byte, an overlong
+        // form, an encoded surrogate.
+        {"a\xC3", ""},
+        {"\x80", ""},
+        {"\xC0\xAF", ""},
+        {"\xED\xA0\x80", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        EXPECT_EQ(c.expected, Utf8Sha1(c.bytes.data(), c.bytes.size()));
+    }
+}
+
 TEST_F(CryptoTest, StretchKeyMatchesTheReference)
 {
     const unsigned char abc[] = {'a', 'b', 'c'};

@@ -1,0 +1,60 @@
+#pragma once
+// The battery readings of a run, kept in a file of their own beside the
+// controller state file: saving new readings appends one line and flushes
+// it once, however long the run has been going.
+//
+// Each line is one save: "<end> <entries> <digest>", where <end> is the end
+// time of the battery run at that save (seconds since the epoch, "-" while
+// unset), <entries> the readings added since the save before ("minutes,level"
+// pairs, comma-separated, as in the result file) and <digest> the SHA-1 of
+// the digest of the line before, the key's digest and the line's first two
+// fields (as UTF-16LE, like every digest of the system). Without the key no
+// line can be changed, dropped, reordered or added. A state file names the
+// readings file, how many of its lines it covers and the digest of the last
+// of them, so that its signature covers those lines too.
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+class BatteryReadingsFile {
+public:
+    struct Record {
+        wxDateTime end;
+        wxString entries;
+    };
+    // What a state file keeps of its readings file.
+    struct Mark {
+        int records = 0;
+        wxString digest;
+    };
+
+    // Reads the file at `path`. Its first `mark.records` lines must be whole
+    // and end at `mark.digest` (with `verify`, their digests must be right
+    // too); otherwise the file is refused. With `extend`, the lines after
+    // them are taken up to the first one that is torn or does not verify,
+    // which is dropped with a log line together with whatever follows it.
+    bool Load(const wxString& path, const Mark& mark, bool verify, bool extend, std::vector<Record>& records);
+    // Replaces the file by one holding one line per record, atomically.
+    bool Rewrite(const wxString& path, const std::vector<Record>& records);
+    // Appends one line to the file last loaded or written, first cutting
+    // away anything after the lines this object knows.
+    bool Append(const Record& record);
+
+    // The file last loaded or written; empty when none.
+    const wxString& GetPath() const { return path_; }
+    Mark GetMark() const { return {records_, digest_}; }
+
+private:
+    // What stands for key 4 in the digests.
+    static wxString KeyDigest();
+    // The line for a record after the line with digest `previous`.
+    static std::string Line(const wxString& previous, const Record& record, const wxString& key, wxString& digest);
+
+    wxString path_;
+    int records_ = 0;
+    wxString digest_;
+    uint64_t length_ = 0;  // bytes of the lines this object knows
+};
