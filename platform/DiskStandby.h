@@ -19,7 +19,7 @@ struct DiskPaths {
     wxString blockDevices = "/sys/block";
     wxString deviceFolder = "/dev";
     wxString bootId = "/proc/sys/kernel/random/boot_id";
-    wxString record = MachinePath("/var/lib/tidewell/disk-standby.ini");
+    wxString record = UserStateFile("disk-standby.ini");
 };
 
 class DiskStandby : public ITimeoutSetting {
