@@ -160,8 +160,13 @@ bool StandAloneApp::OnInit()
 
 bool StandAloneApp::CheckSingleInstance()
 {
+    // On a real machine the lock lives in the user's runtime folder, which a
+    // restart empties: one left in the installation by the run a restart
+    // ended names a process id that after the restart may be another user's
+    // process, and the run would not resume.
     wxString folder = platform::SimulatedMachineFolder();
-    if (folder.empty() && wxGetEnv("BENCHMARK_DIR", &folder))
+    if (folder.empty() && (!wxGetEnv("XDG_RUNTIME_DIR", &folder) || folder.empty()) &&
+        wxGetEnv("BENCHMARK_DIR", &folder))
         folder = ExpandEnvVars("%BENCHMARK_DIR%/bin");
     checker_ = std::make_unique<wxSingleInstanceChecker>();
     if (!checker_->Create(GetProductName() + ".exe", folder))

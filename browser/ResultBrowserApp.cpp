@@ -21,14 +21,6 @@ namespace {
 
 const char* const kVendor = "Vantreo";
 const char* const kAppName = "Results Browser";
-const char* const kRunKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char* const kRunValue = "StartResultsBrowser";
-
-bool IsElevatedAdministrator()
-{
-    return IsUserAdmin() && IsElevated();
-}
-
 }  // namespace
 
 ResultBrowserApp::ResultBrowserApp() = default;
@@ -67,9 +59,9 @@ bool ResultBrowserApp::OnInit()
         return Fail();
     }
 
-    if (IsElevatedAdministrator() && !platform::Registry().WriteString(kRunKey, kRunValue, AutostartCommand()))
-        wxLogWarning("The browser cannot be set to start at the next log-on");
-
+    // The browser sets itself to start at no log-on: an entry written for
+    // the next log-on outlives a power-off (nothing is left to remove it) and
+    // would start the browser for good.
     wxArrayString given;
     std::vector<RefusedFile> refused;
     wxString path;
@@ -111,9 +103,6 @@ int ResultBrowserApp::OnRun()
 
 int ResultBrowserApp::OnExit()
 {
-    // The start-up entry is the running browser's.
-    if (IsElevatedAdministrator() && !handedOver_)
-        platform::Registry().DeleteValue(kRunKey, kRunValue);
     session_.reset();
     checker_.reset();
     return wxApp::OnExit();
@@ -122,11 +111,6 @@ int ResultBrowserApp::OnExit()
 wxString ResultBrowserApp::GetProgramFolder()
 {
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
-}
-
-wxString ResultBrowserApp::AutostartCommand()
-{
-    return "\"" + ExpandEnvVars("%BENCHMARK_DIR%/bin/") + "Tidewell 2014 Result Browser\"";
 }
 
 bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString& display, const wxString& title,

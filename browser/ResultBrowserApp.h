@@ -27,9 +27,6 @@ public:
 
     // The folder of the running program.
     static wxString GetProgramFolder();
-    // The command the Run value starts: the program in the installation's
-    // bin folder, in double quotes.
-    static wxString AutostartCommand();
 
 private:
     // True when this is the only instance; otherwise the files are handed

@@ -69,7 +69,7 @@ bool IsUserAdmin()
 
 bool IsElevated()
 {
-    return platform::System().IsAdministrator();
+    return platform::System().IsElevated();
 }
 
 bool IsWow64()

@@ -22,8 +22,10 @@ wxString GetProductName();
 wxString GetVersionString();
 wxString GetBitness();
 
-// The user's rights. On Linux both mean the platform's administrator
-// (effective uid 0, or the simulated notebook's choice); the query cannot fail.
+// The user's rights; the queries cannot fail. An administrator is root or a
+// member of the machine's administrators' group (or the simulated notebook's
+// choice), whether or not the process runs with root's rights; elevated means
+// it does (effective uid 0).
 bool IsUserAdmin();
 bool IsElevated();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The folder of XDG autostart entries that the desktop session starts at
-// logon ("/etc/xdg/autostart" on Linux, "<simulated notebook>/autostart").
+// logon (the user's own "~/.config/autostart" on Linux, "<simulated
+// notebook>/autostart").
 //
 // A Run value of the registry is kept here as "<name>.desktop":
 //

@@ -47,8 +47,7 @@ std::unique_ptr<IRegistry> MakeDefaultRegistry()
 {
     if (!SimulatedMachineFolder().empty())
         return std::make_unique<FileRegistry>(InSimulatedMachine("registry.ini"), InSimulatedMachine("autostart"));
-    return std::make_unique<FileRegistry>(MachinePath("/var/lib/tidewell/registry.ini"),
-                                          MachinePath("/etc/xdg/autostart"));
+    return std::make_unique<FileRegistry>(UserStateFile("registry.ini"), UserAutostartFolder());
 }
 
 std::unique_ptr<IInputBlocker> MakeDefaultInputBlocker()

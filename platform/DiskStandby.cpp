@@ -22,7 +22,22 @@ wxString Attribute(const wxString& folder, const wxString& name)
 
 }  // namespace
 
-DiskStandby::DiskStandby(DiskPaths paths, CommandRunner run) : paths_(std::move(paths)), run_(std::move(run)) {}
+DiskStandby::DiskStandby(DiskPaths paths, CommandRunner run, bool elevated, PrivilegedHelper helper)
+    : paths_(std::move(paths)), run_(std::move(run)), elevated_(elevated), helper_(std::move(helper))
+{
+}
+
+bool DiskStandby::SetDisk(const wxString& disk, int code)
+{
+    if (!elevated_)
+        return helper_.Run({"disk-standby", wxString::Format("%d", code), disk}, "DiskStandby::Set");
+    wxArrayString argv;
+    for (const wxString& arg : {wxString("hdparm"), wxString("-S"), wxString::Format("%d", code),
+                                wxFileName(paths_.deviceFolder, disk).GetFullPath()})
+        argv.push_back(arg);
+    wxArrayString output;
+    return RunToSuccess(run_, argv, output, kHdparmTimeoutMs, "DiskStandby::Set");
+}
 
 int DiskStandby::StandbyCode(long seconds)
 {
@@ -93,12 +108,7 @@ SettingAccess DiskStandby::Set(long seconds)
     record["boot"] = BootId();
     bool allSet = true;
     for (const wxString& disk : disks) {
-        wxArrayString argv;
-        for (const wxString& arg : {wxString("hdparm"), wxString("-S"), wxString::Format("%d", code),
-                                    wxFileName(paths_.deviceFolder, disk).GetFullPath()})
-            argv.push_back(arg);
-        wxArrayString output;
-        if (!RunToSuccess(run_, argv, output, kHdparmTimeoutMs, "DiskStandby::Set")) {
+        if (!SetDisk(disk, code)) {
             allSet = false;
             record.erase(disk);
             continue;

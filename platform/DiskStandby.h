@@ -9,9 +9,12 @@
 
 #include "platform/CommandRunner.h"
 #include "platform/Platform.h"
+#include "platform/PrivilegedHelper.h"
 #include "platform/TimeoutSetting.h"
 
 #include <vector>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -19,12 +22,15 @@ struct DiskPaths {
     wxString blockDevices = "/sys/block";
     wxString deviceFolder = "/dev";
     wxString bootId = "/proc/sys/kernel/random/boot_id";
-    wxString record = MachinePath("/var/lib/tidewell/disk-standby.ini");
+    wxString record = UserStateFile("disk-standby.ini");
 };
 
 class DiskStandby : public ITimeoutSetting {
 public:
-    explicit DiskStandby(DiskPaths paths = DiskPaths(), CommandRunner run = &RunAndCapture);
+    // `run` runs hdparm; without root's rights (`elevated` false) the
+    // privileged helper runs it.
+    explicit DiskStandby(DiskPaths paths = DiskPaths(), CommandRunner run = &RunAndCapture,
+                         bool elevated = ::geteuid() == 0, PrivilegedHelper helper = PrivilegedHelper());
 
     // kFailed (logged) while no value was set in this boot.
     SettingAccess Get(long& seconds) override;
@@ -43,8 +49,12 @@ public:
 private:
     wxString BootId() const;
 
+    bool SetDisk(const wxString& disk, int code);
+
     DiskPaths paths_;
     CommandRunner run_;
+    bool elevated_;
+    PrivilegedHelper helper_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@ namespace platform {
 class FakeSystem : public ISystem {
 public:
     bool administrator = true;
+    bool elevated = false;
     int language = kLanguageEnglish;
     wxString osName = "Linux";
     wxString osVersion = "1";
@@ -18,6 +19,7 @@ public:
     wxArrayString activated;     // titles passed to ActivateWindow, in order
 
     bool IsAdministrator() override { return administrator; }
+    bool IsElevated() override { return elevated; }
     int GetUiLanguage() override { return language; }
     wxString GetOsName() override { return osName; }
     wxString GetOsVersion() override { return osVersion; }

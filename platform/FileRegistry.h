@@ -23,7 +23,10 @@
 //   naming the lines (never their content). A folder in the file's place is
 //   moved there, reported as an error, and the registry starts empty.
 //
-// Files: "/var/lib/tidewell/registry.ini" and "/etc/xdg/autostart" on Linux,
+// Files: on Linux those of the user who runs the benchmark,
+// "~/.local/state/tidewell/registry.ini" and "~/.config/autostart" (see
+// UserStateFile, UserAutostartFolder), so that the restart entry starts the
+// run again at that user's log-on and nobody else's; on the simulated notebook
 // "<simulated notebook>/registry.ini" and "<simulated notebook>/autostart".
 
 #include "platform/AutostartFolder.h"

@@ -139,7 +139,8 @@ SettingAccess DesktopIdleSleep::Set(long seconds)
     return SettingAccess::kDone;
 }
 
-LogindIdleSleep::LogindIdleSleep(LogindFiles files, CommandRunner run) : files_(std::move(files)), run_(std::move(run))
+LogindIdleSleep::LogindIdleSleep(LogindFiles files, CommandRunner run, bool elevated, PrivilegedHelper helper)
+    : files_(std::move(files)), run_(std::move(run)), elevated_(elevated), helper_(std::move(helper))
 {
 }
 
@@ -246,25 +247,32 @@ SettingAccess LogindIdleSleep::Set(long seconds)
 {
     if (!HasLogind())
         return SettingAccess::kNotSupported;
-    const wxString content =
-        seconds == 0 ? wxString("# Written by Tidewell 2014: no sleep after idling.\n[Login]\nIdleAction=ignore\n")
-                     : wxString::Format("# Written by Tidewell 2014: sleep after idling.\n[Login]\n"
-                                        "IdleAction=suspend\nIdleActionSec=%lds\n",
-                                        seconds);
+    if (!elevated_) {
+        // The helper writes the drop-in and has logind read it again.
+        if (!helper_.Run({"logind-idle", wxString::Format("%ld", seconds)}, "LogindIdleSleep::Set"))
+            return SettingAccess::kFailed;
+        return Overridden(seconds) ? SettingAccess::kFailed : SettingAccess::kDone;
+    }
     wxString error;
     const wxString folder = wxFileName(files_.ownDropIn).GetPath();
     if (!wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL) ||
-        !WriteFileAtomically(files_.ownDropIn, content.utf8_string(), 0644, &error)) {
+        !WriteFileAtomically(files_.ownDropIn, LogindIdleDropIn(seconds), 0644, &error)) {
         wxLogWarning("%s: cannot write %s: %s", "LogindIdleSleep::Set", files_.ownDropIn, error);
         return SettingAccess::kFailed;
     }
-    long effective = -1;
-    if (Get(effective) != SettingAccess::kDone || effective != seconds) {
-        wxLogWarning("%s: another of logind's files overrides %s; the idle sleep stays at %ld seconds",
-                     "LogindIdleSleep::Set", files_.ownDropIn, effective);
+    if (Overridden(seconds))
         return SettingAccess::kFailed;
-    }
     return Reload() ? SettingAccess::kDone : SettingAccess::kFailed;
+}
+
+bool LogindIdleSleep::Overridden(long seconds)
+{
+    long effective = -1;
+    if (Get(effective) == SettingAccess::kDone && effective == seconds)
+        return false;
+    wxLogWarning("%s: another of logind's files overrides %s; the idle sleep stays at %ld seconds",
+                 "LogindIdleSleep::Set", files_.ownDropIn, effective);
+    return true;
 }
 
 std::unique_ptr<ITimeoutSetting> MakeIdleSleep(const wxString& currentDesktops, bool sessionBus)

@@ -5,11 +5,15 @@
 // this program sets with a drop-in file of its own and makes logind reload.
 
 #include "platform/CommandRunner.h"
+#include "platform/LogindIdleDropIn.h"
 #include "platform/Platform.h"
+#include "platform/PrivilegedHelper.h"
 #include "platform/TimeoutSetting.h"
 
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -48,17 +52,20 @@ struct LogindFiles {
         MachinePath("/usr/lib/systemd/logind.conf.d"), MachinePath("/usr/local/lib/systemd/logind.conf.d"),
         MachinePath("/run/systemd/logind.conf.d"), MachinePath("/etc/systemd/logind.conf.d")};
     // Ours, named to come after the drop-ins a distribution ships.
-    wxString ownDropIn = MachinePath("/etc/systemd/logind.conf.d/90-tidewell-idle.conf");
+    wxString ownDropIn = MachinePath(kLogindIdleDropIn);
 };
 
 class LogindIdleSleep : public ITimeoutSetting {
 public:
-    explicit LogindIdleSleep(LogindFiles files = LogindFiles(), CommandRunner run = &RunAndCapture);
+    // Without root's rights (`elevated` false) the privileged helper writes
+    // the drop-in below /etc.
+    explicit LogindIdleSleep(LogindFiles files = LogindFiles(), CommandRunner run = &RunAndCapture,
+                             bool elevated = ::geteuid() == 0, PrivilegedHelper helper = PrivilegedHelper());
 
     // kNotSupported on a machine without logind's configuration.
     SettingAccess Get(long& seconds) override;
-    // Needs the rights to write below /etc; kFailed (logged) when another
-    // drop-in still overrides the value written.
+    // kFailed (logged) when the drop-in cannot be written or another drop-in
+    // still overrides the value written.
     SettingAccess Set(long seconds) override;
 
     // A systemd time span ("30min", "1h 30s", "90") in whole seconds;
@@ -70,9 +77,13 @@ private:
     // The IdleAction and IdleActionSec that logind takes from its files.
     void ReadEffective(wxString& action, wxString& span) const;
     bool Reload();
+    // True (logged) when logind's files do not give `seconds` after ours.
+    bool Overridden(long seconds);
 
     LogindFiles files_;
     CommandRunner run_;
+    bool elevated_;
+    PrivilegedHelper helper_;
 };
 
 // The idle sleep of the session this program runs in (XDG_CURRENT_DESKTOP

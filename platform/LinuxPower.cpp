@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -45,8 +47,10 @@ bool WriteText(const wxString& path, const wxString& text)
 
 }  // namespace
 
-LinuxPower::LinuxPower(Paths paths)
-    : paths_(std::move(paths))
+LinuxPower::LinuxPower() : LinuxPower(Paths(), ::geteuid() == 0) {}
+
+LinuxPower::LinuxPower(Paths paths, bool elevated, PrivilegedHelper helper)
+    : paths_(std::move(paths)), elevated_(elevated), helper_(std::move(helper))
 {
 }
 
@@ -77,19 +81,43 @@ IPower::WakeTimer LinuxPower::SetWakeTimer(long seconds)
         return WakeTimer::kNotSupported;
     if (seconds <= 0)
         return WakeTimer::kFailed;
-    // An alarm still set must be cleared before a new one is accepted.
-    if (!WriteText(paths_.wakeAlarm, "0") ||
-        !WriteText(paths_.wakeAlarm, wxString::Format("+%ld", seconds))) {
-        wxLogError("%s: cannot set %s: %s", "LinuxPower::SetWakeTimer", paths_.wakeAlarm, strerror(errno));
+    if (!WriteWakeAlarm(seconds))
         return WakeTimer::kFailed;
-    }
     wakeAt_ = BootClockSeconds() + seconds;
     return WakeTimer::kSet;
 }
 
+bool LinuxPower::WriteWakeAlarm(long seconds)
+{
+    if (!elevated_)
+        return seconds == 0 ? helper_.Run({"wake-alarm", "clear"}, "LinuxPower::WakeAlarm")
+                            : helper_.Run({"wake-alarm", "set", wxString::Format("%ld", seconds)},
+                                          "LinuxPower::WakeAlarm");
+    // An alarm still set must be cleared before a new one is accepted.
+    if (!WriteText(paths_.wakeAlarm, "0") ||
+        (seconds != 0 && !WriteText(paths_.wakeAlarm, wxString::Format("+%ld", seconds)))) {
+        wxLogError("%s: cannot write %s: %s", "LinuxPower::WakeAlarm", paths_.wakeAlarm, strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void LinuxPower::ClearWakeAlarm()
+{
+    if (wakeAt_ < 0.0)
+        return;
+    wakeAt_ = -1.0;
+    // An alarm left set would wake the machine from a later sleep or power-off.
+    if (!WriteWakeAlarm(0))
+        wxLogWarning("%s: the wake alarm could not be cleared", "LinuxPower::ClearWakeAlarm");
+}
+
 bool LinuxPower::Suspend()
 {
-    return logind::Suspend();
+    if (logind::Suspend())
+        return true;
+    ClearWakeAlarm();
+    return false;
 }
 
 bool LinuxPower::WaitForWakeTimer()
@@ -101,7 +129,7 @@ bool LinuxPower::WaitForWakeTimer()
     // at the alarm (or later, when woken otherwise).
     for (double left = wakeAt_ - BootClockSeconds(); left > 0.0; left = wakeAt_ - BootClockSeconds())
         wxMilliSleep(static_cast<unsigned long>(std::min(left, 1.0) * 1000) + 1);
-    wakeAt_ = -1.0;
+    ClearWakeAlarm();
     return true;
 }
 

@@ -52,17 +52,16 @@ LinuxPageCache::LinuxPageCache()
 {
 }
 
-LinuxPageCache::LinuxPageCache(const wxString& dropCaches, bool administrator, std::function<void()> writeBack)
-    : dropCaches_(dropCaches), administrator_(administrator), writeBack_(std::move(writeBack))
+LinuxPageCache::LinuxPageCache(const wxString& dropCaches, bool elevated, std::function<void()> writeBack,
+                               PrivilegedHelper helper)
+    : dropCaches_(dropCaches), elevated_(elevated), writeBack_(std::move(writeBack)), helper_(std::move(helper))
 {
 }
 
 bool LinuxPageCache::Drop()
 {
-    if (!administrator_) {
-        wxLogWarning("%s: dropping the page cache needs administrator rights", "LinuxPageCache::Drop");
-        return false;
-    }
+    if (!elevated_)
+        return helper_.Run({"drop-caches"}, "LinuxPageCache::Drop");
     // Only clean pages can be dropped: what waits to be written goes first.
     writeBack_();
     wxFFile file;

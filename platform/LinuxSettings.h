@@ -7,6 +7,7 @@
 // by their own standby timer (DiskStandby.h). The page cache is the kernel's.
 
 #include "platform/MachineSettings.h"
+#include "platform/PrivilegedHelper.h"
 #include "platform/TimeoutSetting.h"
 
 #include <functional>
@@ -29,20 +30,23 @@ private:
     std::unique_ptr<ITimeoutSetting> disk_;
 };
 
-// Drops the page cache through the kernel's drop_caches, which only an
-// administrator may write.
+// Drops the page cache through the kernel's drop_caches, which only root
+// may write: a process without root's rights asks the privileged helper.
 class LinuxPageCache : public IPageCache {
 public:
     LinuxPageCache();
-    // Tests name a file of their own and a stand-in for the write-back.
-    LinuxPageCache(const wxString& dropCaches, bool administrator, std::function<void()> writeBack);
+    // Tests name a file of their own, a stand-in for the write-back and a
+    // helper of their own.
+    LinuxPageCache(const wxString& dropCaches, bool elevated, std::function<void()> writeBack,
+                   PrivilegedHelper helper = PrivilegedHelper());
 
     bool Drop() override;
 
 private:
     wxString dropCaches_;
-    bool administrator_;
+    bool elevated_;
     std::function<void()> writeBack_;
+    PrivilegedHelper helper_;
 };
 
 class X11Screen : public IScreen {

@@ -1,5 +1,6 @@
 #include "platform/LinuxSystem.h"
 
+#include "platform/AdministratorsGroup.h"
 #include "platform/SystemFacts.h"
 #include "platform/X11Session.h"
 
@@ -26,8 +27,14 @@ bool LinuxSystem::IsAdministrator()
             if (text == "1" || text == "0")
                 return text == "1";
         }
-        wxLogWarning("LinuxSystem::IsAdministrator: '%s' should hold 1 or 0; using the effective user", adminFile_);
+        wxLogWarning("LinuxSystem::IsAdministrator: '%s' should hold 1 or 0; using the process's groups",
+                     adminFile_);
     }
+    return IsElevated() || InAdministratorsGroup(ProcessGroups(), &LookUpSystemGroup);
+}
+
+bool LinuxSystem::IsElevated()
+{
     return geteuid() == 0;
 }
 

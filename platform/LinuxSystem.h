@@ -1,10 +1,12 @@
 #pragma once
 // The system facility on Linux, and on the simulated notebook.
 //
-// - Administrator: effective uid 0. On the simulated notebook a file "admin"
-//   in its folder holding "1" or "0" decides instead, so that the demo and the
-//   whole-run tests can play an administrator without running as root; without
-//   that file the effective uid decides there too.
+// - Administrator: root, or a process of a member of the machine's
+//   administrators' group (see AdministratorsGroup). On the simulated notebook
+//   a file "admin" in its folder holding "1" or "0" says whether the user is a
+//   member instead, so that the demo and the whole-run tests can play either
+//   user; without that file the process's groups decide there too.
+// - Elevated: effective uid 0, on the simulated notebook too.
 // - UI language: from the locale, see UiLanguageFromEnvironment.
 // - OS name and version: from the os-release file, see ReadOsRelease.
 // - Windows: activated on the X display named at construction (the DISPLAY
@@ -20,6 +22,7 @@ public:
     LinuxSystem(const wxString& osReleaseFile, const wxString& adminFile, const wxString& display);
 
     bool IsAdministrator() override;
+    bool IsElevated() override;
     int GetUiLanguage() override;
     wxString GetOsName() override;
     wxString GetOsVersion() override;

@@ -101,6 +101,30 @@ wxString SimulatedMachineFolder()
     return folder;
 }
 
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path (others
+// are to be ignored), else the fallback below the home folder.
+wxString XdgFolder(const char* variable, const wxString& fallback)
+{
+    wxString folder;
+    if (wxGetEnv(variable, &folder) && folder.StartsWith("/"))
+        return folder;
+    return wxGetHomeDir() + "/" + fallback;
+}
+
+}  // namespace
+
+wxString UserStateFile(const wxString& name)
+{
+    return XdgFolder("XDG_STATE_HOME", ".local/state") + "/tidewell/" + name;
+}
+
+wxString UserAutostartFolder()
+{
+    return XdgFolder("XDG_CONFIG_HOME", ".config") + "/autostart";
+}
+
 wxString MachinePath(const wxString& path)
 {
     wxString root;

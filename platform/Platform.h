@@ -27,9 +27,12 @@ enum UiLanguage : int {
 class ISystem {
 public:
     virtual ~ISystem() = default;
-    // True when the process runs with administrator rights (effective uid 0;
-    // the simulated notebook may decide otherwise, see LinuxSystem).
+    // True when the user is an administrator: root or a member of the
+    // machine's administrators' group, whether or not the process runs with
+    // root's rights (the simulated notebook may decide, see LinuxSystem).
     virtual bool IsAdministrator() = 0;
+    // True when the process runs with root's rights (effective uid 0).
+    virtual bool IsElevated() = 0;
     // The user-interface language of the system (one of UiLanguage).
     virtual int GetUiLanguage() = 0;
     // Name and version of the operating system ("Debian GNU/Linux", "12").
@@ -161,9 +164,20 @@ void InstallScreenCapture(std::unique_ptr<IScreenCapture> capture);
 // The folder of the simulated notebook, or the empty text on a real machine.
 wxString SimulatedMachineFolder();
 
-// A file that the real machine's forms keep outside the installation
-// ("/var/lib/tidewell/registry.ini"), below the folder TIDEWELL_SYSTEM_ROOT
+// A file of the machine's own configuration that the real machine's forms
+// read ("/etc/systemd/logind.conf"), below the folder TIDEWELL_SYSTEM_ROOT
 // when it names one (tests of those forms), else as it stands.
 wxString MachinePath(const wxString& path);
+
+// A file the real machine's forms keep for the user who runs the benchmark,
+// so that no file of a run needs root: "<state>/tidewell/<name>", where
+// <state> is XDG_STATE_HOME when it names an absolute folder, else
+// "~/.local/state".
+wxString UserStateFile(const wxString& name);
+
+// The folder of the user's own autostart entries, which the desktop starts
+// at that user's log-on only: "$XDG_CONFIG_HOME/autostart" when it names an
+// absolute folder, else "~/.config/autostart".
+wxString UserAutostartFolder();
 
 }  // namespace platform

@@ -105,11 +105,15 @@ TEST(UtilsTest, RightsAndWindowsComeFromThePlatform)
     EXPECT_TRUE(ActivateWindow("Tidewell 2014 1.5.3.72"));
     EXPECT_FALSE(ActivateWindow("Tidewell 2014"));
     EXPECT_EQ(2u, fake.activated.size());
+    // A member of the administrators' group whose process runs without
+    // root's rights is an administrator, not elevated.
     fake.administrator = false;
     EXPECT_FALSE(IsUserAdmin());
     EXPECT_FALSE(IsElevated());
     fake.administrator = true;
     EXPECT_TRUE(IsUserAdmin());
+    EXPECT_FALSE(IsElevated());
+    fake.elevated = true;
     EXPECT_TRUE(IsElevated());
 
     platform::InstallSystem(nullptr);

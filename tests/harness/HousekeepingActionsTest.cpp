@@ -167,14 +167,17 @@ TEST(CleanPrefetchFolderActionTest, DropsThePageCacheOrAnswersOne)
     EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 0);
     EXPECT_TRUE(TempFolder::Read(machine.File("pagecache.ini")).Contains("drops=1\n"));
 
-    // Without administrator rights nothing is dropped.
+    // Without root's rights, on a machine without the privileged helper's
+    // one-time setup, nothing is dropped and the log names the setup.
     const wxString dropCaches = machine.Write("drop_caches", "");
     bool wroteBack = false;
-    platform::InstallPageCache(
-        std::make_unique<platform::LinuxPageCache>(dropCaches, false, [&] { wroteBack = true; }));
+    platform::InstallPageCache(std::make_unique<platform::LinuxPageCache>(
+        dropCaches, false, [&] { wroteBack = true; },
+        platform::PrivilegedHelper(nullptr, machine.File("not-set-up/tidewell-privileged"))));
     LogCapture log;
     EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 1);
     EXPECT_TRUE(log.Contains("the page cache could not be emptied"));
+    EXPECT_TRUE(log.Contains("bin/tidewell-privileged\" setup"));
     EXPECT_FALSE(wroteBack);
     EXPECT_EQ(TempFolder::Read(dropCaches), "");
     platform::InstallPageCache(nullptr);

@@ -33,7 +33,7 @@ struct FakeMachine {
         paths.wakeAlarm = root.File("wakealarm");
         return paths;
     }
-    LinuxPower Power() const { return LinuxPower(Paths()); }
+    LinuxPower Power() const { return LinuxPower(Paths(), true); }
     // Supplies as "<supply>/<attribute>" -> content.
     void Supplies(const std::map<std::string, std::string>& attributes)
     {
@@ -228,10 +228,19 @@ TEST(LinuxPowerTest, WithoutTheSystemBusPowerRequestsFailAndSuspendsAreNotWatche
 {
     testsupport::TempFolder folder;
     testsupport::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + folder.File("no-bus"));
-    LinuxPower power{LinuxPower::Paths()};
+    LinuxPower::Paths paths;
+    paths.wakeAlarm = folder.Write("wakealarm", "");
+    LinuxPower power(paths, true);
     testsupport::LogCapture log;
     EXPECT_FALSE(power.PowerOff());
     EXPECT_FALSE(power.Reboot());
     EXPECT_EQ(nullptr, power.WatchSuspend([] {}));
     EXPECT_TRUE(log.Contains("suspend announcements are not watched"));
+
+    // A suspend that fails leaves no wake alarm set for it.
+    ASSERT_EQ(IPower::WakeTimer::kSet, power.SetWakeTimer(120));
+    EXPECT_EQ("+120", testsupport::TempFolder::Read(paths.wakeAlarm));
+    EXPECT_FALSE(power.Suspend());
+    EXPECT_EQ("0", testsupport::TempFolder::Read(paths.wakeAlarm));
+    EXPECT_FALSE(power.WaitForWakeTimer());
 }

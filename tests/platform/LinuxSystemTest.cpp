@@ -1,3 +1,4 @@
+#include "platform/AdministratorsGroup.h"
 #include "platform/LinuxInputBlocker.h"
 #include "platform/LinuxSystem.h"
 
@@ -8,29 +9,68 @@
 
 #include <unistd.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
+using platform::GroupLookup;
+using platform::InAdministratorsGroup;
 using platform::LinuxInputBlocker;
+using platform::LookUpSystemGroup;
+using platform::ProcessGroups;
 using platform::LinuxSystem;
 
-TEST(LinuxSystemTest, AdministratorFromTheAdminFileElseTheEffectiveUser)
+TEST(LinuxSystemTest, AdministratorFromTheAdminFileElseTheProcessGroups)
 {
     testsupport::TempFolder folder;
     const wxString admin = folder.File("admin");
     LinuxSystem system(folder.File("os-release"), admin, wxString());
     const bool root = geteuid() == 0;
-    EXPECT_EQ(root, system.IsAdministrator());
+    const bool member = root || InAdministratorsGroup(ProcessGroups(), &LookUpSystemGroup);
+    EXPECT_EQ(member, system.IsAdministrator());
     folder.Write("admin", "1\n");
     EXPECT_TRUE(system.IsAdministrator());
     folder.Write("admin", " 0");
     EXPECT_FALSE(system.IsAdministrator());
+    // Membership says nothing about the process's rights.
+    EXPECT_EQ(root, system.IsElevated());
 
     testsupport::LogCapture log;
     folder.Write("admin", "yes");
-    EXPECT_EQ(root, system.IsAdministrator());
+    EXPECT_EQ(member, system.IsAdministrator());
     EXPECT_TRUE(log.Contains(admin));
 
     LinuxSystem real(folder.File("os-release"), wxString(), wxString());
     folder.Write("admin", "1");
-    EXPECT_EQ(root, real.IsAdministrator());  // a real machine has no admin file
+    EXPECT_EQ(member, real.IsAdministrator());  // a real machine has no admin file
+}
+
+TEST(LinuxSystemTest, AMemberOfAnyAdministratorsGroupTheSystemHasIsAnAdministrator)
+{
+    // Debian's sudo is 27, Fedora's wheel 10; "staff" (50) is no such group.
+    const std::map<std::string, gid_t> debian{{"sudo", 27}, {"staff", 50}};
+    const std::map<std::string, gid_t> fedora{{"wheel", 10}};
+    const std::map<std::string, gid_t> both{{"sudo", 27}, {"wheel", 10}, {"admin", 115}};
+    struct Case {
+        std::map<std::string, gid_t> system;
+        std::vector<gid_t> groups;
+        bool administrator;
+    };
+    const Case cases[] = {
+        {debian, {1000, 27}, true},   {debian, {1000, 50}, false}, {debian, {27}, true},
+        {fedora, {1000, 10}, true},   {fedora, {1000, 27}, false},  // gid 27 is nobody's sudo here
+        {both, {1000, 115}, true},    {both, {1000}, false},       {{}, {0, 10, 27}, false},
+    };
+    for (const Case& c : cases) {
+        const GroupLookup lookup = [&c](const char* name, gid_t& gid) {
+            const auto found = c.system.find(name);
+            if (found == c.system.end())
+                return false;
+            gid = found->second;
+            return true;
+        };
+        EXPECT_EQ(c.administrator, InAdministratorsGroup(c.groups, lookup)) << c.groups.size();
+    }
 }
 
 TEST(LinuxSystemTest, WithoutADisplayNoWindowIsFound)

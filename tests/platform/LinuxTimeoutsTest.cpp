@@ -109,7 +109,7 @@ struct FakeLogind {
         files.ownDropIn = root.File("etc/systemd/logind.conf.d/90-tidewell-idle.conf");
         return files;
     }
-    LogindIdleSleep Sleep() { return LogindIdleSleep(Files(), runner.Runner()); }
+    LogindIdleSleep Sleep() { return LogindIdleSleep(Files(), runner.Runner(), true); }
 };
 
 TEST(LogindIdleSleepTest, TheIdleActionOfLogindsFilesInTheirOrderDecides)
@@ -230,7 +230,7 @@ struct FakeDisks {
         paths.deviceFolder = "/dev";
         paths.bootId = root.File("boot_id");
         paths.record = root.File("lib/disk-standby.ini");
-        return DiskStandby(paths, runner.Runner());
+        return DiskStandby(paths, runner.Runner(), true);
     }
 };
 
@@ -292,7 +292,7 @@ TEST(DiskStandbyTest, TimeOutsBecomeTheDrivesTimerCodes)
     EXPECT_EQ(DiskStandby::CodeSeconds(251), 19800);
 }
 
-TEST(PageCacheTest, TheKernelsCacheIsWrittenBackThenDroppedByAnAdministratorOnly)
+TEST(PageCacheTest, TheKernelsCacheIsWrittenBackThenDroppedByRootOnly)
 {
     TempFolder root;
     const wxString dropCaches = root.Write("drop_caches", "");
@@ -301,8 +301,10 @@ TEST(PageCacheTest, TheKernelsCacheIsWrittenBackThenDroppedByAnAdministratorOnly
         steps.push_back(TempFolder::Read(dropCaches).empty() ? "write back" : "write back too late");
     };
     testsupport::LogCapture log;
-    EXPECT_FALSE(LinuxPageCache(dropCaches, false, writeBack).Drop());
-    EXPECT_TRUE(log.Contains("needs administrator rights"));
+    // Without root's rights and without the privileged helper set up.
+    EXPECT_FALSE(
+        LinuxPageCache(dropCaches, false, writeBack, platform::PrivilegedHelper(nullptr, root.File("none"))).Drop());
+    EXPECT_TRUE(log.Contains("tidewell-privileged\" setup"));
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(TempFolder::Read(dropCaches), "");
 

@@ -20,7 +20,10 @@ namespace browsertest {
 void BrowserTest::SetUp()
 {
     InstallationTest::SetUp();
-    platform::InstallSystem(std::make_unique<platform::FakeSystem>());
+    // An elevated administrator, who keeps the last file opened.
+    auto system = std::make_unique<platform::FakeSystem>();
+    system->elevated = true;
+    platform::InstallSystem(std::move(system));
     platform::InstallRegistry(std::make_unique<platform::FileRegistry>(Path("registry.ini"), Path("autostart")));
 }
 

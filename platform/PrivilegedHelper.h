@@ -1,0 +1,40 @@
+#pragma once
+// The steps of a run that only root may take on Linux (dropping the page
+// cache, the RTC wake alarm, the disks' standby timer, logind's idle action)
+// go through one small program, the privileged helper (privileged/), started
+// as root by pkexec under the polkit action that the one-time setup installs:
+//
+//   sudo "<installation>/bin/tidewell-privileged" setup
+//
+// What is started is always /usr/bin/pkexec and the helper's copy in the
+// root-owned folder the setup installs it to; the request is one of the
+// helper's fixed forms, which the helper checks again. Without the setup a
+// step fails with a warning that names the setup command.
+
+#include "platform/CommandRunner.h"
+
+#include <vector>
+
+namespace platform {
+
+class PrivilegedHelper {
+public:
+    // `run` starts pkexec; tests give a fake one. `installed` is where the
+    // setup puts the helper; tests name a file of their own.
+    explicit PrivilegedHelper(CommandRunner run = &RunAndCapture,
+                              wxString installed = "/usr/local/libexec/tidewell/tidewell-privileged");
+
+    // Runs one request ("drop-caches", "wake-alarm set 120", ...); false with
+    // a warning that names `where`, the request and why (the setup command
+    // when the helper is not set up or not allowed).
+    bool Run(const std::vector<wxString>& request, const char* where) const;
+
+    // The one-time setup command, with this installation's bin folder.
+    static wxString SetupCommand();
+
+private:
+    CommandRunner run_;
+    wxString installed_;
+};
+
+}  // namespace platform

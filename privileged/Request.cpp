@@ -1,0 +1,84 @@
+#include "privileged/Request.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace privileged {
+
+namespace {
+
+// A decimal number of at most ten digits within [low, high]; no sign, no
+// spaces, no leading zeros that could be read as another base.
+bool ParseNumber(const std::string& text, long low, long high, long& value)
+{
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), nullptr, 10);
+    if (errno != 0 || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+// "sda", "sdab", "hdc": the whole ATA or SCSI disks hdparm can send to
+// standby. Partitions, paths and other devices are refused.
+bool IsDiskName(const std::string& name)
+{
+    if (name.size() < 3 || name.size() > 5 || (name.compare(0, 2, "sd") != 0 && name.compare(0, 2, "hd") != 0))
+        return false;
+    for (size_t i = 2; i < name.size(); ++i)
+        if (name[i] < 'a' || name[i] > 'z')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseRequest(const std::vector<std::string>& arguments, Request& request, std::string& error)
+{
+    const size_t count = arguments.size();
+    const std::string name = count > 0 ? arguments[0] : std::string();
+    Request parsed;
+    if (name == "drop-caches" && count == 1) {
+        parsed.operation = Operation::kDropCaches;
+    } else if (name == "wake-alarm" && count == 2 && arguments[1] == "clear") {
+        parsed.operation = Operation::kClearWakeAlarm;
+    } else if (name == "wake-alarm" && count == 3 && arguments[1] == "set") {
+        parsed.operation = Operation::kSetWakeAlarm;
+        if (!ParseNumber(arguments[2], 1, 2592000, parsed.number)) {
+            error = "the wake alarm's seconds must be a whole number from 1 to 2592000";
+            return false;
+        }
+    } else if (name == "disk-standby" && count == 3) {
+        parsed.operation = Operation::kDiskStandby;
+        if (!ParseNumber(arguments[1], 0, 255, parsed.number)) {
+            error = "the standby code must be a whole number from 0 to 255";
+            return false;
+        }
+        if (!IsDiskName(arguments[2])) {
+            error = "the disk must be the name of a whole disk, such as sda";
+            return false;
+        }
+        parsed.disk = arguments[2];
+    } else if (name == "logind-idle" && count == 2) {
+        parsed.operation = Operation::kLogindIdle;
+        if (!ParseNumber(arguments[1], 0, 31536000, parsed.number)) {
+            error = "the idle time-out must be a whole number of seconds from 0 to 31536000";
+            return false;
+        }
+    } else if (name == "setup" && count == 1) {
+        parsed.operation = Operation::kSetup;
+    } else {
+        error = "unknown request; the helper takes: drop-caches, wake-alarm set <seconds>, wake-alarm clear, "
+                "disk-standby <code> <disk>, logind-idle <seconds>, setup";
+        return false;
+    }
+    request = parsed;
+    return true;
+}
+
+}  // namespace privileged

@@ -1,0 +1,33 @@
+#pragma once
+// The requests the privileged helper takes, and the checks of their
+// arguments. The helper runs as root on the word of whoever may start it,
+// so it does a fixed set of things, each with arguments of a fixed form and
+// range; anything else is refused before anything is done.
+//
+//   drop-caches                 write back dirty pages, then drop the page cache
+//   wake-alarm set <seconds>    the RTC wakes the machine that many seconds from now (1..2592000)
+//   wake-alarm clear            no RTC wake-up
+//   disk-standby <code> <disk>  hdparm -S <code> /dev/<disk>; code 0..255, disk a whole
+//                               disk of /sys/block named sd<letters> or hd<letters>
+//   logind-idle <seconds>       logind's idle action: 0 none, else suspend after that
+//                               many seconds (1..31536000); logind reads it again
+//   setup                       the one-time setup (see Setup.h), run with sudo
+
+#include <string>
+#include <vector>
+
+namespace privileged {
+
+enum class Operation { kDropCaches, kSetWakeAlarm, kClearWakeAlarm, kDiskStandby, kLogindIdle, kSetup };
+
+struct Request {
+    Operation operation = Operation::kDropCaches;
+    long number = 0;   // seconds, or the standby code
+    std::string disk;  // "sda"
+};
+
+// The request of the arguments after the program's name; false with the
+// reason in `error` when they are not one of the forms above.
+bool ParseRequest(const std::vector<std::string>& arguments, Request& request, std::string& error);
+
+}  // namespace privileged

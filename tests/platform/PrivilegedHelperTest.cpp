@@ -1,0 +1,153 @@
+#include "platform/DiskStandby.h"
+#include "platform/IdleSleep.h"
+#include "platform/LinuxPower.h"
+#include "platform/LinuxSettings.h"
+#include "platform/PrivilegedHelper.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+using namespace platform;
+using testsupport::TempFolder;
+
+namespace {
+
+// pkexec as a test sees it: every command is recorded, none is run, and the
+// answer is the test's.
+struct FakeLauncher {
+    std::vector<std::vector<wxString>> commands;
+    RunResult result = RunResult::Finished;
+    int code = 0;
+    wxString said;  // the helper's line on standard output
+
+    CommandRunner Runner()
+    {
+        return [this](const wxArrayString& argv, wxArrayString& output, ExitStatus& status, int) {
+            commands.emplace_back(argv.begin(), argv.end());
+            if (!said.empty())
+                output.push_back(said);
+            status = ExitStatus::Exited(code);
+            return result;
+        };
+    }
+};
+
+struct HelperFixture {
+    TempFolder folder;
+    wxString installed = folder.Write("libexec/tidewell-privileged", "helper");
+    FakeLauncher launcher;
+    testsupport::ScopedEnv benchmark{"BENCHMARK_DIR", "/opt/tw"};
+
+    PrivilegedHelper Helper() { return PrivilegedHelper(launcher.Runner(), installed); }
+    std::vector<wxString> Started(std::initializer_list<wxString> request) const
+    {
+        std::vector<wxString> argv{"/usr/bin/pkexec", installed};
+        argv.insert(argv.end(), request);
+        return argv;
+    }
+};
+
+const char* const kSetup = "sudo \"/opt/tw/bin/tidewell-privileged\" setup";
+
+}  // namespace
+
+TEST(PrivilegedHelperTest, StartsTheInstalledHelperThroughPkexecAndNamesTheSetupWhenItCannot)
+{
+    HelperFixture machine;
+    {
+        testsupport::LogCapture log;
+        EXPECT_TRUE(machine.Helper().Run({"wake-alarm", "set", "120"}, "Test"));
+        EXPECT_TRUE(log.Records().empty());
+    }
+    ASSERT_EQ(1u, machine.launcher.commands.size());
+    EXPECT_EQ(machine.Started({"wake-alarm", "set", "120"}), machine.launcher.commands[0]);
+
+    struct Case {
+        RunResult result;
+        int code;
+        const char* said;
+        const char* logged;  // besides the request
+        bool namesSetup;
+    };
+    const Case cases[] = {
+        {RunResult::Finished, 126, "", "polkit does not allow", true},
+        {RunResult::Finished, 127, "", "pkexec cannot start", true},
+        {RunResult::NotStarted, -1, "", "pkexec cannot start", true},
+        {RunResult::TimedOut, -1, "", "did not end in time", true},
+        {RunResult::Finished, 2, "tidewell-privileged: refused: unknown request", "refused: unknown request", false},
+        {RunResult::Finished, 1, "tidewell-privileged: hdparm ended with 5", "hdparm ended with 5", false},
+    };
+    for (const Case& c : cases) {
+        machine.launcher.result = c.result;
+        machine.launcher.code = c.code;
+        machine.launcher.said = c.said;
+        testsupport::LogCapture log;
+        EXPECT_FALSE(machine.Helper().Run({"drop-caches"}, "Test")) << c.logged;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        EXPECT_TRUE(log.Contains("Test: ")) << c.logged;
+        EXPECT_EQ(c.namesSetup, log.Contains(kSetup)) << c.logged;
+    }
+
+    // Not set up: nothing is started, and the warning says what to run.
+    machine.launcher.commands.clear();
+    wxRemoveFile(machine.installed);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(machine.Helper().Run({"drop-caches"}, "Test"));
+    EXPECT_TRUE(machine.launcher.commands.empty());
+    EXPECT_TRUE(log.Contains(kSetup));
+    EXPECT_TRUE(log.Contains("not installed"));
+}
+
+TEST(PrivilegedHelperTest, RootsStepsGoThroughTheHelperWithoutRootsRights)
+{
+    HelperFixture machine;
+    TempFolder root;
+    const wxString dropCaches = root.Write("drop_caches", "");
+    bool wroteBack = false;
+    EXPECT_TRUE(LinuxPageCache(dropCaches, false, [&] { wroteBack = true; }, machine.Helper()).Drop());
+    EXPECT_FALSE(wroteBack);  // the helper writes back, as root
+    EXPECT_EQ("", TempFolder::Read(dropCaches));
+
+    LinuxPower::Paths paths;
+    paths.wakeAlarm = root.Write("wakealarm", "");
+    LinuxPower power(paths, false, machine.Helper());
+    EXPECT_EQ(IPower::WakeTimer::kSet, power.SetWakeTimer(120));
+    EXPECT_EQ("", TempFolder::Read(paths.wakeAlarm));
+
+    root.Write("block/sda/queue/rotational", "1\n");
+    root.Write("block/sda/removable", "0\n");
+    wxFileName::Mkdir(root.File("block/sda/device"), 0755, wxPATH_MKDIR_FULL);
+    root.Write("boot_id", "1\n");
+    DiskPaths disks;
+    disks.blockDevices = root.File("block");
+    disks.bootId = root.File("boot_id");
+    disks.record = root.File("state/disk-standby.ini");
+    EXPECT_EQ(SettingAccess::kDone, DiskStandby(disks, nullptr, false, machine.Helper()).Set(600));
+
+    LogindFiles logind;
+    logind.config = root.Write("logind.conf", "[Login]\n");
+    logind.dropInFolders = {root.File("logind.conf.d")};
+    logind.ownDropIn = root.File("logind.conf.d/90-tidewell-idle.conf");
+    // The helper's drop-in, as it would write it.
+    machine.launcher.code = 0;
+    LogindIdleSleep sleep(logind, nullptr, false, machine.Helper());
+    root.Write("logind.conf.d/90-tidewell-idle.conf", LogindIdleDropIn(0));
+    EXPECT_EQ(SettingAccess::kDone, sleep.Set(0));
+
+    EXPECT_EQ((std::vector<std::vector<wxString>>{machine.Started({"drop-caches"}),
+                                                   machine.Started({"wake-alarm", "set", "120"}),
+                                                   machine.Started({"disk-standby", "120", "sda"}),
+                                                   machine.Started({"logind-idle", "0"})}),
+              machine.launcher.commands);
+
+    // A drop-in of another that overrides ours leaves the setting failed,
+    // whatever the helper answered.
+    root.Write("logind.conf.d/95-other.conf", "[Login]\nIdleAction=suspend\nIdleActionSec=60\n");
+    testsupport::LogCapture log;
+    EXPECT_EQ(SettingAccess::kFailed, sleep.Set(0));
+    EXPECT_TRUE(log.Contains("overrides"));
+}
