@@ -1,5 +1,6 @@
 #include "harness/PowerActions.h"
 
+#include "platform/MachineSettings.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -105,6 +106,9 @@ bool ActionSleep::Sleep()
         wxLogError("Error while waiting for return from sleep");
         return false;
     }
+    // The machine must not drop back into sleep, nor the display dim, while
+    // the run goes on.
+    platform::RunHolds().RequireSystemAndDisplay();
     return true;
 }
 

@@ -5,6 +5,7 @@
 // this program sets with a drop-in file of its own and makes logind reload.
 
 #include "platform/CommandRunner.h"
+#include "platform/DesktopSettings.h"
 #include "platform/Platform.h"
 #include "platform/TimeoutSetting.h"
 
@@ -38,7 +39,7 @@ private:
     bool Write(const char* key, const wxString& value);
 
     const Schema& schema_;
-    CommandRunner run_;
+    GSettingsSchema settings_;
 };
 
 // logind's configuration files, lowest priority first.

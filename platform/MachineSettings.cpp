@@ -1,11 +1,13 @@
 #include "platform/MachineSettings.h"
 
+#include "platform/DesktopSettings.h"
 #include "platform/DiskStandby.h"
 #include "platform/IdleSleep.h"
 #include "platform/LinuxNetwork.h"
 #include "platform/LinuxSettings.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/Platform.h"
+#include "platform/RunHolds.h"
 #include "platform/SimulatedSettings.h"
 
 #include <wx/filename.h>
@@ -46,8 +48,9 @@ std::unique_ptr<IPowerSettings> MakePowerSettings()
         return std::make_unique<SimulatedPowerSettings>(machine);
     wxString desktops;
     wxGetEnv("XDG_CURRENT_DESKTOP", &desktops);
-    return std::make_unique<LinuxPowerSettings>(Display(), MakeIdleSleep(desktops, wxGetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr)),
-                                                std::make_unique<DiskStandby>());
+    const bool sessionBus = wxGetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    return std::make_unique<LinuxPowerSettings>(Display(), MakeIdleDelay(desktops, sessionBus),
+                                                MakeIdleSleep(desktops, sessionBus), std::make_unique<DiskStandby>());
 }
 
 std::unique_ptr<IScreen> MakeScreen()
@@ -80,6 +83,13 @@ std::unique_ptr<IPageCache> MakePageCache()
     if (!machine.empty())
         return std::make_unique<SimulatedPageCache>(machine);
     return std::make_unique<LinuxPageCache>();
+}
+
+std::unique_ptr<IRunHolds> MakeRunHolds()
+{
+    if (!SimulatedMachineFolder().empty())
+        return std::make_unique<SimulatedRunHolds>();
+    return std::make_unique<LinuxRunHolds>();
 }
 
 // One installed facility, created on first use.
@@ -138,6 +148,12 @@ Slot<IPageCache>& PageCacheSlot()
     return slot;
 }
 
+Slot<IRunHolds>& RunHoldsSlot()
+{
+    static Slot<IRunHolds> slot(&MakeRunHolds);
+    return slot;
+}
+
 }  // namespace
 
 IPowerSettings& PowerSettings() { return PowerSettingsSlot().Get(); }
@@ -145,11 +161,13 @@ IScreen& Screen() { return ScreenSlot().Get(); }
 INetwork& Network() { return NetworkSlot().Get(); }
 IVolumes& Volumes() { return VolumesSlot().Get(); }
 IPageCache& PageCache() { return PageCacheSlot().Get(); }
+IRunHolds& RunHolds() { return RunHoldsSlot().Get(); }
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings) { PowerSettingsSlot().Install(std::move(settings)); }
 void InstallScreen(std::unique_ptr<IScreen> screen) { ScreenSlot().Install(std::move(screen)); }
 void InstallNetwork(std::unique_ptr<INetwork> network) { NetworkSlot().Install(std::move(network)); }
 void InstallVolumes(std::unique_ptr<IVolumes> volumes) { VolumesSlot().Install(std::move(volumes)); }
 void InstallPageCache(std::unique_ptr<IPageCache> cache) { PageCacheSlot().Install(std::move(cache)); }
+void InstallRunHolds(std::unique_ptr<IRunHolds> holds) { RunHoldsSlot().Install(std::move(holds)); }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The machine settings that the harness reads, sets or checks before and
 // during a run: the idle time-outs, the screen size, the network, the
-// volumes and the page cache. Each is a small facility like those of Platform.h: created on
+// volumes, the page cache, and what a run holds. Each is a small facility like those of Platform.h: created on
 // first use for this machine (the simulated notebook when
 // TIDEWELL_SIMULATED_MACHINE names one, else Linux), replaced by tests
 // through platform::Install*; passing nullptr restores the default.
@@ -84,16 +84,30 @@ public:
     virtual bool Drop() = 0;
 };
 
+// What a run holds on the machine until the program ends. Each returns true
+// when the hold is in place (now or already); a failure is logged.
+class IRunHolds {
+public:
+    virtual ~IRunHolds() = default;
+    // Closing the lid suspends nothing.
+    virtual bool HoldLidSwitch() = 0;
+    // The system and the display are required from now on: no idle sleep,
+    // no dimming, blanking or screen lock.
+    virtual bool RequireSystemAndDisplay() = 0;
+};
+
 IPowerSettings& PowerSettings();
 IScreen& Screen();
 INetwork& Network();
 IVolumes& Volumes();
 IPageCache& PageCache();
+IRunHolds& RunHolds();
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings);
 void InstallScreen(std::unique_ptr<IScreen> screen);
 void InstallNetwork(std::unique_ptr<INetwork> network);
 void InstallVolumes(std::unique_ptr<IVolumes> volumes);
 void InstallPageCache(std::unique_ptr<IPageCache> cache);
+void InstallRunHolds(std::unique_ptr<IRunHolds> holds);
 
 }  // namespace platform
