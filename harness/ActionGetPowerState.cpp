@@ -1,6 +1,7 @@
 #include "harness/ActionGetPowerState.h"
 
 #include "harness/BatteryInfo.h"
+#include "platform/MachineSettings.h"
 
 #include <wx/log.h>
 
@@ -43,6 +44,7 @@ void ActionGetPowerState::Start()
 {
     DoWork();
     if (!waitForUnplug_) {
+        HoldWhileOnBattery();
         Done();
         return;
     }
@@ -68,7 +70,16 @@ void ActionGetPowerState::OnTimerDone(wxTimerEvent&)
         return;
     }
     wxLogVerbose("%s: unplugged occurred.", "ActionGetPowerState::OnTimerDone");
+    HoldWhileOnBattery();
     EndWait();
+}
+
+void ActionGetPowerState::HoldWhileOnBattery() const
+{
+    // A notebook on battery is in its battery phase (or about to start it):
+    // from now on no idle sleep or dimming may shorten or lengthen it.
+    if (battery_ && !plugged_)
+        platform::RunHolds().RequireSystemAndDisplay();
 }
 
 void ActionGetPowerState::Halt()

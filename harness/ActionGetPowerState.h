@@ -31,6 +31,8 @@ private:
     void OnTimerDone(wxTimerEvent& event);
     void StartPollTimer();
     void EndWait();
+    // On battery: the system and the display are required until the run ends.
+    void HoldWhileOnBattery() const;
 
     bool waitForUnplug_ = false;
     std::optional<double> percent_;

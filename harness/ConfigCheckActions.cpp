@@ -1,6 +1,7 @@
 #include "harness/ConfigCheckActions.h"
 
 #include "core/ErrorCodeTexts.h"
+#include "harness/AppliedSettings.h"
 #include "harness/TimeScale.h"
 #include "platform/MachineSettings.h"
 #include "platform/Platform.h"
@@ -168,6 +169,17 @@ void ActionVerifySettings::Fail(int code)
     SetErrorMessage(ErrorCodeTexts().GetText(code));
 }
 
+void ActionVerifySettings::CheckAppliedSettings()
+{
+    wxString lost;
+    if (AppliedSettingsInPlace(lost)) {
+        SetStatus(0);
+        return;
+    }
+    SetStatus(kSettingsLost);
+    SetErrorMessage(ErrorCodeTexts().GetText(kSettingsLost) + ": " + lost);
+}
+
 void ActionVerifySettings::DoWork()
 {
     if (noSysInfo_) {
@@ -191,7 +203,7 @@ void ActionVerifySettings::DoWork()
         wxLogError("%s: the screen resolution cannot be read", "ActionVerifySettings::DoWork");
         Fail(kUnknownResolution);
     } else if (width == requestedWidth_ && height == requestedHeight_) {
-        SetStatus(0);
+        CheckAppliedSettings();
     } else {
         Fail(kMismatch);
     }

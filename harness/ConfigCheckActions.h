@@ -66,11 +66,14 @@ private:
 // Compares the screen resolution with the one the run started with. When the
 // controller did not know that one ("originalwidth" 0) it gives up after nine
 // waits of 2 s (at the harness's time scale) with 1032; "nosysinfo" skips the
-// check.
+// check. With the resolution as it was, the machine settings applied for the
+// run must still be in place (AppliedSettings.h), else 1009.
 class ActionVerifySettings : public ActionNormal {
 public:
     static constexpr int kMismatch = 1015;
     static constexpr int kUnknownResolution = 1032;
+    // A machine setting that the run applied is no longer in place.
+    static constexpr int kSettingsLost = 1009;
 
     ActionVerifySettings(wxEvtHandler* handler, int eventId);
 
@@ -82,6 +85,9 @@ private:
     // no screen to ask.
     bool ReadScreen(int& width, int& height) const;
     void Fail(int code);
+    // With the resolution as it was: status 0 while the settings applied for
+    // the run are in place, else 1009 naming what is lost.
+    void CheckAppliedSettings();
 
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;

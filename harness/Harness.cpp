@@ -7,6 +7,7 @@
 #include "harness/MessageFrame.h"
 #include "harness/MessageType.h"
 #include "harness/PowerActions.h"
+#include "platform/MachineSettings.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -100,6 +101,8 @@ void Harness::Reboot()
 void Harness::WatchSuspend()
 {
     suspendWatch_ = platform::Power().WatchSuspend([this] { OnSuspendAnnounced(); });
+    // A lid closed during the run must not suspend the notebook either.
+    platform::RunHolds().HoldLidSwitch();
 }
 
 void Harness::FinishAction()
@@ -239,6 +242,8 @@ void Harness::ProcessBatteryStatus(const MessageData& request)
         answer.SetInt("status", kAcDuringBatteryRun);
         FailCurrent(kAcDuringBatteryRun);
     }
+    if (batteryRun)
+        platform::RunHolds().RequireSystemAndDisplay();
     SendToController(answer, true, "Harness::ProcessBatteryStatus");
 }
 

@@ -1,6 +1,7 @@
 #include "harness/PowerActions.h"
 
 #include "core/UiText.h"
+#include "platform/MachineSettings.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -106,6 +107,9 @@ bool ActionSleep::Sleep()
         wxLogError("Error while waiting for return from sleep");
         return false;
     }
+    // The machine must not drop back into sleep, nor the display dim, while
+    // the run goes on.
+    platform::RunHolds().RequireSystemAndDisplay();
     return true;
 }
 

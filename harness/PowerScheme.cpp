@@ -21,12 +21,12 @@ long ReadTimeout(IdleTimeout timeout, const char* where)
     return 0;
 }
 
-void WriteTimeout(IdleTimeout timeout, long seconds, const char* where)
+bool WriteTimeout(IdleTimeout timeout, long seconds, const char* where)
 {
     switch (platform::PowerSettings().Set(timeout, seconds)) {
     case SettingAccess::kDone:
         wxLogVerbose("%s: the %s time-out is now %ld seconds", where, platform::NameOf(timeout), seconds);
-        break;
+        return true;
     case SettingAccess::kNotSupported:
         wxLogVerbose("%s: this machine has no %s time-out; nothing was set", where, platform::NameOf(timeout));
         break;
@@ -34,6 +34,7 @@ void WriteTimeout(IdleTimeout timeout, long seconds, const char* where)
         wxLogWarning("%s: could not set the %s time-out to %ld seconds", where, platform::NameOf(timeout), seconds);
         break;
     }
+    return false;
 }
 
 const IdleTimeout PowerScheme::kTimeouts[3] = {IdleTimeout::kSleep, IdleTimeout::kMonitor, IdleTimeout::kDisk};

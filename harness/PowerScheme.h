@@ -45,6 +45,7 @@ private:
 
 // One time-out read or written through platform::PowerSettings(), with a log
 // line (first argument `where`) when the machine has no such time-out or it
-// failed. ReadTimeout answers 0 then.
+// failed. ReadTimeout answers 0 then; WriteTimeout answers whether the value
+// is set.
 long ReadTimeout(platform::IdleTimeout timeout, const char* where);
-void WriteTimeout(platform::IdleTimeout timeout, long seconds, const char* where);
+bool WriteTimeout(platform::IdleTimeout timeout, long seconds, const char* where);

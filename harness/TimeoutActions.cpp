@@ -9,7 +9,7 @@ using platform::SettingAccess;
 
 namespace {
 
-// The screen saver's actions tell its value in the log whatever happened.
+// The screen saver's actions tell its current value in the log.
 void LogScreensaver(IdleTimeout timeout, const char* where, long seconds)
 {
     if (timeout == IdleTimeout::kScreensaver)
@@ -67,8 +67,10 @@ void ActionSetTimeout::DoWork()
         return;
     }
     if (timeout_ == IdleTimeout::kScreensaver) {
-        WriteTimeout(timeout_, seconds_, where_);
-        LogScreensaver(timeout_, where_, seconds_);
+        // A value that could not be set is not the current one: the log
+        // tells what the machine has.
+        const bool set = WriteTimeout(timeout_, seconds_, where_);
+        LogScreensaver(timeout_, where_, set ? seconds_ : ReadTimeout(timeout_, where_));
         return;
     }
     PowerScheme scheme;

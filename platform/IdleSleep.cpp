@@ -71,37 +71,32 @@ bool IsSleepAction(const wxString& action)
 
 const DesktopIdleSleep::Schema* DesktopIdleSleep::SchemaOf(const wxString& currentDesktops)
 {
-    for (const wxString& desktop : wxSplit(currentDesktops, ':', '\0')) {
-        if (desktop == "GNOME" || desktop == "Unity" || desktop == "Budgie")
-            return &kGnome;
-        if (desktop == "X-Cinnamon" || desktop == "Cinnamon")
-            return &kCinnamon;
-        if (desktop == "MATE")
-            return &kMate;
+    switch (DesktopFamilyOf(currentDesktops)) {
+    case DesktopFamily::kGnome:
+        return &kGnome;
+    case DesktopFamily::kCinnamon:
+        return &kCinnamon;
+    case DesktopFamily::kMate:
+        return &kMate;
+    case DesktopFamily::kNone:
+        break;
     }
     return nullptr;
 }
 
-DesktopIdleSleep::DesktopIdleSleep(const Schema& schema, CommandRunner run) : schema_(schema), run_(std::move(run)) {}
+DesktopIdleSleep::DesktopIdleSleep(const Schema& schema, CommandRunner run)
+    : schema_(schema), settings_(schema.schema, std::move(run))
+{
+}
 
 bool DesktopIdleSleep::Read(const char* key, wxString& value)
 {
-    wxArrayString output;
-    if (!RunToSuccess(run_, Args({"gsettings", "get", schema_.schema, key}), output, kCommandTimeoutMs,
-                      "DesktopIdleSleep::Get") ||
-        output.empty())
-        return false;
-    // "uint32 900", "900" or "'suspend'"
-    value = output[0].Strip(wxString::both).AfterLast(' ');
-    value.Replace("'", "");
-    return true;
+    return settings_.Read(key, value, "DesktopIdleSleep::Get");
 }
 
 bool DesktopIdleSleep::Write(const char* key, const wxString& value)
 {
-    wxArrayString output;
-    return RunToSuccess(run_, Args({"gsettings", "set", schema_.schema, key, value}), output, kCommandTimeoutMs,
-                        "DesktopIdleSleep::Set");
+    return settings_.Write(key, value, "DesktopIdleSleep::Set");
 }
 
 SettingAccess DesktopIdleSleep::Get(long& seconds)

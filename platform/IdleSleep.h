@@ -6,6 +6,7 @@
 
 #include "platform/CommandRunner.h"
 #include "platform/LogindIdleDropIn.h"
+#include "platform/DesktopSettings.h"
 #include "platform/Platform.h"
 #include "platform/PrivilegedHelper.h"
 #include "platform/TimeoutSetting.h"
@@ -42,7 +43,7 @@ private:
     bool Write(const char* key, const wxString& value);
 
     const Schema& schema_;
-    CommandRunner run_;
+    GSettingsSchema settings_;
 };
 
 // logind's configuration files, lowest priority first.

@@ -11,14 +11,16 @@
 
 namespace platform {
 
-LinuxPowerSettings::LinuxPowerSettings(const wxString& display, std::unique_ptr<ITimeoutSetting> sleep,
-                                       std::unique_ptr<ITimeoutSetting> disk)
-    : display_(display), sleep_(std::move(sleep)), disk_(std::move(disk))
+LinuxPowerSettings::LinuxPowerSettings(const wxString& display, std::unique_ptr<ITimeoutSetting> idleDelay,
+                                       std::unique_ptr<ITimeoutSetting> sleep, std::unique_ptr<ITimeoutSetting> disk)
+    : display_(display), idleDelay_(std::move(idleDelay)), sleep_(std::move(sleep)), disk_(std::move(disk))
 {
 }
 
 SettingAccess LinuxPowerSettings::Get(IdleTimeout timeout, long& seconds)
 {
+    if (idleDelay_ && (timeout == IdleTimeout::kScreensaver || timeout == IdleTimeout::kMonitor))
+        return idleDelay_->Get(seconds);
     switch (timeout) {
     case IdleTimeout::kScreensaver:
         return GetX11ScreenSaverTimeout(display_, seconds);
@@ -34,6 +36,8 @@ SettingAccess LinuxPowerSettings::Get(IdleTimeout timeout, long& seconds)
 
 SettingAccess LinuxPowerSettings::Set(IdleTimeout timeout, long seconds)
 {
+    if (idleDelay_ && (timeout == IdleTimeout::kScreensaver || timeout == IdleTimeout::kMonitor))
+        return idleDelay_->Set(seconds);
     switch (timeout) {
     case IdleTimeout::kScreensaver:
         return SetX11ScreenSaverTimeout(display_, seconds);

@@ -1,8 +1,11 @@
 #pragma once
 // The idle time-outs and the screen of a Linux machine.
 //
-// The screen saver's time-out and the display's are those the X server keeps
-// (X11Session.h); without a display there are none. Sleep after idling is
+// The screen saver's time-out and the display's are the desktop's idle delay
+// where a desktop manages them (DesktopSettings.h: GNOME blanks the screen,
+// starts its screen saver and turns the display off at that one delay), else
+// those the X server keeps (X11Session.h); without either there are none.
+// Sleep after idling is
 // kept by the desktop session, else by logind (IdleSleep.h); disks spin down
 // by their own standby timer (DiskStandby.h). The page cache is the kernel's.
 
@@ -17,15 +20,17 @@ namespace platform {
 
 class LinuxPowerSettings : public IPowerSettings {
 public:
-    // `display`: a DISPLAY value; empty when there is none.
-    LinuxPowerSettings(const wxString& display, std::unique_ptr<ITimeoutSetting> sleep,
-                       std::unique_ptr<ITimeoutSetting> disk);
+    // `display`: a DISPLAY value; empty when there is none. `idleDelay`:
+    // the desktop's, or null where no desktop manages the screen.
+    LinuxPowerSettings(const wxString& display, std::unique_ptr<ITimeoutSetting> idleDelay,
+                       std::unique_ptr<ITimeoutSetting> sleep, std::unique_ptr<ITimeoutSetting> disk);
 
     SettingAccess Get(IdleTimeout timeout, long& seconds) override;
     SettingAccess Set(IdleTimeout timeout, long seconds) override;
 
 private:
     wxString display_;
+    std::unique_ptr<ITimeoutSetting> idleDelay_;
     std::unique_ptr<ITimeoutSetting> sleep_;
     std::unique_ptr<ITimeoutSetting> disk_;
 };

@@ -1,10 +1,12 @@
 #include "platform/MachineSettings.h"
 
+#include "platform/DesktopSettings.h"
 #include "platform/DiskStandby.h"
 #include "platform/IdleSleep.h"
 #include "platform/LinuxNetwork.h"
 #include "platform/LinuxSettings.h"
 #include "platform/Platform.h"
+#include "platform/RunHolds.h"
 #include "platform/SimulatedSettings.h"
 
 #include <wx/filename.h>
@@ -45,8 +47,9 @@ std::unique_ptr<IPowerSettings> MakePowerSettings()
         return std::make_unique<SimulatedPowerSettings>(machine);
     wxString desktops;
     wxGetEnv("XDG_CURRENT_DESKTOP", &desktops);
-    return std::make_unique<LinuxPowerSettings>(Display(), MakeIdleSleep(desktops, wxGetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr)),
-                                                std::make_unique<DiskStandby>());
+    const bool sessionBus = wxGetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    return std::make_unique<LinuxPowerSettings>(Display(), MakeIdleDelay(desktops, sessionBus),
+                                                MakeIdleSleep(desktops, sessionBus), std::make_unique<DiskStandby>());
 }
 
 std::unique_ptr<IScreen> MakeScreen()
@@ -71,6 +74,13 @@ std::unique_ptr<IPageCache> MakePageCache()
     if (!machine.empty())
         return std::make_unique<SimulatedPageCache>(machine);
     return std::make_unique<LinuxPageCache>();
+}
+
+std::unique_ptr<IRunHolds> MakeRunHolds()
+{
+    if (!SimulatedMachineFolder().empty())
+        return std::make_unique<SimulatedRunHolds>();
+    return std::make_unique<LinuxRunHolds>();
 }
 
 // One installed facility, created on first use.
@@ -123,16 +133,24 @@ Slot<IPageCache>& PageCacheSlot()
     return slot;
 }
 
+Slot<IRunHolds>& RunHoldsSlot()
+{
+    static Slot<IRunHolds> slot(&MakeRunHolds);
+    return slot;
+}
+
 }  // namespace
 
 IPowerSettings& PowerSettings() { return PowerSettingsSlot().Get(); }
 IScreen& Screen() { return ScreenSlot().Get(); }
 INetwork& Network() { return NetworkSlot().Get(); }
 IPageCache& PageCache() { return PageCacheSlot().Get(); }
+IRunHolds& RunHolds() { return RunHoldsSlot().Get(); }
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings) { PowerSettingsSlot().Install(std::move(settings)); }
 void InstallScreen(std::unique_ptr<IScreen> screen) { ScreenSlot().Install(std::move(screen)); }
 void InstallNetwork(std::unique_ptr<INetwork> network) { NetworkSlot().Install(std::move(network)); }
 void InstallPageCache(std::unique_ptr<IPageCache> cache) { PageCacheSlot().Install(std::move(cache)); }
+void InstallRunHolds(std::unique_ptr<IRunHolds> holds) { RunHoldsSlot().Install(std::move(holds)); }
 
 }  // namespace platform

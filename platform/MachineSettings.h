@@ -1,8 +1,8 @@
 #pragma once
 // The machine settings that the harness reads, sets or checks before and
-// during a run: the idle time-outs, the screen size, the network and the
-// page cache (the adapters and the volumes are read through the management
-// service, Wmi.h). Each is a small facility like those of Platform.h: created on
+// during a run: the idle time-outs, the screen size, the network, the
+// page cache and what a run holds (the adapters and the volumes are read
+// through the management service, Wmi.h). Each is a small facility like those of Platform.h: created on
 // first use for this machine (the simulated notebook when
 // TIDEWELL_SIMULATED_MACHINE names one, else Linux), replaced by tests
 // through platform::Install*; passing nullptr restores the default.
@@ -67,14 +67,28 @@ public:
     virtual bool Drop() = 0;
 };
 
+// What a run holds on the machine until the program ends. Each returns true
+// when the hold is in place (now or already); a failure is logged.
+class IRunHolds {
+public:
+    virtual ~IRunHolds() = default;
+    // Closing the lid suspends nothing.
+    virtual bool HoldLidSwitch() = 0;
+    // The system and the display are required from now on: no idle sleep,
+    // no dimming, blanking or screen lock.
+    virtual bool RequireSystemAndDisplay() = 0;
+};
+
 IPowerSettings& PowerSettings();
 IScreen& Screen();
 INetwork& Network();
 IPageCache& PageCache();
+IRunHolds& RunHolds();
 
 void InstallPowerSettings(std::unique_ptr<IPowerSettings> settings);
 void InstallScreen(std::unique_ptr<IScreen> screen);
 void InstallNetwork(std::unique_ptr<INetwork> network);
 void InstallPageCache(std::unique_ptr<IPageCache> cache);
+void InstallRunHolds(std::unique_ptr<IRunHolds> holds);
 
 }  // namespace platform

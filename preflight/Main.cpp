@@ -4,6 +4,8 @@
 //   Preflight -p <config file> applies the settings unattended: exit 0 when
 //                              the machine must restart, 15 when not, 1 on failure
 //   Preflight --restore        puts back what the settings changed (exit 0, 1 on failure)
+//   Preflight --check          whether what the settings set is still in place
+//                              (exit 0; 1, with a "lost:" line for each one gone)
 //
 // The unattended forms need no display.
 
@@ -24,7 +26,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: Preflight                    choose the optional settings\n"
     "       Preflight -p <config file>   apply the settings (exit 0: restart needed, 15: done)\n"
-    "       Preflight --restore          put the changed settings back\n";
+    "       Preflight --restore          put the changed settings back\n"
+    "       Preflight --check            check that the settings are still in place (exit 0: they are)\n";
 
 // The installation folder, or the empty text when BENCHMARK_DIR is not set.
 wxString InstallationFolder()
@@ -59,7 +62,8 @@ int RunUnattended(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr());
     const bool apply = std::strcmp(argv[1], "-p") == 0 && argc == 3;
     const bool restore = std::strcmp(argv[1], "--restore") == 0 && argc == 2;
-    if (!apply && !restore) {
+    const bool check = std::strcmp(argv[1], "--check") == 0 && argc == 2;
+    if (!apply && !restore && !check) {
         std::fputs(kUsage, stderr);
         return preflight::kExitUsage;
     }
@@ -69,6 +73,8 @@ int RunUnattended(int argc, char** argv)
         return preflight::kExitFailed;
     }
     preflight::Preflight program(preflight::Installation{root});
+    if (check)
+        return program.Check();
     return apply ? program.Apply(wxString::FromUTF8(argv[2])) : program.Restore();
 }
 

@@ -230,4 +230,44 @@ int Preflight::Restore()
     return kExitRestored;
 }
 
+int Preflight::Check()
+{
+    // Reading needs no rights: any user of the run may ask.
+    SettingsRecord record(SettingsRecord::FolderFor(installation_.root));
+    std::vector<wxString> applied;
+    wxString error;
+    if (!record.Open(error) || !record.Applied(applied, error)) {
+        Complain(error + "; nothing was checked");
+        return kExitFailed;
+    }
+    int lost = 0;
+    for (const wxString& script : applied) {
+        const wxString path = ResolveScript(installation_.ConfigFolder(), script, error);
+        if (path.empty()) {
+            ++lost;
+            Complain(wxString::Format("%s: cannot be checked (%s)", script, error));
+            continue;
+        }
+        const ScriptResult result = RunScript(path, "check", record.SavedFileOf(script), kScriptTimeoutMs);
+        if (result.outcome != ScriptOutcome::kFailed)
+            continue;
+        ++lost;
+        bool named = false;
+        for (const wxString& line : result.output) {
+            if (line.StartsWith("lost: ")) {
+                Say(script + ": " + line);
+                named = true;
+            }
+        }
+        if (!named)
+            Say(wxString::Format("%s: lost: cannot be checked (%s)", script, result.failure));
+    }
+    if (lost > 0) {
+        record.Note(wxString::Format("check: %d settings are no longer in place", lost));
+        return kExitFailed;
+    }
+    Say("settings in place");
+    return kExitInPlace;
+}
+
 }  // namespace preflight

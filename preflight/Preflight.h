@@ -1,6 +1,7 @@
 #pragma once
 // The unattended work of the settings program: applying a profile's items
-// ("-p") and putting back what they changed ("--restore").
+// ("-p"), putting back what they changed ("--restore") and checking that
+// what they set is still in place ("--check").
 
 #include "preflight/SettingsRecord.h"
 #include "preflight/SystemConfig.h"
@@ -17,6 +18,7 @@ constexpr int kExitRestartNeeded = 0;
 constexpr int kExitDone = 15;
 constexpr int kExitFailed = 1;
 constexpr int kExitRestored = 0;
+constexpr int kExitInPlace = 0;
 constexpr int kExitUsage = 2;
 
 // The files of an installation (BENCHMARK_DIR) that the program reads.
@@ -50,6 +52,12 @@ public:
     // restore fails stays on the list for the next try. kExitRestored when all is
     // back (or nothing was changed), else kExitFailed.
     int Restore();
+
+    // Asks each applied item whether its setting is still in place (a
+    // restart may have undone it). kExitInPlace when every one is (or
+    // nothing was applied), else kExitFailed with a "lost:" line for each
+    // setting that is gone.
+    int Check();
 
     // A script's time to apply or restore its item before it counts as hung.
     static constexpr int kScriptTimeoutMs = 10 * 60 * 1000;

@@ -4,6 +4,7 @@
 #include "harness/ActionGetPowerState.h"
 #include "harness/BatteryInfo.h"
 #include "tests/harness/HarnessTestSupport.h"
+#include "tests/harness/MachineSettingsFakes.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogCapture.h"
 
@@ -56,11 +57,18 @@ MessageData Answer(Action& action)
 
 class BatteryActionsTest : public ::testing::Test {
 protected:
-    BatteryActionsTest() { platform::InstallInputBlocker(std::make_unique<FakeInputBlocker>()); }
+    BatteryActionsTest()
+    {
+        platform::InstallInputBlocker(std::make_unique<FakeInputBlocker>());
+        auto holds = std::make_unique<FakeRunHolds>();
+        holds_ = holds.get();
+        platform::InstallRunHolds(std::move(holds));
+    }
     ~BatteryActionsTest() override
     {
         platform::InstallPower(nullptr);
         platform::InstallInputBlocker(nullptr);
+        platform::InstallRunHolds(nullptr);
     }
     FakePower& Install(const platform::PowerReport& report)
     {
@@ -70,6 +78,7 @@ protected:
         return installed;
     }
     ActionProbe probe;
+    FakeRunHolds* holds_ = nullptr;
 };
 
 }  // namespace
@@ -188,6 +197,7 @@ TEST_F(BatteryActionsTest, WaitingForUnplugAnswersAfterThePollThatSawTheMachineO
     ASSERT_EQ(1u, probe.statusTexts.size());
     EXPECT_EQ("Waiting for unplug.", probe.statusTexts[0]);
     EXPECT_EQ(0, probe.completions);
+    EXPECT_EQ(0, holds_->awakeRequests) << "nothing is held before the poll has seen the machine on battery";
 
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }));
     EXPECT_EQ(1, probe.batteryEvents);
@@ -195,6 +205,7 @@ TEST_F(BatteryActionsTest, WaitingForUnplugAnswersAfterThePollThatSawTheMachineO
     const MessageData answer = Answer(*action);
     EXPECT_EQ(wxString("false"), answer.GetParameters().at("plugged"));
     EXPECT_EQ(wxString("0.300000"), answer.GetParameters().at("percent"));
+    EXPECT_EQ(1, holds_->awakeRequests) << "the battery phase requires the system and the display";
 }
 
 TEST_F(BatteryActionsTest, AWaitOptionThatIsNoBooleanAnswersAtOnce)
@@ -226,4 +237,5 @@ TEST_F(BatteryActionsTest, WhilePluggedTheWaitGoesOnUntilTheCordIsPulledOrTheAct
     action->Halt();
     testsupport::PumpFor(ActionGetPowerState::kPollIntervalMs + 200);
     EXPECT_EQ(1, probe.completions);
+    EXPECT_EQ(0, holds_->awakeRequests) << "a plugged notebook is not in its battery phase";
 }

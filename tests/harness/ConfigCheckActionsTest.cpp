@@ -8,9 +8,13 @@
 #include "tests/harness/MachineSettingsFakes.h"
 #include "tests/harness/ScenarioTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include <filesystem>
 
 #include <arpa/inet.h>
 #include <map>
@@ -250,6 +254,48 @@ TEST_F(ConfigCheckActionsTest, AnUnknownOriginalResolutionGivesUpAfterNineWaits)
     EXPECT_EQ(screen->reads, 10);
     EXPECT_TRUE(log.Contains("SM_CXSCREEN width: 1366\tSM_CYSCREEN height: 768"));
     EXPECT_TRUE(log.Contains("original width: 0\tm_original height: 768"));
+}
+
+TEST_F(ConfigCheckActionsTest, WithTheResolutionAsItWasTheAppliedSettingsMustStillBeInPlace)
+{
+    testsupport::TempFolder installation;
+    testsupport::ScopedEnv benchmarkDir{"BENCHMARK_DIR", installation.Path()};
+    struct Case {
+        const char* preflight;  // the stand-in's body; null: none installed
+        const char* width;
+        int status;
+        const char* error;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"exit 0", "1366", 0, "", true},
+        {"echo 'Preflight: Linux/screen-blanking: lost: org.gnome.desktop.session idle-delay is 300, not 0'\n"
+         "echo 'Preflight: Linux/screen-blanking: lost: org.gnome.desktop.screensaver lock-enabled is true, not false'\n"
+         "exit 1",
+         "1366", 1009,
+         "Error in running preflight: org.gnome.desktop.session idle-delay is 300, not 0; "
+         "org.gnome.desktop.screensaver lock-enabled is true, not false",
+         true},
+        {"exit 1", "1366", 1009, "Error in running preflight: the settings cannot be checked", true},
+        {nullptr, "1366", 0, "", false},
+        // A resolution that differs is the failure; the settings are not looked at.
+        {"exit 1", "1920", 1015, "Screen resolution mismatch", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preflight ? c.preflight : "no program");
+        for (const char* file : {"bin/Preflight", "checked"})
+            if (wxFileExists(installation.File(file)))
+                wxRemoveFile(installation.File(file));
+        if (c.preflight) {
+            const wxString program = installation.Write(
+                "bin/Preflight", wxString::Format("#!/bin/sh\necho \"$@\" > \"${0%%/*}/../checked\"\n%s\n", c.preflight));
+            std::filesystem::permissions(program.utf8_string(), std::filesystem::perms::owner_all);
+        }
+        const MessageData answer = Verify(c.width, "768");
+        EXPECT_EQ(StatusOf(answer), c.status);
+        EXPECT_EQ(TextOf(answer, "errormessage"), c.error);
+        EXPECT_EQ(testsupport::TempFolder::Read(installation.File("checked")), c.checked ? "--check\n" : "");
+    }
 }
 
 }  // namespace

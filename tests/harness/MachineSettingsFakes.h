@@ -20,9 +20,11 @@ public:
     }
     platform::SettingAccess Set(platform::IdleTimeout timeout, long seconds) override
     {
+        ++sets;
+        if (unwritable.count(timeout))
+            return platform::SettingAccess::kFailed;
         if (AccessOf(timeout) == platform::SettingAccess::kDone)
             values[timeout] = seconds;
-        ++sets;
         return AccessOf(timeout);
     }
     platform::SettingAccess AccessOf(platform::IdleTimeout timeout) const
@@ -32,6 +34,7 @@ public:
 
     platform::SettingAccess access = platform::SettingAccess::kDone;
     std::set<platform::IdleTimeout> unreadable;  // these fail whatever `access` says
+    std::set<platform::IdleTimeout> unwritable;  // these can be read but not set
     std::map<platform::IdleTimeout, long> values;
     int sets = 0;
 };
@@ -64,6 +67,23 @@ public:
     bool gatewayAnswers = true;
     bool internet = true;
     std::vector<wxString> pinged;
+};
+
+class FakeRunHolds : public platform::IRunHolds {
+public:
+    bool HoldLidSwitch() override
+    {
+        lid = true;
+        return true;
+    }
+    bool RequireSystemAndDisplay() override
+    {
+        ++awakeRequests;
+        return true;
+    }
+
+    bool lid = false;
+    int awakeRequests = 0;
 };
 
 }  // namespace harnesstest

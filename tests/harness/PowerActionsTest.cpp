@@ -3,6 +3,7 @@
 #include "platform/SimulatedBattery.h"
 #include "platform/SimulatedPower.h"
 #include "tests/harness/HarnessTestSupport.h"
+#include "tests/harness/MachineSettingsFakes.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -27,6 +28,9 @@ protected:
         auto fake = std::make_unique<FakePower>(BatteryReport(0.5));
         power = fake.get();
         platform::InstallPower(std::move(fake));
+        auto fakeHolds = std::make_unique<FakeRunHolds>();
+        holds = fakeHolds.get();
+        platform::InstallRunHolds(std::move(fakeHolds));
         auto end = std::make_unique<LocalMessage>(&harness, Harness::kTransportEventId, &controller);
         harnessEnd = end.get();
         harness.SetMessage(std::move(end));
@@ -38,6 +42,7 @@ protected:
     {
         platform::InstallPower(nullptr);
         platform::InstallInputBlocker(nullptr);
+        platform::InstallRunHolds(nullptr);
     }
 
     // Sends the request and returns the "status" of its answer (-100 when none came).
@@ -64,6 +69,7 @@ protected:
     Harness harness;
     LocalMessage* harnessEnd = nullptr;
     FakePower* power = nullptr;
+    FakeRunHolds* holds = nullptr;
 };
 
 MessageData RebootRequest(const char* noReboot, const char* debug)
@@ -130,6 +136,7 @@ TEST_F(PowerActionsTest, ASleepSetsTheWakeTimerAndStopsAtTheFirstStepThatFails)
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
+        holds->awakeRequests = 0;
         power->suspends = 0;
         power->canSuspend = c.canSuspend;
         power->wakeTimer = c.timer;
@@ -141,6 +148,8 @@ TEST_F(PowerActionsTest, ASleepSetsTheWakeTimerAndStopsAtTheFirstStepThatFails)
         } else {
             EXPECT_EQ(120, power->wakeSeconds);
         }
+        // After waking, the system and the display are required for the rest of the run.
+        EXPECT_EQ(c.error ? 0 : 1, holds->awakeRequests);
         EXPECT_TRUE(harnessEnd->IsConnected(0));
     }
 }
@@ -186,12 +195,14 @@ TEST_F(SimulatedNotebookHarnessTest, ABatteryStatusDuringTheBatteryRunAnswersThe
     EXPECT_EQ(wxString("0.420000"), answer.at("percent"));
     EXPECT_EQ(wxString("false"), answer.at("plugged"));
     EXPECT_EQ(wxString("true"), answer.at("battery"));
+    EXPECT_EQ(1, holds->awakeRequests);
 }
 
 TEST_F(SimulatedNotebookHarnessTest, ANearlyEmptyBatteryIsPoweredOffWhenTheSystemAnnouncesASuspend)
 {
     Battery(0.06, false, 0.065);
     harness.WatchSuspend();
+    EXPECT_TRUE(holds->lid) << "the lid switch is held while the harness serves a run";
     ASSERT_TRUE(PumpUntil([&] { return wentDown > 0; }));
     EXPECT_EQ("poweroff\n", Read("pending"));
     EXPECT_TRUE(Read("power.log").EndsWith(" poweroff\n"));

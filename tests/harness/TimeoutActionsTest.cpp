@@ -105,6 +105,14 @@ TEST_F(TimeoutActionsTest, TheScreenSaversValueIsLogged)
     EXPECT_TRUE(log.Contains("ActionSetScreensaverTimeout::DoWork: current screen saver timeout: 600"));
     Answer(MessageData(MessageType::RequestGetScreensaverTimeout));
     EXPECT_TRUE(log.Contains("ActionGetScreensaverTimeout::DoWork: current screen saver timeout: 600"));
+
+    // A value the machine refuses is not reported as the current one.
+    settings->unwritable = {IdleTimeout::kScreensaver};
+    testsupport::LogCapture refused;
+    Set(MessageType::RequestSetScreensaverTimeout, "120");
+    EXPECT_TRUE(refused.Contains("could not set the screensaver time-out to 120 seconds"));
+    EXPECT_TRUE(refused.Contains("ActionSetScreensaverTimeout::DoWork: current screen saver timeout: 600"));
+    EXPECT_FALSE(refused.Contains("timeout: 120"));
 }
 
 TEST_F(TimeoutActionsTest, AMachineWithoutTheSettingReadsZeroAndAnswersSuccess)
@@ -174,7 +182,7 @@ protected:
             return platform::RunResult::Finished;
         };
         platform::InstallPowerSettings(std::make_unique<platform::LinuxPowerSettings>(
-            "", std::make_unique<platform::LogindIdleSleep>(files, run),
+            "", nullptr, std::make_unique<platform::LogindIdleSleep>(files, run),
             std::make_unique<platform::DiskStandby>(disks, run)));
     }
 

@@ -1,5 +1,6 @@
 // HoldBright and AllowFade: one holder at a time, released on request.
 #include "ProgramRunner.h"
+#include "tests/support/MockLogind.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +87,12 @@ TEST_F(DimmingHelpersTest, AllowFadeWithoutAHoldSucceeds)
     EXPECT_EQ(AllowFade(runner_).exitCode, 0) << "a lock file left by a finished hold holds nothing";
 }
 
-TEST_F(DimmingHelpersTest, OnARealMachineTheHoldLivesInTheRuntimeFolder)
+TEST_F(DimmingHelpersTest, OnARealMachineTheHoldLivesInTheRuntimeFolderAndTakesTheDesktopsInhibitors)
 {
+    // logind and a desktop session on buses of the test's own, where it can have them.
+    testsupport::MockLogind logind;
+    testsupport::MockSession session;
+    const bool buses = logind.Ready() && session.Ready();
     const fs::path runtime = scratch_.FsPath() / "runtime";
     fs::create_directory(runtime);
     ProgramRunner runner(scratch_.FsPath(), {{"XDG_RUNTIME_DIR", runtime.string()}});
@@ -95,10 +100,20 @@ TEST_F(DimmingHelpersTest, OnARealMachineTheHoldLivesInTheRuntimeFolder)
 
     const pid_t holder = StartHolder(runner, folder);
     ASSERT_TRUE(runner.IsRunning(holder));
+    if (buses) {
+        const std::vector<std::string> hold = testsupport::Fields(testsupport::ReadLines(folder / "dimming.log").at(0));
+        EXPECT_EQ("logind idle lock + session screen saver inhibit + session manager idle inhibit", hold.back());
+        EXPECT_EQ(std::vector<std::string>{"idle block"}, logind.Locks());
+    }
     EXPECT_EQ(AllowFade(runner).exitCode, 0);
     EXPECT_EQ(runner.Wait(holder).exitCode, 0);
     EXPECT_EQ(Events(folder), (std::vector<std::string>{"hold", "release"}));
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    if (buses) {
+        EXPECT_TRUE(logind.Locks().empty());
+        EXPECT_EQ("UnInhibit 41", session.ScreenSaverCalls().back());
+        EXPECT_EQ("Uninhibit 42", session.SessionManagerCalls().back());
+    }
 }
 
 TEST_F(DimmingHelpersTest, RefuseArguments)

@@ -1,5 +1,6 @@
 // The idle sleep, the disks' standby and the page cache of a Linux machine on
 // fake trees and fake command runners: nothing here changes this machine.
+#include "platform/DesktopSettings.h"
 #include "platform/DiskStandby.h"
 #include "platform/IdleSleep.h"
 #include "platform/KeyValueFile.h"
@@ -94,6 +95,36 @@ TEST(DesktopIdleSleepTest, ReadsAndSetsTheDesktopsIdleSleep)
     testsupport::LogCapture log;
     EXPECT_EQ(sleep.Get(seconds), SettingAccess::kFailed);
     EXPECT_TRUE(log.Contains("ended with exit code 1"));
+}
+
+TEST(DesktopIdleDelayTest, TheSessionsIdleDelayIsSetOnlyWhenItReadsBack)
+{
+    EXPECT_STREQ(DesktopIdleDelay::SchemaOf(DesktopFamilyOf("ubuntu:GNOME")), "org.gnome.desktop.session");
+    EXPECT_STREQ(DesktopIdleDelay::SchemaOf(DesktopFamilyOf("X-Cinnamon")), "org.cinnamon.desktop.session");
+    EXPECT_EQ(DesktopIdleDelay::SchemaOf(DesktopFamilyOf("MATE")), nullptr);
+    EXPECT_EQ(MakeIdleDelay("GNOME", false), nullptr) << "without a session bus no desktop answers";
+    EXPECT_EQ(MakeIdleDelay("KDE", true), nullptr);
+
+    FakeGsettings gsettings;
+    gsettings.keys = {{"idle-delay", "uint32 300"}};
+    DesktopIdleDelay delay("org.gnome.desktop.session", gsettings.Runner());
+    long seconds = -1;
+    ASSERT_EQ(delay.Get(seconds), SettingAccess::kDone);
+    EXPECT_EQ(seconds, 300);
+    ASSERT_EQ(delay.Set(0), SettingAccess::kDone);
+    EXPECT_EQ(gsettings.keys["idle-delay"], "0");
+    EXPECT_EQ(gsettings.commands[1], Args({"gsettings", "set", "org.gnome.desktop.session", "idle-delay", "0"}));
+
+    // A session that takes the write and keeps the old value: not set.
+    gsettings.keys = {{"idle-delay", "uint32 300"}};
+    gsettings.answer = [&gsettings](const wxArrayString& argv, wxArrayString& output) {
+        if (argv[1] == "get")
+            output.push_back(gsettings.keys[argv[3]]);
+        return 0;
+    };
+    testsupport::LogCapture log;
+    EXPECT_EQ(delay.Set(600), SettingAccess::kFailed);
+    EXPECT_TRUE(log.Contains("idle-delay stays at 300 seconds"));
 }
 
 // logind's files below a folder of the test's own.

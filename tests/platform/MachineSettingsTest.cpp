@@ -216,7 +216,7 @@ TEST_F(X11SettingsTest, TheScreenSizeIsThatOfTheDisplay)
 TEST_F(X11SettingsTest, TheServersTimeOutsAreSetAndReadBack)
 {
     std::vector<wxString> calls;
-    LinuxPowerSettings settings(Name(), std::make_unique<RecordingTimeout>(calls, "sleep"),
+    LinuxPowerSettings settings(Name(), nullptr, std::make_unique<RecordingTimeout>(calls, "sleep"),
                                 std::make_unique<RecordingTimeout>(calls, "disk"));
     long seconds = -1;
     ASSERT_EQ(settings.Set(IdleTimeout::kScreensaver, 420), SettingAccess::kDone);
@@ -243,7 +243,7 @@ TEST_F(X11SettingsTest, TheServersTimeOutsAreSetAndReadBack)
 TEST(LinuxPowerSettingsTest, SleepAndDiskGoToTheirKeepersAndWithoutADisplayTheScreensAreNotSupported)
 {
     std::vector<wxString> calls;
-    LinuxPowerSettings settings("", std::make_unique<RecordingTimeout>(calls, "sleep"),
+    LinuxPowerSettings settings("", nullptr, std::make_unique<RecordingTimeout>(calls, "sleep"),
                                 std::make_unique<RecordingTimeout>(calls, "disk"));
     long seconds = 0;
     for (IdleTimeout timeout : {IdleTimeout::kMonitor, IdleTimeout::kScreensaver}) {
@@ -254,6 +254,20 @@ TEST(LinuxPowerSettingsTest, SleepAndDiskGoToTheirKeepersAndWithoutADisplayTheSc
     EXPECT_EQ(seconds, 77);
     EXPECT_EQ(settings.Set(IdleTimeout::kDisk, 600), SettingAccess::kDone);
     EXPECT_EQ(calls, (std::vector<wxString>{"get sleep", "set disk 600"}));
+}
+
+TEST(LinuxPowerSettingsTest, WhereADesktopManagesTheScreenBothScreenTimeOutsAreItsIdleDelay)
+{
+    std::vector<wxString> calls;
+    // A display is there, but the desktop's delay overrides what its server keeps.
+    LinuxPowerSettings settings(":99", std::make_unique<RecordingTimeout>(calls, "idle"),
+                                std::make_unique<RecordingTimeout>(calls, "sleep"),
+                                std::make_unique<RecordingTimeout>(calls, "disk"));
+    long seconds = 0;
+    EXPECT_EQ(settings.Set(IdleTimeout::kMonitor, 300), SettingAccess::kDone);
+    EXPECT_EQ(settings.Get(IdleTimeout::kScreensaver, seconds), SettingAccess::kDone);
+    EXPECT_EQ(settings.Set(IdleTimeout::kSleep, 0), SettingAccess::kDone);
+    EXPECT_EQ(calls, (std::vector<wxString>{"set idle 300", "get idle", "set sleep 0"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // they change the desktop through its commands. Every command they may run is
 // a stand-in of the test that keeps its state in a file: PATH holds only the
 // stand-ins and the basic tools, so the machine's own settings stay untouched.
+#include "platform/ProcessRunner.h"
 #include "preflight/ItemScripts.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -110,6 +111,115 @@ TEST_F(DesktopItemsTest, ScreenBlankingTurnsTheScreenSaverAndDpmsOffAndBack)
     const ScriptResult result = Run("screen-blanking", "apply");
     EXPECT_EQ(ScriptOutcome::kNotApplicable, result.outcome);
     EXPECT_EQ("skipped: no X display", wxJoin(result.output, '\n'));
+}
+
+// The desktop's settings schemas as GNOME keeps the keys the run turns off.
+constexpr const char* kDesktopSchemas = R"(<schemalist>
+  <schema id="org.gnome.desktop.session" path="/org/gnome/desktop/session/">
+    <key name="idle-delay" type="u"><default>300</default></key>
+  </schema>
+  <schema id="org.gnome.desktop.screensaver" path="/org/gnome/desktop/screensaver/">
+    <key name="idle-activation-enabled" type="b"><default>true</default></key>
+    <key name="lock-enabled" type="b"><default>true</default></key>
+  </schema>
+  <schema id="org.gnome.settings-daemon.plugins.power" path="/org/gnome/settings-daemon/plugins/power/">
+    <key name="idle-dim" type="b"><default>true</default></key>
+    <key name="sleep-inactive-ac-type" type="s"><default>'suspend'</default></key>
+    <key name="sleep-inactive-battery-type" type="s"><default>'suspend'</default></key>
+  </schema>
+</schemalist>
+)";
+
+// On GNOME the real gsettings, with the settings in a key file of the test's
+// own, so that what one process sets another one reads, as after a restart.
+class GnomeDesktopItemsTest : public DesktopItemsTest {
+protected:
+    void SetUp() override
+    {
+        DesktopItemsTest::SetUp();
+        const wxString schemas = desktop_.File("schemas");
+        desktop_.Write("schemas/tidewell-test.gschema.xml", kDesktopSchemas);
+        bool compiled = false;
+        Command({"/usr/bin/glib-compile-schemas", schemas}, &compiled);
+        if (!compiled || !wxFileName::FileExists("/usr/bin/gsettings"))
+            GTEST_SKIP() << "gsettings cannot run here";
+        wxRemoveFile(tools_.File("gsettings"));
+        ASSERT_EQ(0, symlink("/usr/bin/gsettings", tools_.File("gsettings").utf8_str()));
+        schemaDir_.Set(schemas);
+        tools_.Write("xset.state", "timeout=600\ncycle=600\nstandby=300\nsuspend=450\noff=900\ndpms=Enabled\n");
+    }
+
+    // Runs a command to its end; its first line of output.
+    static wxString Command(std::initializer_list<wxString> args, bool* succeeded = nullptr)
+    {
+        wxArrayString argv;
+        for (const wxString& arg : args)
+            argv.push_back(arg);
+        wxArrayString output;
+        platform::ExitStatus status;
+        const bool ended = platform::RunAndCapture(argv, output, status, 60000) == platform::RunResult::Finished;
+        if (succeeded)
+            *succeeded = ended && status.Succeeded();
+        return output.empty() ? wxString() : output[0];
+    }
+    static wxString Get(const char* schema, const char* key)
+    {
+        return Command({"/usr/bin/gsettings", "get", schema, key});
+    }
+
+    TempFolder desktop_;
+    ScopedEnv currentDesktop_{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"};
+    ScopedEnv backend_{"GSETTINGS_BACKEND", "keyfile"};
+    ScopedEnv config_{"XDG_CONFIG_HOME", desktop_.File("config")};
+    ScopedEnv schemaDir_{"GSETTINGS_SCHEMA_DIR"};
+};
+
+TEST_F(GnomeDesktopItemsTest, ScreenBlankingTurnsOffTheDesktopsIdleHandlingOnMainsAndBatteryUntilRestored)
+{
+    const struct {
+        const char* schema;
+        const char* key;
+        const char* before;
+        const char* during;
+    } keys[] = {
+        {"org.gnome.desktop.session", "idle-delay", "uint32 300", "uint32 0"},
+        {"org.gnome.desktop.screensaver", "idle-activation-enabled", "true", "false"},
+        {"org.gnome.desktop.screensaver", "lock-enabled", "true", "false"},
+        {"org.gnome.settings-daemon.plugins.power", "idle-dim", "true", "false"},
+        {"org.gnome.settings-daemon.plugins.power", "sleep-inactive-ac-type", "'suspend'", "'nothing'"},
+        {"org.gnome.settings-daemon.plugins.power", "sleep-inactive-battery-type", "'suspend'", "'nothing'"},
+    };
+    ScriptResult result = Run("screen-blanking", "apply");
+    ASSERT_EQ(ScriptOutcome::kDone, result.outcome) << wxJoin(result.output, '\n');
+    for (const auto& key : keys)
+        EXPECT_EQ(key.during, Get(key.schema, key.key)) << key.key;
+    EXPECT_EQ("timeout=600\ncycle=600\nstandby=300\nsuspend=450\noff=900\ndpms=Enabled\n",
+              TempFolder::Read(tools_.File("xset.state")))
+        << "the desktop's settings override the X server's, which are left alone";
+    result = Run("screen-blanking", "check");
+    EXPECT_EQ(ScriptOutcome::kDone, result.outcome) << wxJoin(result.output, '\n');
+
+    // A setting the desktop put back (after a restart, say) is found lost.
+    bool reverted = false;
+    Command({"/usr/bin/gsettings", "set", "org.gnome.desktop.session", "idle-delay", "600"}, &reverted);
+    ASSERT_TRUE(reverted);
+    result = Run("screen-blanking", "check");
+    EXPECT_EQ(ScriptOutcome::kFailed, result.outcome);
+    EXPECT_EQ("lost: org.gnome.desktop.session idle-delay is 600, not 0", wxJoin(result.output, '\n'));
+
+    result = Run("screen-blanking", "restore");
+    ASSERT_EQ(ScriptOutcome::kDone, result.outcome) << wxJoin(result.output, '\n');
+    for (const auto& key : keys)
+        EXPECT_EQ(key.before, Get(key.schema, key.key)) << key.key;
+}
+
+TEST_F(GnomeDesktopItemsTest, ASettingThatDoesNotLastIsNotReportedAsSet)
+{
+    // Each gsettings process has settings of its own that end with it.
+    backend_.Set("memory");
+    const ScriptResult result = Run("screen-blanking", "apply");
+    EXPECT_EQ(ScriptOutcome::kFailed, result.outcome);
+    EXPECT_EQ("failed: the desktop keeps org.gnome.desktop.session idle-delay at 300", wxJoin(result.output, '\n'));
 }
 
 TEST_F(DesktopItemsTest, PowerProfileIsBalancedWhileTheDaemonRuns)

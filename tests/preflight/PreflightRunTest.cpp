@@ -271,3 +271,29 @@ TEST_F(PreflightRunTest, AFailedItemFailsTheRunAndStaysToBeRestored)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PreflightRunTest, TheCheckFindsEachSettingThatARestartUndid)
+{
+    ProgramResult result = Preflight({"--check"});
+    EXPECT_EQ(0, result.exitCode) << "nothing applied, nothing lost: " << result.out << result.err;
+
+    ASSERT_EQ(0, Apply().exitCode);
+    result = Preflight({"--check"});
+    EXPECT_EQ(0, result.exitCode) << result.out << result.err;
+    EXPECT_NE(std::string::npos, result.out.find("settings in place"));
+
+    // The screen saver came back after the restart; the items that keep
+    // nothing a restart could undo have nothing to say.
+    WriteText(notebook_ / "powersettings.ini", "sleep=0\nscreensaver=600\nmonitor=0\n");
+    result = Preflight({"--check"});
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ("Preflight: Linux/screen-blanking: lost: screensaver time-out is 600 s\n", result.out);
+
+    // Restoring puts back what was there before the run.
+    ASSERT_EQ(0, Preflight({"--restore"}).exitCode);
+    EXPECT_EQ(0, Preflight({"--check"}).exitCode);
+}
+
+}  // namespace

@@ -13,10 +13,6 @@
 
 namespace testsupport {
 
-namespace {
-
-// The calls of a dbusmock log ("<time> <method> <args>") without their time
-// and the quotes of their texts; the signals it logs too are left out.
 std::vector<std::string> LoggedCalls(const wxString& log)
 {
     std::vector<std::string> calls;
@@ -32,6 +28,8 @@ std::vector<std::string> LoggedCalls(const wxString& log)
     }
     return calls;
 }
+
+namespace {
 
 GDBusConnection* Connect(const std::string& address)
 {
@@ -70,23 +68,58 @@ GVariant* CallMock(const std::string& address, const char* interface, const char
 
 }  // namespace
 
-MockLogind::MockLogind()
+namespace {
+
+// Starts a mock bus script; its address, or the empty text when it cannot run here.
+std::string StartBus(const char* script, const TempFolder& folder, pid_t& pid, std::unique_ptr<ScopedEnv>& env,
+                     const char* variable)
 {
     std::string address;
-    pid_ = SpawnForFirstLine({TW_SOURCE_DIR "/tests/support/mock-logind", folder_.Path().utf8_string()}, address);
-    if (address.empty())
-        return;
-    address_ = address;
-    env_ = std::make_unique<ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", wxString::FromUTF8(address_));
+    pid = SpawnForFirstLine({script, folder.Path().utf8_string()}, address);
+    if (!address.empty())
+        env = std::make_unique<ScopedEnv>(variable, wxString::FromUTF8(address));
+    return address;
+}
+
+void StopBus(pid_t pid, std::unique_ptr<ScopedEnv>& env)
+{
+    env.reset();
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+}  // namespace
+
+MockLogind::MockLogind()
+{
+    address_ = StartBus(TW_SOURCE_DIR "/tests/support/mock-logind", folder_, pid_, env_, "DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 MockLogind::~MockLogind()
 {
-    env_.reset();
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    StopBus(pid_, env_);
+}
+
+MockSession::MockSession()
+{
+    address_ = StartBus(TW_SOURCE_DIR "/tests/support/mock-session", folder_, pid_, env_, "DBUS_SESSION_BUS_ADDRESS");
+}
+
+MockSession::~MockSession()
+{
+    StopBus(pid_, env_);
+}
+
+std::vector<std::string> MockSession::ScreenSaverCalls() const
+{
+    return LoggedCalls(folder_.File("screensaver.log"));
+}
+
+std::vector<std::string> MockSession::SessionManagerCalls() const
+{
+    return LoggedCalls(folder_.File("sessionmanager.log"));
 }
 
 std::vector<std::string> MockLogind::LogindCalls() const

@@ -15,6 +15,10 @@
 
 namespace testsupport {
 
+// The calls of a dbusmock log ("<time> <method> <args>") without their time
+// and the quotes of their texts, as "<method> <args>"; signals are left out.
+std::vector<std::string> LoggedCalls(const wxString& log);
+
 class MockLogind {
 public:
     // Starts the bus and the mock; Ready() is false when that is not possible here.
@@ -40,6 +44,28 @@ public:
     bool ForgeSleepAnnouncement() const;
     // Makes a manager method answer with a D-Bus error of that name.
     void Refuse(const std::string& method, const std::string& errorName) const;
+
+private:
+    TempFolder folder_;
+    pid_t pid_ = 0;
+    std::string address_;
+    std::unique_ptr<ScopedEnv> env_;
+};
+
+// A desktop session bus of the test's own (tests/support/mock-session) with
+// org.freedesktop.ScreenSaver and GNOME's session manager on it; while the
+// object lives DBUS_SESSION_BUS_ADDRESS leads there.
+class MockSession {
+public:
+    MockSession();
+    ~MockSession();
+    MockSession(const MockSession&) = delete;
+    MockSession& operator=(const MockSession&) = delete;
+
+    bool Ready() const { return !address_.empty(); }
+    // The calls each service has had, in order ("Inhibit Tidewell 2014 ...").
+    std::vector<std::string> ScreenSaverCalls() const;
+    std::vector<std::string> SessionManagerCalls() const;
 
 private:
     TempFolder folder_;

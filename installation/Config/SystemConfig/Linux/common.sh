@@ -1,11 +1,14 @@
 # What the item scripts of this folder share; each one sources it first.
 #
-# An item script is started as "<script> apply|restore <saved file>".
+# An item script is started as "<script> apply|restore|check <saved file>".
 # "apply" puts its setting in place and writes what the machine had before to
-# the saved file (key=value lines); "restore" puts that back. Every line it
-# prints says what it did, and its exit code how it went:
-#   0 done, 3 done and the setting takes full effect after a restart,
-#   4 this machine has nothing the item changes (skipped), anything else failed.
+# the saved file (key=value lines); "restore" puts that back; "check" tells
+# whether the setting is still in place (a restart may have undone it). Every
+# line it prints says what it did or found, and its exit code how it went:
+#   0 done (check: in place), 3 done and the setting takes full effect after a
+#   restart, 4 this machine has nothing the item changes (skipped; check:
+#   nothing to check), anything else failed (check: "lost: ..." lines say what
+#   is no longer in place).
 #
 # On the simulated notebook (TIDEWELL_SIMULATED_MACHINE=<folder>) the scripts
 # change only files of that folder: /sys below <folder>/sys, the screen's idle
@@ -25,14 +28,14 @@ TW_SERVICES=$TW_SIMULATED/services.ini
 TW_RESTART=0
 
 case $TW_VERB in
-apply | restore) ;;
+apply | restore | check) ;;
 *)
-    echo "usage: $TW_ITEM apply|restore <saved file>" >&2
+    echo "usage: $TW_ITEM apply|restore|check <saved file>" >&2
     exit 2
     ;;
 esac
 if [ -z "$TW_SAVED" ]; then
-    echo "usage: $TW_ITEM apply|restore <saved file>" >&2
+    echo "usage: $TW_ITEM apply|restore|check <saved file>" >&2
     exit 2
 fi
 
@@ -50,11 +53,27 @@ tw_fail() {
     exit 1
 }
 
+# The check of an item that keeps nothing a restart could undo; an item
+# script that has such a setting defines its own.
+check() {
+    tw_skip "nothing to check"
+}
+
+# tw_lost <what>: a setting found no longer in place; the check fails at its end.
+TW_LOST=0
+tw_lost() {
+    tw_say "lost: $*"
+    TW_LOST=1
+}
+
 tw_restart_needed() {
     TW_RESTART=1
 }
 
 tw_done() {
+    if [ "$TW_LOST" = 1 ]; then
+        exit 1
+    fi
     if [ "$TW_RESTART" = 1 ]; then
         exit 3
     fi
