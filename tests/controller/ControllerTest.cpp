@@ -836,6 +836,23 @@ struct PromptEndCase {
     int outcome;
 };
 
+// The notebook of a remote run is another machine: the hook is told which,
+// so that it does not pull the cord of the machine it runs on.
+TEST_F(ControllerTest, TheUnplugHookOfARemoteRunIsToldTheNotebooksAddress)
+{
+    const wxString hook = WriteFile("Automation/Unplug", "#!/bin/sh\necho \"$@\" > \"$BENCHMARK_DIR/bin/unplug.txt\"\n");
+    std::filesystem::permissions(hook.utf8_string(), std::filesystem::perms::owner_all);
+    Load({kBattery, kIdle});
+    State().SetLocal(false);
+    State().SetIpAddress("10.0.0.5");
+    State().SetBattery(true);
+    harness_->Script(MessageType::RequestGetPowerState, PowerState(true, true));
+    harness_->Script(MessageType::RequestGetPowerState, NoAnswerYet);
+    StartRun();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return controller_->GetWaitPrompt().IsShown(); }));
+    EXPECT_EQ("--remote 10.0.0.5\n", ReadFile(Path("bin/unplug.txt")));
+}
+
 TEST_F(ControllerTest, EndingTheUnplugPromptHaltsTheHarnessWait)
 {
     const PromptEndCase cases[] = {
