@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -264,8 +265,11 @@ TEST_F(RunScenarioTest, APauseLastsUntilTheScaledIdleTimeLessTheTimeSpent)
         testsupport::LogCapture log;
         MessageData request = RunRequest(scenario, "scripts");
         request.SetDouble("idlemult", c.multiplier);
+        const auto sent = std::chrono::steady_clock::now();
         rig.Send(request);
         const MessageData answer = rig.Await(kRunAnswer, kSectionBoundMs);
+        const long long elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
         ASSERT_EQ(StatusOf(answer), 0) << TextOf(answer, "errormessage");
         const long long spent = LoggedNumber(log.Texts(), ": Ta:");
         const long long pause = LoggedNumber(log.Texts(), ": Ti:");
@@ -279,6 +283,11 @@ TEST_F(RunScenarioTest, APauseLastsUntilTheScaledIdleTimeLessTheTimeSpent)
             // Whole seconds, cut: under a second shows 0.
             EXPECT_EQ(rig.CountStatus(wxString::Format("Pause %lld sec", pause / 1000)), 1);
             EXPECT_EQ(rig.CountStatus("Pause "), 1);
+            // The timer waits the pause logged: never less (a timer does not
+            // fire early), and scaled (the bound only catches an idle time
+            // left unscaled, which a busy machine never comes near).
+            EXPECT_GE(elapsed, spent + pause) << log.All();
+            EXPECT_LT(elapsed, 60000 * c.multiplier) << log.All();
         } else {
             EXPECT_TRUE(log.Contains("Pause duration <= 0, Launching next script...")) << log.All();
             EXPECT_FALSE(rig.SawStatus("Pause "));
