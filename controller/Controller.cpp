@@ -479,7 +479,11 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
     watch_.BatteryAnswered();
     if (status != 0) {
         wxLogVerbose("%s: battery status error recieved (%ld)", "Controller::ProcessResponseMessage", status);
+        // The harness says why where the code's text alone would not.
+        wxString text;
+        message.GetString("errormessage", text);
         controllerState_->SetErrorCode(static_cast<int>(status));
+        controllerState_->SetErrorMessage(text);
         StopBatteryTimer();
     }
     if (!known && Flag(message, "battery")) {
@@ -500,6 +504,7 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             controllerState_->SetEndTimestamp(now);
             controllerState_->Save(stateFilePath_);
             stateFilePath_ = ControllerState::GetOtherStateFileName(stateFilePath_);
+            platform::HoldForTest("battery-threshold-saved");
         } else if (!controllerState_->GetCompletedRun()) {
             // Until the threshold the end time is that of the latest reading,
             // saved at most once a minute (each save goes to the disk): a
@@ -533,7 +538,6 @@ bool Controller::EndsUnawaitedRun()
         return false;
     wxLogError("%s: the battery run fails with status %d while no answer is awaited",
                "Controller::ProcessResponseMessage", controllerState_->GetErrorCode());
-    controllerState_->SetErrorMessage(wxString());
     return true;
 }
 
@@ -565,7 +569,7 @@ void Controller::StopBatteryTimer()
 void Controller::OnBatteryTimerDone()
 {
     const char* where = "Controller::OnBatteryTimerDone";
-    const bool silent = IsRemote() && watch_.Poll(clock_->Now());
+    const bool silent = IsRemote() && watch_.Poll(clock_->Now(), wxTimeSpan::Seconds(batteryInterval_));
     const bool ended = controllerState_->GetCompletedRun();
     if (silent && ended) {
         AnnouncePoweredOff();

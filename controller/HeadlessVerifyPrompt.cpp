@@ -12,6 +12,7 @@ void HeadlessVerifyPrompt::Open(wxEvtHandler* handler, const wxString& title, bo
     open_ = true;
     ended_ = false;
     result_ = 0;
+    nothingToVerify_ = false;
     checklist_ = VerifyChecklist();
     if (continueOnErrors)
         checklist_.AllowContinueOnErrors();
@@ -37,7 +38,7 @@ void HeadlessVerifyPrompt::Summarise(bool unplugLater)
     }
     wxLogMessage("%s", checklist_.SummaryText());
     if (!checklist_.CanContinue()) {
-        wxLogError("%s", "The configuration check found errors; the run is cancelled.");
+        wxLogError("%s", "The configuration check found errors; the run ends.");
         End(DialogResult::Cancelled);
         return;
     }
@@ -50,7 +51,8 @@ void HeadlessVerifyPrompt::NothingToVerify()
 {
     if (!open_ || ended_)
         return;
-    wxLogError("%s", "No group of the run is selected, so nothing can be verified; the run is cancelled.");
+    wxLogError("%s", "No group of the run is selected, so nothing can be verified; the run ends.");
+    nothingToVerify_ = true;
     End(DialogResult::Cancelled);
 }
 

@@ -506,15 +506,7 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
 // notebook's power off, and the polling stops with a word on what comes next.
 TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
 {
-    Load({kIdle});
-    State().SetLocal(false);
-    State().SetIpAddress("127.0.0.1");
-    State().SetBattery(true);
-    State().SetBatteryThreshold(0.07);
-    State().SetStartTimestamp(clock_->Now());
-    StartRun();
-    ASSERT_TRUE(ReachState(StateId::Running));
-    controller_->StartBatteryTimer(60);
+    StartBatteryPolling(60, true);
     auto reading = [&](double percent) {
         MessageData message(MessageType::BatteryStatus);
         message.SetDouble("percent", percent);
@@ -526,21 +518,26 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     // Answered polls: nothing is lost.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     reading(0.8);
-    const wxDateTime lastHeard = clock_->Now();
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    EXPECT_FALSE(m_log.Contains("lost"));
-    // The next poll finds the last one unanswered: the link is down.
+    const wxDateTime asked = clock_->Now();
+    // Unanswered polls: silence up to three poll intervals is a slow
+    // harness, longer the link is down.
+    for (int poll = 0; poll < 3; ++poll) {
+        clock_->Advance(wxTimeSpan::Minutes(1));
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        EXPECT_FALSE(m_log.Contains("lost"));
+    }
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    EXPECT_TRUE(m_log.Contains("no answer from the harness since " + lastHeard.Format("%Y-%m-%d %H:%M:%S")));
+    EXPECT_TRUE(m_log.Contains("no answer from the harness since " + asked.Format("%Y-%m-%d %H:%M:%S")));
     clock_->Advance(wxTimeSpan::Seconds(17));
     reading(0.6);
-    EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 2 min 17 s"));
+    EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 4 min 17 s"));
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
     const auto stalled = ReadResults();
     EXPECT_EQ(2003, stalled->GetErrorCode());
-    EXPECT_EQ("Lost connection to the harness for 2 min 17 s during the battery phase; its workload stood still "
+    EXPECT_EQ("Lost connection to the harness for 4 min 17 s during the battery phase; its workload stood still "
               "meanwhile",
               stalled->GetErrorMessage());
 
@@ -549,8 +546,10 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     reading(0.05);
     ASSERT_TRUE(State().GetCompletedRun());
     const size_t statuses = owner_->status.size();
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    for (int poll = 0; poll < 5; ++poll) {
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        clock_->Advance(wxTimeSpan::Minutes(1));
+    }
     EXPECT_TRUE(m_log.Contains("The notebook has powered off at the end of the battery phase. Waiting for this "
                                "machine to restart"));
     EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
@@ -765,8 +764,12 @@ TEST_F(ControllerTest, BatteryPhaseStartsOnceUnpluggedAndPollsDownToTheThreshold
     EXPECT_EQ(120000, timers_->Interval(ControllerEventId::ShutdownTimer));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::ShutdownTimer));
     ASSERT_TRUE(RunToEnd());
+    // The battery life was measured before the failure: the result keeps it
+    // beside the error.
     const auto results = ReadResults();
     EXPECT_EQ(3002, results->GetErrorCode());
+    EXPECT_EQ(30.0, results->GetBatteryLife());
+    EXPECT_TRUE(results->GetValid());
     EXPECT_EQ("0,i,10,0.50,20,0.07,30,0.05", results->GetBatteryPoints());
     EXPECT_EQ(60, results->GetBatteryInterval());
     EXPECT_FALSE(timers_->IsRunning(0));
@@ -822,6 +825,43 @@ TEST_F(ControllerTest, EndingTheUnplugPromptHaltsTheHarnessWait)
         // Stopped or cancelled, the result says why the run ended.
         EXPECT_EQ(2012, ReadResults()->GetErrorCode());
         EXPECT_EQ("The benchmark run was cancelled by the user", ReadResults()->GetErrorMessage());
+    }
+}
+
+// A remote battery phase polled every 2 s whose harness is silent for a
+// while: an answer held past the poll interval is a slow harness, a link
+// cut for longer than the silence limit is a lost one.
+struct SilenceCase {
+    const char* name;
+    int silentSeconds;
+    int error;
+};
+
+TEST_F(ControllerTest, OnlySilenceLongerThanTheLimitIsALostLink)
+{
+    const SilenceCase cases[] = {
+        {"one answer held 3 s", 3, 0},
+        {"link cut for 40 s", 40, 2003},
+    };
+    for (const SilenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartBatteryPolling(2, true);
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        harness_->Send(BatteryReading(0.8));
+        testsupport::PumpFor(20);
+        for (int second = 1; second <= c.silentSeconds; ++second) {
+            clock_->Advance(wxTimeSpan::Seconds(1));
+            if (second % 2 == 0) {
+                ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+            }
+        }
+        harness_->Send(BatteryReading(0.7));
+        testsupport::PumpFor(20);
+        EXPECT_EQ(StateId::Running, controller_->GetStateId());
+        EXPECT_EQ(c.error, ReadResults()->GetErrorCode());
+        EXPECT_EQ(c.error != 0, m_log.Contains("the connection to the harness was lost for"));
     }
 }
 
