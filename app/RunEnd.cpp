@@ -9,6 +9,7 @@
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
 #include "harness/HarnessState.h"
+#include "harness/SuspendPowerOff.h"
 #include "harness/Scenario.h"
 #include "platform/Platform.h"
 #include "platform/ProcessRunner.h"
@@ -85,6 +86,7 @@ void Cleanup()
         if (!RemoveStateFile(readings, "battery readings file"))
             return;
     }
+    suspendpoweroff::Remove();
     CleanHarnessState();
 }
 
@@ -132,11 +134,16 @@ Launch LaunchResultsViewer(const wxString& resultsFile)
 
 void MoveApplicationLogToResult(const ControllerState& state, BufferLog* log)
 {
+    MoveApplicationLogToFolder(state.GetProjectDir(), log);
+}
+
+void MoveApplicationLogToFolder(const wxString& folder, BufferLog* log)
+{
     const wxString source = LogFolder() + "applog.txt";
-    const wxString destination = state.GetProjectDir() + "applog.txt";
+    const wxString destination = folder + "applog.txt";
     if (log)
         log->FlushToFile();
-    if (wxFileName::DirExists(state.GetProjectDir()) && wxCopyFile(source, destination, true)) {
+    if (wxFileName::DirExists(folder) && wxCopyFile(source, destination, true)) {
         wxRemoveFile(source);
         return;
     }

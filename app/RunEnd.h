@@ -53,6 +53,8 @@ wxString RestoreHint();
 // Appends the buffered log to bin/applog.txt and moves that file into the
 // project folder.
 void MoveApplicationLogToResult(const ControllerState& state, BufferLog* log);
+// The same into `folder` (ending in "/"), the folder of a result whose state is lost.
+void MoveApplicationLogToFolder(const wxString& folder, BufferLog* log);
 
 // Starts the automation command of the run definition (environment
 // references expanded, split into arguments) without waiting for it.

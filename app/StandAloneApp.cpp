@@ -1,6 +1,7 @@
 #include "app/StandAloneApp.h"
 
 #include "app/AppIds.h"
+#include "app/FatalEnds.h"
 #include "app/HUD.h"
 #include "app/HudStatus.h"
 #include "app/MsgTimerDialog.h"
@@ -124,12 +125,16 @@ bool StandAloneApp::OnInit()
         return false;
     }
     // A start with a state file was made by the automatic restart at logon.
-    unattended_ = unattended_ || startup::AnyStateFileExists();
+    const bool stateFiles = startup::AnyStateFileExists();
+    unattended_ = unattended_ || stateFiles;
 
     log_ = new BufferLog();
     log_->SetFile(ExpandEnvVars("%BENCHMARK_DIR%/bin/"), "applog.txt");
+    fatalends::Watch(ExpandEnvVars("%BENCHMARK_DIR%/bin/applog.txt"));
     wxLog::SetTimestamp("[%Y-%m-%d %H:%M:%S] ");
     wxLogMessage("%s %s started", GetProductName(), GetVersionString());
+    if (!stateFiles)
+        startup::SetAsideLeftoverLog();
 
     const wxString appPath = runend::GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))
@@ -202,11 +207,21 @@ bool StandAloneApp::Resume(bool& resumed)
         if (!runend::WriteRestartValue(runend::GetAppPath()))
             wxLogWarning("%s: the automatic restart at logon cannot be set up", kOnInit);
         break;
-    case startup::Resume::Corrupted:
-        // Reported and cleaned up; the start goes on as a fresh one.
-        ReportError("StandAloneApp::SelectRecentStateFile", decision.message);
+    case startup::Resume::Corrupted: {
+        // The run in progress ends with a result that says why; without one
+        // the start goes on as a fresh one, once reported and cleaned up.
+        wxString folder;
+        wxString report;
+        const bool ended = startup::EndRunWithDamagedState(wxDateTime::Now(), folder, report);
+        ReportError("StandAloneApp::SelectRecentStateFile", decision.message + "\n" + report);
+        if (ended) {
+            runend::MoveApplicationLogToFolder(folder, log_);
+            logMoved_ = true;
+            return false;
+        }
         unattended_ = NamesProject(argv.GetArguments());
         break;
+    }
     case startup::Resume::UnexpectedReboot:
         ReportError(kOnInit, decision.message + "\n" + EndInterruptedRun(state));
         MoveLogToProject(state);
@@ -356,6 +371,11 @@ int StandAloneApp::OnExit()
         log_->FlushToFile();
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
+}
+
+void StandAloneApp::OnUnhandledException()
+{
+    fatalends::LogUnhandledException("StandAloneApp::OnUnhandledException");
 }
 
 void StandAloneApp::Notify(Notice kind, const wxString& message, const wxString& caption)
@@ -654,11 +674,11 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
     else
         ReturnToMainWindow();
     if (!completed) {
-        // Cleaned up before the box, which waits for the user.
+        // Cleaned up before the box, which waits for the user; the log,
+        // with the reason in it, is moved before the box too.
         Cleanup();
         TellHowToRestore();
-        MoveLogToProject(state);
-        TellWhyCancelled();
+        TellWhyCancelled(state);
         if (state.GetExitApplication())
             ExitMainLoop();
         return;
@@ -680,13 +700,19 @@ void StandAloneApp::TellHowToRestore()
     wxLogMessage("%s", runend::RestoreHint());
 }
 
-void StandAloneApp::TellWhyCancelled()
+void StandAloneApp::TellWhyCancelled(const ControllerState& state)
 {
-    const wxString problems = controller_->GetVerifyPrompt().Problems();
-    if (unattended_ || !cancelledAtCheck_ || problems.empty())
+    const IVerifyPrompt& prompt = controller_->GetVerifyPrompt();
+    const wxString problems = prompt.Problems();
+    if (unattended_ || !cancelledAtCheck_ || problems.empty()) {
+        MoveLogToProject(state);
         return;
-    const wxString text = "The run was cancelled: the configuration check found problems to resolve first.";
+    }
+    const wxString text = prompt.Blocked()
+                              ? "The run ends: the configuration check failed."
+                              : "The run was cancelled: the configuration check found problems to resolve first.";
     wxLogWarning("%s %s", text, problems);
+    MoveLogToProject(state);
     Notify(Notice::Warning, text + "\n\n" + problems + "\n\n" + runend::RestoreHint(), GetProductName());
 }
 

@@ -35,6 +35,8 @@ public:
     bool OnInit() override;
     int OnExit() override;
     int OnRun() override;
+    // An exception escaped the event loop: its reason goes into the log.
+    void OnUnhandledException() override;
 
     // The fatal-error path: clean-up, the error line, the log written out and
     // the error box (a timed one in an unattended run).
@@ -74,9 +76,10 @@ private:
     void OnShowResults(wxCommandEvent& event);
     void OnSystemConfig(wxCommandEvent& event);
 
-    // After a cancel at the configuration check, a box with the rows that
-    // stood in the way (attended runs only: the unattended check logs them).
-    void TellWhyCancelled();
+    // Moves the log into the project folder; after a cancel at the
+    // configuration check, first logs the rows that stood in the way, then
+    // shows them in a box (attended runs only: the unattended check logs them).
+    void TellWhyCancelled(const ControllerState& state);
     void TellHowToRestore();
     void Cleanup();
     // Saves the result from the model and reads it back; false when it cannot

@@ -3,11 +3,14 @@
 #include "app/ProjectName.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
+#include "controller/ResultsFile.h"
 #include "controller/StateFileChoice.h"
 #include "core/ConfigFile.h"
 #include "core/Utils.h"
+#include "harness/SuspendPowerOff.h"
 #include "platform/TestHold.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -16,6 +19,9 @@ namespace startup {
 namespace {
 
 const char* const kOnInit = "StandAloneApp::OnInit";
+// "Failed to save Controller state file": the code of a run that lost its
+// state, also when it was damaged between its save and the restart.
+constexpr int kStateFileLost = 2007;
 
 // Empty when the state's project and result file lie inside the results
 // folder, as they must whatever the file says; else what is wrong.
@@ -25,6 +31,17 @@ wxString ProjectProblem(const ControllerState& state)
     if (!problem.empty())
         return problem;
     return state.GetResultsFileName() == ResultsFileName(state) ? wxString() : state.GetResultsFileName();
+}
+
+// Why the run of the state ended without its end: the power off the
+// harness made at a suspend announcement during the run, else a restart
+// nobody asked for.
+wxString InterruptionCause(const ControllerState& state)
+{
+    suspendpoweroff::Note note;
+    if (suspendpoweroff::Read(state.GetTimestamp(), note))
+        return suspendpoweroff::Describe(note);
+    return resultcompletion::kUnexpectedRebootText;
 }
 
 }  // namespace
@@ -69,6 +86,15 @@ bool AnyStateFileExists()
            wxFileName::Exists(ControllerState::GetBackupStateFileName());
 }
 
+bool SetAsideLeftoverLog()
+{
+    const wxString path = ExpandEnvVars("%BENCHMARK_DIR%/bin/applog.txt");
+    if (!wxFileName::Exists(path))
+        return true;
+    wxLogWarning("%s: %s is the log of a run that ended before it saved its state; it is moved aside", kOnInit, path);
+    return !ConfigFile::MoveAside(path).empty();
+}
+
 ResumeDecision DecideResume(ControllerState& state)
 {
     ResumeDecision decision;
@@ -94,7 +120,7 @@ ResumeDecision DecideResume(ControllerState& state)
     if (!state.GetResume()) {
         if (!state.GetCompletedRun()) {
             decision.outcome = Resume::UnexpectedReboot;
-            decision.message = resultcompletion::kUnexpectedRebootText;
+            decision.message = InterruptionCause(state);
             return decision;
         }
         // A finished run whose flag is already cleared was being completed
@@ -121,6 +147,60 @@ ResumeDecision DecideResume(ControllerState& state)
     return decision;
 }
 
+namespace {
+
+// The newest result below the results folder that no end has completed yet.
+wxString NewestUnfinishedResult()
+{
+    const wxString top = ExpandEnvVars("%BENCHMARK_DIR%/Results");
+    wxArrayString files;
+    if (wxFileName::DirExists(top))
+        wxDir::GetAllFiles(top, &files, "*.fdr", wxDIR_DIRS | wxDIR_FILES);
+    wxString newest;
+    wxDateTime newestTime;
+    for (const wxString& file : files) {
+        ResultsFile results;
+        if (!results.Read(file, true) || results.GetValid() || results.GetErrorCode() != 0)
+            continue;
+        const wxDateTime modified = wxFileName(file).GetModificationTime();
+        if (newest.empty() || modified.IsLaterThan(newestTime)) {
+            newest = file;
+            newestTime = modified;
+        }
+    }
+    return newest;
+}
+
+}  // namespace
+
+bool EndRunWithDamagedState(const wxDateTime& now, wxString& folder, wxString& report)
+{
+    const wxString path = NewestUnfinishedResult();
+    if (path.empty()) {
+        report = "No unfinished result of the run was found.";
+        return false;
+    }
+    ResultsFile results;
+    if (!results.Read(path, true)) {
+        report = wxString::Format("Failed to read the results file %s", path);
+        return false;
+    }
+    const wxString reason = "The controller state files were damaged during the restart (not a file, or their "
+                            "signature does not verify); the run cannot go on";
+    results.SetValid(true);
+    results.SetErrorCode(kStateFileLost);
+    results.SetErrorMessage(reason);
+    results.SetCompletionDate(now);
+    ResultsFile check;
+    if (!results.Save(path) || !check.Read(path, true)) {
+        report = wxString::Format("Failed to save the results file %s", path);
+        return false;
+    }
+    folder = wxFileName(path).GetPath(wxPATH_GET_SEPARATOR);
+    report = wxString::Format("The result %s records it: %s.", path, reason);
+    return true;
+}
+
 resultcompletion::Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggregation,
                                                const wxDateTime& now, wxString& report)
 {
@@ -129,7 +209,7 @@ resultcompletion::Interrupted EndInterruptedRun(const ControllerState& state, Ag
         report = wxString::Format("The interrupted run names a project outside the results folder: %s", problem);
         return resultcompletion::Interrupted::Failed;
     }
-    return resultcompletion::RecordInterruptedRun(state, aggregation, now, report);
+    return resultcompletion::RecordInterruptedRun(state, aggregation, now, report, InterruptionCause(state));
 }
 
 }  // namespace startup

@@ -50,6 +50,20 @@ ResumeDecision DecideResume(ControllerState& state);
 // automatic restart, and nobody need be watching.
 bool AnyStateFileExists();
 
+// Called at a start without a state file, which begins a fresh run: an
+// application log left in bin/ then belongs to a run that ended before it
+// saved its state (killed in its first seconds). It is moved aside (logged),
+// so that this run's log does not begin with it; true when none is left.
+bool SetAsideLeftoverLog();
+
+// Ends the run whose state files were all found damaged at a start (the
+// planned restart found a folder in their place, or a broken signature): its
+// result is the newest unfinished one below the results folder (not marked
+// valid, no error), which records error 2007 with what happened. `folder`
+// is that result's folder; `report` says what became of the run. False when
+// no unfinished result is found, or it cannot be saved.
+bool EndRunWithDamagedState(const wxDateTime& now, wxString& folder, wxString& report);
+
 // Ends the run of a state file whose machine restarted without the
 // controller asking: a state that names a project outside the results folder
 // is refused, any other run's result records why it ended

@@ -2,20 +2,27 @@
 
 #include "core/UiText.h"
 
-bool ConnectionWatch::Poll(const wxDateTime& now)
+bool ConnectionWatch::Poll(const wxDateTime& now, const wxTimeSpan& interval)
 {
-    const bool begins = Overdue();
-    awaited_ = true;
-    requestedAt_ = now;
-    return begins;
+    if (!awaited_) {
+        awaited_ = true;
+        awaitedSince_ = now;
+        return false;
+    }
+    return Silent(now, interval);
 }
 
-bool ConnectionWatch::Overdue()
+bool ConnectionWatch::Silent(const wxDateTime& now, const wxTimeSpan& interval)
 {
     if (!awaited_ || lostSince_.IsValid())
         return false;
-    // The link went down at some time after the harness was last heard.
-    lostSince_ = lastHeard_.IsValid() ? lastHeard_ : requestedAt_;
+    // Silent since the harness was last heard, or since the request it has
+    // not answered when it was heard before that request.
+    const wxDateTime silentSince =
+        lastHeard_.IsValid() && lastHeard_.IsLaterThan(awaitedSince_) ? lastHeard_ : awaitedSince_;
+    if (now - silentSince <= SilenceLimit(interval))
+        return false;
+    lostSince_ = silentSince;
     return true;
 }
 
@@ -27,6 +34,13 @@ wxTimeSpan ConnectionWatch::Heard(const wxDateTime& now)
     lostSince_ = wxDateTime();
     lastHeard_ = now;
     return span;
+}
+
+wxTimeSpan ConnectionWatch::SilenceLimit(const wxTimeSpan& interval)
+{
+    const wxTimeSpan polls = interval * 3;
+    const wxTimeSpan least = wxTimeSpan::Seconds(30);
+    return polls.IsLongerThan(least) ? polls : least;
 }
 
 wxString ConnectionWatch::Describe(const wxTimeSpan& span)

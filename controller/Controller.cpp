@@ -31,9 +31,6 @@ constexpr int kLogWarningToo = 0x8005;
 // "Lost connection to the harness": also what a battery phase records whose
 // link was lost for a while.
 constexpr int kLinkLost = 2003;
-// The harness answers a battery request at once: an answer this late means
-// the link is down.
-constexpr int kAnswerWaitMs = 10000;
 
 }  // namespace
 
@@ -482,11 +479,13 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
     const bool known = message.GetDouble("percent", percent);
     const bool plugged = Flag(message, "plugged");
     watch_.BatteryAnswered();
-    if (answerTimer_)
-        answerTimer_->Stop();
     if (status != 0) {
         wxLogVerbose("%s: battery status error recieved (%ld)", "Controller::ProcessResponseMessage", status);
+        // The harness says why where the code's text alone would not.
+        wxString text;
+        message.GetString("errormessage", text);
         controllerState_->SetErrorCode(static_cast<int>(status));
+        controllerState_->SetErrorMessage(text);
         StopBatteryTimer();
     }
     if (!known && Flag(message, "battery")) {
@@ -507,6 +506,7 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             controllerState_->SetEndTimestamp(now);
             controllerState_->Save(stateFilePath_);
             stateFilePath_ = ControllerState::GetOtherStateFileName(stateFilePath_);
+            platform::HoldForTest("battery-threshold-saved");
         } else if (!controllerState_->GetCompletedRun()) {
             // Until the threshold the end time is that of the latest reading,
             // saved at most once a minute (each save goes to the disk): a
@@ -542,7 +542,6 @@ bool Controller::EndsUnawaitedRun()
         return false;
     wxLogError("%s: the battery run fails with status %d while no answer is awaited",
                "Controller::ProcessResponseMessage", controllerState_->GetErrorCode());
-    controllerState_->SetErrorMessage(wxString());
     return true;
 }
 
@@ -569,13 +568,12 @@ void Controller::RestartBatteryTimer()
 void Controller::StopBatteryTimer()
 {
     batteryTimer_.reset();
-    answerTimer_.reset();
 }
 
 void Controller::OnBatteryTimerDone()
 {
     const char* where = "Controller::OnBatteryTimerDone";
-    const bool silent = IsRemote() && watch_.Poll(clock_->Now());
+    const bool silent = IsRemote() && watch_.Poll(clock_->Now(), wxTimeSpan::Seconds(batteryInterval_));
     const bool ended = controllerState_->GetCompletedRun();
     if (silent && ended) {
         AnnouncePoweredOff();
@@ -592,20 +590,8 @@ void Controller::OnBatteryTimerDone()
             return;
         }
         wxLogError("%s: failed to send a request for battery status", where);
-    } else if (IsRemote() && !ended && !watch_.IsLost()) {
-        if (!answerTimer_)
-            answerTimer_ = timers_->CreateTimer(ControllerEventId::AnswerTimer, [this] { OnAnswerOverdue(); });
-        answerTimer_->Start(kAnswerWaitMs);
     }
     RestartBatteryTimer();
-}
-
-void Controller::OnAnswerOverdue()
-{
-    // After the threshold a silent notebook has powered off, which the next
-    // poll tells.
-    if (!controllerState_->GetCompletedRun() && watch_.Overdue())
-        ShowLinkLost();
 }
 
 void Controller::ShowLinkLost()

@@ -100,7 +100,6 @@ private:
     // off. The polling stops, and the controller says what comes next.
     void AnnouncePoweredOff();
     // A remote harness let a battery request go unanswered: the link is down.
-    void OnAnswerOverdue();
     void ShowLinkLost();
     // A line for the owner's heads-up display.
     void PostStatusText(const wxString& text);
@@ -124,7 +123,6 @@ private:
     std::unique_ptr<IVerifyPrompt> verifyPrompt_;
     std::shared_ptr<IScenarioSource> scenarioSource_;
     std::unique_ptr<ITimer> batteryTimer_;
-    std::unique_ptr<ITimer> answerTimer_;  // the wait for a remote battery answer
     int batteryInterval_ = 0;
     wxString stateFilePath_;
     double batteryLevel_ = 0.0;

@@ -35,8 +35,6 @@ constexpr int Socket = 1001;
 // The timers of the states, the battery polling and the wait for a shutdown.
 constexpr int StateTimer = 2001;
 constexpr int BatteryTimer = 3001;
-// The wait of a remote run for the answer to a battery request.
-constexpr int AnswerTimer = 3002;
 constexpr int ShutdownTimer = 4001;
 // The event (DialogExitEvent) a state's dialog posts when it has ended.
 constexpr int DialogExit = 4003;

@@ -6,6 +6,7 @@
 #include "controller/Hooks.h"
 #include "controller/IController.h"
 #include "controller/Prompts.h"
+#include "controller/ResultCompletion.h"
 #include "controller/ResultsFile.h"
 #include "controller/Timers.h"
 #include "core/ErrorCodeTexts.h"
@@ -269,6 +270,10 @@ int DoneState::Enter()
     IController& controller = Controller();
     ControllerState& state = State();
     ResultsFile& results = Results();
+    // Set by the battery reading at the threshold: the battery life is
+    // measured, and a failure after it (AC power, a shutdown that never
+    // came) must not take it from the result.
+    const bool thresholdReached = state.GetCompletedRun() && state.GetBattery();
     controller.StopTimers();
     results.SetCompletionDate(controller.GetClock().Now());
     results.SetValid(true);
@@ -283,6 +288,12 @@ int DoneState::Enter()
     // the error and the owner ends the run; restarting the machine would only
     // leave the end of the run to the next start.
     if (state.GetErrorCode() != 0) {
+        if (thresholdReached) {
+            wxLogMessage("%s: the run had reached its battery threshold; its result keeps the battery life and the "
+                         "scores and records error %d",
+                         where, state.GetErrorCode());
+            resultcompletion::KeepMeasuredBatteryRun(results, state, Steps());
+        }
         PostDone(controller, RunOutcome::Completed);
     } else {
         const GroupItemList groups = Steps().GetGroups();
@@ -308,10 +319,14 @@ int CancelState::Enter()
     wxLogVerbose("%s: enter the cancel state", where);
     state.SetCompletedRun(true);
     state.SetExpectedDisconnect(true);
-    state.SetErrorCode(kCancelledByUser);
-    state.SetErrorMessage(ErrorText(kCancelledByUser, where));
+    // A state that ends the run for a reason of its own (a failed
+    // configuration check) has recorded it; any other end here is the user's.
+    if (state.GetErrorCode() == 0) {
+        state.SetErrorCode(kCancelledByUser);
+        state.SetErrorMessage(ErrorText(kCancelledByUser, where));
+        wxLogVerbose("%s: user has canceled the run", where);
+    }
     SaveStateFile(state, where);
-    wxLogVerbose("%s: user has canceled the run", where);
     // The result says why the run ended early, as that of a stopped run does.
     ResultsFile& results = Results();
     results.SetCompletionDate(controller.GetClock().Now());

@@ -2,7 +2,8 @@
 // The states that end or rescue a run. Error collects evidence of a failure,
 // offers a retry from the last checkpoint for script errors and passes on to
 // Done (or back to Running on a retry); Done finalises the result file and
-// reports the run; Cancel reports a run the user cancelled. Done and Cancel
+// reports the run; Cancel reports a run the user cancelled, or one whose
+// configuration check failed (with the reason that state recorded). Done and Cancel
 // are final.
 
 #include "controller/IState.h"

@@ -12,6 +12,7 @@ void HeadlessVerifyPrompt::Open(wxEvtHandler* handler, const wxString& title, bo
     open_ = true;
     ended_ = false;
     result_ = 0;
+    nothingToVerify_ = false;
     checklist_ = VerifyChecklist();
     if (continueOnErrors)
         checklist_.AllowContinueOnErrors();
@@ -38,7 +39,7 @@ void HeadlessVerifyPrompt::Summarise(bool unplugLater)
     // The window's summary asks for a click on Continue: nobody is there to
     // give it, so the log says what the run does.
     if (!checklist_.CanContinue()) {
-        wxLogError("%s", "The configuration check found errors; the run is cancelled.");
+        wxLogError("%s", "The configuration check found errors; the run ends.");
         End(DialogResult::Cancelled);
         return;
     }
@@ -55,7 +56,8 @@ void HeadlessVerifyPrompt::NothingToVerify()
 {
     if (!open_ || ended_)
         return;
-    wxLogError("%s", "No group of the run is selected, so nothing can be verified; the run is cancelled.");
+    wxLogError("%s", "No group of the run is selected, so nothing can be verified; the run ends.");
+    nothingToVerify_ = true;
     End(DialogResult::Cancelled);
 }
 

@@ -19,6 +19,7 @@ public:
     void Close() override;
     int GetResult() const override { return result_; }
     wxString Problems() const override { return checklist_.Problems(); }
+    bool Blocked() const override { return nothingToVerify_ || !checklist_.CanContinue(); }
 
     const VerifyChecklist& GetChecklist() const { return checklist_; }
 
@@ -32,4 +33,5 @@ private:
     bool open_ = false;
     bool ended_ = false;
     int result_ = 0;
+    bool nothingToVerify_ = false;
 };

@@ -67,6 +67,10 @@ public:
     // (VerifyChecklist::Problems), kept after the prompt has closed so that a
     // cancelled run can say why.
     virtual wxString Problems() const = 0;
+    // True when the checks last answered left no way on but Cancel (a
+    // failed row, or nothing to verify): the run ends because the check
+    // failed, not because the user chose to end it.
+    virtual bool Blocked() const = 0;
 };
 
 // Posts the end of a prompt to its handler.

@@ -43,6 +43,18 @@ bool EnoughIterations(const ResultsFile& results, const ControllerState& state)
     return static_cast<unsigned>(results.GetIterationItemCount()) >= static_cast<unsigned>(state.GetMinIters());
 }
 
+// The battery life of `minutes` and, with enough iterations, the scores.
+void KeepMeasured(ResultsFile& results, const ControllerState& state, Aggregation& aggregation, double minutes)
+{
+    if (EnoughIterations(results, state)) {
+        WriteBatteryLifeAndScores(results, state, aggregation, minutes);
+        return;
+    }
+    if (minutes >= 0.0)
+        results.SetBatteryLife(minutes);
+    results.SetValid(true);
+}
+
 // Dates the result, gives it the battery readings and saves it; true once
 // the saved file reads back and verifies.
 bool DateAndSave(ResultsFile& results, const ControllerState& state, const wxDateTime& now)
@@ -64,6 +76,11 @@ double BatteryLifeMinutes(const ControllerState& state)
         return -1.0;
     const long long milliseconds = (end - start).GetMilliseconds().GetValue();
     return static_cast<double>(milliseconds / 1000) / 60.0;
+}
+
+void KeepMeasuredBatteryRun(ResultsFile& results, const ControllerState& state, Aggregation& aggregation)
+{
+    KeepMeasured(results, state, aggregation, BatteryLifeMinutes(state));
 }
 
 int LastReadingMinutes(const wxString& batteryPoints)
@@ -104,7 +121,7 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
     }
     if (EnoughIterations(results, state)) {
         wxLogVerbose("%s: writting battery results to the results file", kOnInit);
-        WriteBatteryLifeAndScores(results, state, aggregation, BatteryLifeMinutes(state));
+        KeepMeasuredBatteryRun(results, state, aggregation);
     } else {
         results.SetValid(true);
         if (results.GetErrorCode() <= 0) {
@@ -120,7 +137,7 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
 }
 
 Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
-                                 wxString& report)
+                                 wxString& report, const wxString& cause)
 {
     const wxString path = state.GetResultsFileName();
     if (!wxFileName::FileExists(path)) {
@@ -143,18 +160,13 @@ Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggr
     }
 
     const int lastReading = LastReadingMinutes(state.GetBatteryPoints());
-    wxString reason = kUnexpectedRebootText;
+    wxString reason = cause;
     if (state.GetBattery() && state.GetStartTimestamp().IsValid() && lastReading >= 0) {
         double minutes = BatteryLifeMinutes(state);
         if (minutes < 0.0)
             minutes = lastReading;
         reason << " during the battery run; the battery life is taken to the last battery reading";
-        if (EnoughIterations(results, state)) {
-            WriteBatteryLifeAndScores(results, state, aggregation, minutes);
-        } else {
-            results.SetBatteryLife(minutes);
-            results.SetValid(true);
-        }
+        KeepMeasured(results, state, aggregation, minutes);
     } else {
         // The state is saved as the battery run starts: a battery that died
         // before its first reading ended the run there.

@@ -35,12 +35,19 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
 // Minutes from the battery run's start to its end; -1 when either is unset.
 double BatteryLifeMinutes(const ControllerState& state);
 
+// What a run that reached its battery threshold measured, kept in its result
+// whatever ended it afterwards: the battery life to the threshold reading
+// and, with enough iterations, the scenario scores and the overall score.
+// The error fields are left as they are.
+void KeepMeasuredBatteryRun(ResultsFile& results, const ControllerState& state, Aggregation& aggregation);
+
 // The minutes of the last battery reading among the points ("m,p" entries,
 // "m,i" marks between iterations); -1 when there is none.
 int LastReadingMinutes(const wxString& batteryPoints);
 
 // Records in the result file of a run cut short by a restart nobody asked
-// for the reason (error 2014); a restart during the battery run also
+// for (or a power off at a suspend announcement: `cause` says which) the
+// reason (error 2014); a restart during the battery run also
 // completes it from the readings saved so far: the battery life to the last
 // reading (the end time the controller saves with each reading), the
 // readings, and the scores when enough iterations were done; one that died
@@ -50,6 +57,6 @@ int LastReadingMinutes(const wxString& batteryPoints);
 // `report` says what became of the run.
 enum class Interrupted { Recorded, NoResult, Failed };
 Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
-                                 wxString& report);
+                                 wxString& report, const wxString& cause = kUnexpectedRebootText);
 
 }  // namespace resultcompletion

@@ -399,6 +399,10 @@ int RunningState::ProcessSuccess(const MessageData& response)
         return AdvanceStep();
     case MessageType::RequestRunSystemConfig:
         wxLogVerbose("%s: finished running preflight", kProcess);
+        // Taken again after its own restart, the step found everything set:
+        // the check after that restart has been made, and no other is due.
+        if (State().GetRetryCount() > 1)
+            State().SetNoAutoConfig(0);
         // The step is complete: its runs count no further.
         State().SetRetryCount(0);
         return AdvanceStep();

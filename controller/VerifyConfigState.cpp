@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kRefreshMs = 10000;
+// The code of a run that ends on a failed configuration check: the error
+// table has no code of its own for it, the message names the failed rows.
+constexpr int kCheckFailed = 2000;
 // The wireless check's code whose text takes the gateway.
 constexpr int kGatewayNotPinged = 1026;
 
@@ -288,8 +291,10 @@ int VerifyConfigState::DialogExit()
     StopRefresh();
     const int result = Controller().GetVerifyPrompt().GetResult();
     ClosePrompt();
-    if (result != DialogResult::Continue)
+    if (result != DialogResult::Continue) {
+        RecordFailedCheck();
         return StateKey::Cancel;
+    }
     if (checkAwaited_) {
         // The answer of the check still on its way must not reach the
         // Running state as the answer of its first step.
@@ -298,6 +303,23 @@ int VerifyConfigState::DialogExit()
         return StateKey::Stay;
     }
     return StateKey::Running;
+}
+
+void VerifyConfigState::RecordFailedCheck()
+{
+    // With a failed row Cancel was the only way on: the run ends because the
+    // check failed, and its result and log name the rows. Otherwise the user
+    // chose to end the run, which the Cancel state records.
+    const IVerifyPrompt& prompt = Controller().GetVerifyPrompt();
+    if (!prompt.Blocked() || State().GetStopBenchmark())
+        return;
+    wxString rows = prompt.Problems();
+    rows.Replace("\n", "; ");
+    if (rows.empty())
+        rows = "no group of the run is selected";
+    State().SetErrorCode(kCheckFailed);
+    State().SetErrorMessage("The configuration check failed: " + rows);
+    wxLogError("%s: %s", "VerifyConfigState::DialogExit", State().GetErrorMessage());
 }
 
 void VerifyConfigState::Leave()

@@ -55,6 +55,8 @@ private:
     void StopRefresh();
     // Removes the prompt without acting on its end.
     void ClosePrompt();
+    // Records a check that ended the run by failing as the run's error.
+    void RecordFailedCheck();
 
     std::vector<VerificationStep> steps_;
     size_t current_ = 0;

@@ -8,6 +8,7 @@
 #include "harness/MessageType.h"
 #include "harness/PowerActions.h"
 #include "platform/MachineSettings.h"
+#include "harness/SuspendPowerOff.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -229,14 +230,29 @@ void Harness::ProcessBatteryStatus(const MessageData& request)
     MessageData answer(request.GetType());
     const platform::PowerReport report = platform::Power().Query();
     const bool plugged = report.acLineStatus == 1 || report.onAc;
-    WriteCharge(answer, "percent", report.Level());
     answer.SetBool("plugged", plugged);
     answer.SetBool("battery", report.HasBattery());
     answer.SetInt("status", 0);
 
     if (!report.deviceListObtained) {
+        WriteCharge(answer, "percent", report.Level());
         answer.SetInt("status", kBatteryStatusError);
         FailCurrent(kBatteryStatusError);
+    } else if (batteryRun) {
+        const BatteryPhaseReading::Reading reading = batteryPhase_.Read(report);
+        WriteCharge(answer, "percent", reading.level);
+        if (reading.status != 0) {
+            wxLogError("%s: %s", "Harness::ProcessBatteryStatus", reading.problem);
+            const wxString text = ErrorCodeTexts().GetText(reading.status) + ": " + reading.problem;
+            answer.SetInt("status", reading.status);
+            answer.SetString("errormessage", text);
+            FailCurrent(reading.status, reading.problem);
+        } else if (!reading.problem.empty()) {
+            wxLogWarning("%s: %s", "Harness::ProcessBatteryStatus", reading.problem);
+        }
+    } else {
+        batteryPhase_.Reset();
+        WriteCharge(answer, "percent", report.Level());
     }
     if (batteryRun && plugged) {
         answer.SetInt("status", kAcDuringBatteryRun);
@@ -247,18 +263,23 @@ void Harness::ProcessBatteryStatus(const MessageData& request)
     SendToController(answer, true, "Harness::ProcessBatteryStatus");
 }
 
-void Harness::FailCurrent(int code)
+void Harness::FailCurrent(int code, const wxString& reason)
 {
     Guard guard(lock_);
     if (!current_)
         return;
+    wxString text = ErrorCodeTexts().GetText(code);
+    if (!reason.empty())
+        text << ": " << reason;
     current_->SetStatus(code);
-    current_->SetErrorMessage(ErrorCodeTexts().GetText(code));
+    current_->SetErrorMessage(text);
     HaltCurrent();
 }
 
 void Harness::SetOptions(const MessageData& request)
 {
+    // A controller's (re)start: a battery phase, if any, begins anew.
+    batteryPhase_.Reset();
     bool anyOption = false;
     bool value = false;
     if (request.GetBool("debug", value)) {
@@ -342,11 +363,14 @@ void Harness::OnSuspendAnnounced()
         wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", *level);
         if (*level < kShutdownLevel) {
             wxLogMessage("%s: shutting down the system", "Harness::OnSuspendAnnounced");
+            // Written first: the power off may end this program at once.
+            suspendpoweroff::Record(wxDateTime::Now(), *level);
             if (platform::Power().PowerOff()) {
                 HaltCurrent();
                 shuttingDown_ = true;
                 return;
             }
+            suspendpoweroff::Remove();
             wxLogError("%s: unable to shutdown the system", "Harness::OnSuspendAnnounced");
         }
     }

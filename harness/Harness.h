@@ -9,6 +9,7 @@
 
 #include "core/StatusEvent.h"
 #include "harness/Action.h"
+#include "harness/BatteryPhaseReading.h"
 #include "harness/Message.h"
 #include "platform/Platform.h"
 
@@ -66,8 +67,9 @@ private:
     void ProcessBatteryStatus(const MessageData& request);
     void ProcessResponseMsg(MessageData& response);
     void SetOptions(const MessageData& request);
-    // Fails the current action, if any, with the error code and halts it.
-    void FailCurrent(int code);
+    // Fails the current action, if any, with the error code (its text,
+    // followed by `reason` when given) and halts it.
+    void FailCurrent(int code, const wxString& reason = wxString());
     // Connects or listens again when connection 0 is gone.
     void ReconnectIfClosed();
     // Sends on connection 0; a failure is logged on behalf of the caller.
@@ -78,6 +80,7 @@ private:
     int currentType_ = 0;
     bool busy_ = false;
     std::unique_ptr<Message> transport_;
+    BatteryPhaseReading batteryPhase_;  // the level the battery phase measures
     const ActionTable* actions_;
     bool debug_ = false;
     bool verbose_ = false;

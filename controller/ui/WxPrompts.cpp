@@ -86,6 +86,7 @@ void WxVerifyPrompt::Open(wxEvtHandler* handler, const wxString& title, bool con
     if (!dialog_) {
         result_ = 0;
         problems_.clear();
+        blocked_ = false;
         dialog_ = new VerifyDialog(handler, title);
         if (continueOnErrors)
             dialog_->AllowContinueOnErrors();
@@ -116,6 +117,7 @@ void WxVerifyPrompt::Summarise(bool unplugLater)
     dialog_->UpdateSummary();
     dialog_->SetUnplugNotice(unplugLater);
     problems_ = dialog_->GetChecklist().Problems();
+    blocked_ = !dialog_->GetChecklist().CanContinue();
     dialog_->ReportButtonsForTest();
 }
 

@@ -52,10 +52,11 @@ public:
     void RemoveItem(const wxString& title) override;
     void Summarise(bool unplugLater) override;
     // The window stays with Cancel as the only way on.
-    void NothingToVerify() override {}
+    void NothingToVerify() override { blocked_ = true; }
     void Close() override;
     int GetResult() const override;
     wxString Problems() const override { return problems_; }
+    bool Blocked() const override { return blocked_; }
 
     VerifyDialog* GetDialog() const { return dialog_.get(); }
 
@@ -63,4 +64,5 @@ private:
     wxWeakRef<VerifyDialog> dialog_;
     int result_ = 0;
     wxString problems_;
+    bool blocked_ = false;
 };

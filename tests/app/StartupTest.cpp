@@ -4,6 +4,7 @@
 #include "controller/ControllerState.h"
 #include "controller/ResultCompletion.h"
 #include "controller/ResultsFile.h"
+#include "harness/SuspendPowerOff.h"
 #include "platform/AutostartFolder.h"
 #include "platform/FileRegistry.h"
 #include "platform/Platform.h"
@@ -195,6 +196,17 @@ protected:
         ASSERT_TRUE(results.Save(m_state.GetResultsFileName()));
     }
 
+    // Ends the run as interrupted and reads back the result it recorded.
+    void EndInterrupted(ResultsFile& results)
+    {
+        wxString report;
+        ASSERT_EQ(static_cast<int>(resultcompletion::Interrupted::Recorded),
+                  static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)))
+            << report;
+        ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+        EXPECT_TRUE(report.Contains(m_state.GetResultsFileName()));
+    }
+
     // Completes the result and reads back what was saved into `saved`.
     void Complete(resultcompletion::Completion expected, ResultsFile* saved = nullptr)
     {
@@ -326,20 +338,65 @@ TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
         m_state.SetStartTimestamp(c.start);
         m_state.SetEndTimestamp(c.end);
         m_state.SetBatteryPoints(c.points);
-        wxString report;
-        EXPECT_EQ(static_cast<int>(resultcompletion::Interrupted::Recorded),
-                  static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)))
-            << report;
         ResultsFile results;
-        ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+        ASSERT_NO_FATAL_FAILURE(EndInterrupted(results));
         EXPECT_TRUE(results.GetValid());
         EXPECT_EQ(2014, results.GetErrorCode());
         EXPECT_EQ(wxString("Unexpected reboot occured") + c.reason, results.GetErrorMessage());
         EXPECT_EQ(c.batteryLife, results.GetBatteryLife());
         EXPECT_EQ(c.points, results.GetBatteryPoints());
         EXPECT_EQ(c.batteryLife >= 0.0, results.GetOverallPerformance() > 0.0);
-        EXPECT_TRUE(report.Contains(m_state.GetResultsFileName()));
     }
+}
+
+// The harness powered the notebook off itself at a suspend announcement and
+// left a note: the next start says so instead of "Unexpected reboot"; a note
+// older than the run is another run's and is not taken.
+TEST_F(CompletionTest, APowerOffAtASuspendAnnouncementIsRecordedAsSuch)
+{
+    const struct {
+        const char* name;
+        wxTimeSpan noteAfterRunStart;
+        const char* cause;
+    } cases[] = {
+        {"the note of this run", wxTimeSpan::Hours(2),
+         "The benchmark powered the notebook off at a suspend announcement (battery at 5 %)"},
+        {"a note older than the run", -wxTimeSpan::Hours(2), "Unexpected reboot occured"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteResults(2, 0);
+        m_state.SetCompletedRun(false);
+        m_state.SetResume(false);
+        m_state.SetBattery(true);
+        ASSERT_TRUE(suspendpoweroff::Record(m_state.GetTimestamp() + c.noteAfterRunStart, 0.05));
+        ResultsFile results;
+        ASSERT_NO_FATAL_FAILURE(EndInterrupted(results));
+        EXPECT_EQ(2014, results.GetErrorCode());
+        EXPECT_EQ(wxString(c.cause) + " during the battery run; the battery life is taken to the last battery reading",
+                  results.GetErrorMessage());
+        runend::Cleanup();
+        EXPECT_FALSE(wxFileName::Exists(Path("bin/suspendpoweroff.txt")));
+    }
+}
+
+// The state files were found damaged after the planned restart: the run in
+// progress, whose result nothing has completed, ends with a result that says so.
+TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheUnfinishedRun)
+{
+    wxString folder;
+    wxString report;
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, folder, report));
+    WriteResults(2, 0);
+    ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, folder, report)) << report;
+    EXPECT_EQ(m_state.GetProjectDir(), folder);
+    ResultsFile results;
+    ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+    EXPECT_TRUE(results.GetValid());
+    EXPECT_EQ(2007, results.GetErrorCode());
+    EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state files were damaged during the restart"));
+    // Ended, it is no longer taken for the run in progress.
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, folder, report));
 }
 
 TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)
@@ -378,6 +435,19 @@ TEST_F(StartupTest, UnusableStateFilesAreMovedAsideNotDeleted)
     EXPECT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(startup::DecideResume(state).outcome));
     EXPECT_FALSE(wxFileName::Exists(First()));
     EXPECT_TRUE(wxFileName::DirExists(First() + ".bad2"));
+}
+
+// A fresh run killed in its first seconds, before its state was saved, left
+// its log in bin/: the next fresh start moves it aside instead of going on
+// with it.
+TEST_F(StartupTest, ALogLeftByARunKilledBeforeItsStateIsMovedAsideAtTheNextFreshStart)
+{
+    WriteFile("bin/applog.txt", "a run killed early\n");
+    EXPECT_TRUE(startup::SetAsideLeftoverLog());
+    EXPECT_FALSE(wxFileName::Exists(Path("bin/applog.txt")));
+    EXPECT_EQ("a run killed early\n", ReadFile(Path("bin/applog.txt.bad")));
+    EXPECT_TRUE(m_log.Contains("is the log of a run that ended before it saved its state"));
+    EXPECT_TRUE(startup::SetAsideLeftoverLog());
 }
 
 TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)

@@ -104,16 +104,20 @@ protected:
     }
 
     // A battery run idling on battery, down to a threshold of 7 %, its
-    // battery polled every 30 s.
-    void StartBatteryPolling()
+    // battery polled every `seconds`; `remote`: over TCP from a second machine.
+    void StartBatteryPolling(int seconds = 30, bool remote = false)
     {
         Load({kIdle});
+        if (remote) {
+            State().SetLocal(false);
+            State().SetIpAddress("127.0.0.1");
+        }
         State().SetBattery(true);
         State().SetBatteryThreshold(0.07);
         State().SetStartTimestamp(clock_->Now());
         StartRun();
         ASSERT_TRUE(ReachState(StateId::Running));
-        controller_->StartBatteryTimer(30);
+        controller_->StartBatteryTimer(seconds);
     }
 
     // Runs the event loop; whenever nothing else happens a running timer

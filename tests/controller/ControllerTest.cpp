@@ -539,21 +539,26 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerO
     // Answered polls: nothing is lost.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     Reading(0.8);
-    const wxDateTime lastHeard = clock_->Now();
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    EXPECT_FALSE(m_log.Contains("lost"));
-    // The next poll finds the last one unanswered: the link is down.
+    const wxDateTime asked = clock_->Now();
+    // Unanswered polls: silence up to three poll intervals is a slow
+    // harness, longer the link is down.
+    for (int poll = 0; poll < 3; ++poll) {
+        clock_->Advance(wxTimeSpan::Minutes(1));
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        EXPECT_FALSE(m_log.Contains("lost"));
+    }
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    EXPECT_TRUE(m_log.Contains("no answer from the harness since " + lastHeard.Format("%Y-%m-%d %H:%M:%S")));
+    EXPECT_TRUE(m_log.Contains("no answer from the harness since " + asked.Format("%Y-%m-%d %H:%M:%S")));
     clock_->Advance(wxTimeSpan::Seconds(17));
     Reading(0.6);
-    EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 2 min 17 s"));
+    EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 4 min 17 s"));
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
     const auto stalled = ReadResults();
     EXPECT_EQ(2003, stalled->GetErrorCode());
-    EXPECT_EQ("Lost connection to the harness for 2 min 17 s during the battery phase; its workload stood still "
+    EXPECT_EQ("Lost connection to the harness for 4 min 17 s during the battery phase; its workload stood still "
               "meanwhile",
               stalled->GetErrorMessage());
 
@@ -562,8 +567,10 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerO
     Reading(0.05);
     ASSERT_TRUE(State().GetCompletedRun());
     const size_t statuses = owner_->status.size();
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    for (int poll = 0; poll < 5; ++poll) {
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        clock_->Advance(wxTimeSpan::Minutes(1));
+    }
     EXPECT_TRUE(m_log.Contains("The notebook has powered off at the end of the battery phase. Waiting for this "
                                "machine to restart"));
     EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
@@ -573,10 +580,9 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerO
               owner_->status.back().GetStatusMessage());
 }
 
-// The harness answers a battery request at once: one that waits 10 s shows
-// the loss on the display as it happens, and the next message from the
-// notebook shows how long it lasted.
-TEST_F(RemoteBatteryTest, ARemoteLinkLossShowsOnTheDisplayOnceABatteryAnswerIsOverdue)
+// A silence past the limit shows on the display at the poll that finds it,
+// once, and the next message from the notebook shows how long it lasted.
+TEST_F(RemoteBatteryTest, ARemoteLinkLossShowsOnTheDisplayOnceTheSilencePassesTheLimit)
 {
     ASSERT_NO_FATAL_FAILURE(StartRemoteBatteryRun());
     // The display's status line: the last status text sent to it.
@@ -594,24 +600,27 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLossShowsOnTheDisplayOnceABatteryAnswerIsOv
 
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     Reading(0.8);
-    EXPECT_FALSE(timers_->IsRunning(ControllerEventId::AnswerTimer)) << "answered: nothing waits";
-    const wxDateTime lastHeard = clock_->Now();
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    EXPECT_EQ(10000, timers_->Interval(ControllerEventId::AnswerTimer));
-    clock_->Advance(wxTimeSpan::Seconds(10));
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::AnswerTimer));
-    EXPECT_EQ("Link lost since " + lastHeard.Format("%H:%M:%S"), shown());
-    EXPECT_TRUE(m_log.Contains("no answer from the harness since " + lastHeard.Format("%Y-%m-%d %H:%M:%S")));
+    const wxDateTime asked = clock_->Now();
+    // Three polling intervals of silence: a slow harness, nothing shown.
+    for (int poll = 0; poll < 3; ++poll) {
+        clock_->Advance(wxTimeSpan::Minutes(1));
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    }
+    EXPECT_NE("Link lost since " + asked.Format("%H:%M:%S"), shown());
+    clock_->Advance(wxTimeSpan::Minutes(1));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_EQ("Link lost since " + asked.Format("%H:%M:%S"), shown());
 
     // The next poll finds the loss known already: shown once.
     const auto shownTexts = texts();
-    clock_->Advance(wxTimeSpan::Seconds(50));
+    clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     EXPECT_EQ(shownTexts, texts());
     clock_->Advance(wxTimeSpan::Seconds(13));
     Reading(0.7);
-    EXPECT_EQ("Link back after 2 min 13 s", shown());
+    EXPECT_EQ("Link back after 5 min 13 s", shown());
 }
 
 TEST_F(ControllerTest, AReadingWithoutAKnownChargeIsSkippedNeverTakenForAnEmptyBattery)
@@ -819,8 +828,12 @@ TEST_F(ControllerTest, BatteryPhaseStartsOnceUnpluggedAndPollsDownToTheThreshold
     EXPECT_EQ(120000, timers_->Interval(ControllerEventId::ShutdownTimer));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::ShutdownTimer));
     ASSERT_TRUE(RunToEnd());
+    // The battery life was measured before the failure: the result keeps it
+    // beside the error.
     const auto results = ReadResults();
     EXPECT_EQ(3002, results->GetErrorCode());
+    EXPECT_EQ(30.0, results->GetBatteryLife());
+    EXPECT_TRUE(results->GetValid());
     EXPECT_EQ("0,i,10,0.50,20,0.07,30,0.05", results->GetBatteryPoints());
     EXPECT_EQ(60, results->GetBatteryInterval());
     EXPECT_FALSE(timers_->IsRunning(0));
@@ -893,6 +906,43 @@ TEST_F(ControllerTest, EndingTheUnplugPromptHaltsTheHarnessWait)
         // Stopped or cancelled, the result says why the run ended.
         EXPECT_EQ(2012, ReadResults()->GetErrorCode());
         EXPECT_EQ("The benchmark run was cancelled by the user", ReadResults()->GetErrorMessage());
+    }
+}
+
+// A remote battery phase polled every 2 s whose harness is silent for a
+// while: an answer held past the poll interval is a slow harness, a link
+// cut for longer than the silence limit is a lost one.
+struct SilenceCase {
+    const char* name;
+    int silentSeconds;
+    int error;
+};
+
+TEST_F(ControllerTest, OnlySilenceLongerThanTheLimitIsALostLink)
+{
+    const SilenceCase cases[] = {
+        {"one answer held 3 s", 3, 0},
+        {"link cut for 40 s", 40, 2003},
+    };
+    for (const SilenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartBatteryPolling(2, true);
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        harness_->Send(BatteryReading(0.8));
+        testsupport::PumpFor(20);
+        for (int second = 1; second <= c.silentSeconds; ++second) {
+            clock_->Advance(wxTimeSpan::Seconds(1));
+            if (second % 2 == 0) {
+                ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+            }
+        }
+        harness_->Send(BatteryReading(0.7));
+        testsupport::PumpFor(20);
+        EXPECT_EQ(StateId::Running, controller_->GetStateId());
+        EXPECT_EQ(c.error, ReadResults()->GetErrorCode());
+        EXPECT_EQ(c.error != 0, m_log.Contains("the connection to the harness was lost for"));
     }
 }
 

@@ -384,6 +384,69 @@ TEST_F(VerifyConfigTest, StopsAndFailures)
     EXPECT_FALSE(controller_->GetVerifyPrompt().IsOpen());
 }
 
+// How a run ends at the configuration check: a failed row ends it with the
+// rows in its result and log, attended or not; Cancel over warnings alone is
+// the user's choice.
+TEST_F(VerifyConfigTest, AnEndAtTheCheckRecordsItsRealReason)
+{
+    const wxString gateway = "Wireless Adapter: Wireless network adapter has bad gateway";
+    const struct Case {
+        const char* name;
+        bool attended;
+        ScriptedHarness::Answer wireless;
+        double charge;
+        int error;
+        wxString message;
+    } cases[] = {
+        {"unattended, a failed row", false, Wireless(1023, ""), 1.0, 2000,
+         "The configuration check failed: " + gateway + "; Internet Connection: Internet connection has been "
+                                                        "detected, please disconnect to proceed."},
+        {"attended, Cancel as the only way on", true, Wireless(1023, ""), 1.0, 2000,
+         "The configuration check failed: " + gateway + "; Internet Connection: Internet connection has been "
+                                                        "detected, please disconnect to proceed."},
+        {"attended, Cancel over warnings", true, Wireless(0, "10.0.0.1"), 0.6, 2012,
+         "The benchmark run was cancelled by the user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        LoadChecked(false, true);
+        UserVerifyPrompt* user = c.attended ? &User() : nullptr;
+        harness_->Script(MessageType::RequestWirelessAdapterStatus, c.wireless);
+        harness_->Script(MessageType::RequestCheckInternetConnection, Internet(c.error == 2000 ? 1 : 0));
+        harness_->Script(MessageType::RequestGetBatteryCondition, Batteries(true, true, {{c.charge, 0.1}}));
+        StartRun();
+        if (user) {
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return user->summaries == 1; }));
+            user->Press(DialogResult::Cancelled);
+        }
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(std::vector<int>{RunOutcome::Cancelled}, owner_->done);
+        const auto results = ReadResults();
+        EXPECT_EQ(c.error, results->GetErrorCode());
+        EXPECT_EQ(c.message, results->GetErrorMessage());
+        EXPECT_EQ(c.error == 2000, m_log.Contains("VerifyConfigState::DialogExit: " + c.message));
+    }
+}
+
+// Taken again after the restart it asked for, the settings step finds
+// everything set: the check made after that restart is the only one, also
+// across the restart that follows the step.
+TEST_F(VerifyConfigTest, TheSettingsStepTakenAgainAfterItsRestartAsksForNoSecondCheck)
+{
+    Load({"<runsystemconfig/>", kCheckpoint, kReboot, kCheckpoint});
+    // As saved by the step's first run, whose restart was checked.
+    State().SetRetryCount(1);
+    UserVerifyPrompt& user = User();
+    StartRun();
+    ASSERT_TRUE(RunToEnd()) << wxJoin(m_log.Texts(), '\n');
+    EXPECT_EQ(1, harness_->Count(MessageType::RequestRunSystemConfig));
+    EXPECT_EQ(0, user.summaries);
+    EXPECT_TRUE(Checks().empty());
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+}
+
 TEST_F(VerifyConfigTest, TheConfigurationProgramsRestartLeadsToOneCheck)
 {
     Load({"<runsystemconfig/>", kCheckpoint, kReboot, kCheckpoint});

@@ -265,6 +265,37 @@ TEST_F(HarnessTest, BatteryProblemsHaltTheRunningActionWithTheirError)
     }
 }
 
+// Two batteries when the battery phase began, one now: the level would
+// measure another machine, so the run is halted with 1016 and the reason.
+TEST_F(HarnessTest, ABatteryThatGoesAwayInTheBatteryPhaseHaltsTheRunSayingWhy)
+{
+    platform::PowerReport two = BatteryReport(0.4);
+    two.batteries.push_back({3.0, 100.0, 100.0});
+    InstallPower(two);
+    StartLongAction();
+    MessageData request(MessageType::BatteryStatus);
+    request.SetBool("batteryrun", true);
+    Send(request);
+    EXPECT_EQ(IntOf(Await(MessageType::BatteryStatus), "status"), 0);
+
+    sink.messages.clear();
+    InstallPower(BatteryReport(0.4));
+    Send(request);
+    const MessageData* answer = Await(MessageType::BatteryStatus);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(IntOf(answer, "status"), 1016);
+    double percent = 0.0;
+    EXPECT_FALSE(answer->GetDouble("percent", percent));
+    const MessageData* response = Await(kLongResponse);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(IntOf(response, "status"), 1016);
+    wxString text;
+    EXPECT_TRUE(response->GetString("errormessage", text));
+    EXPECT_EQ("Error while obtaining the battery status: the machine had 2 batteries when the battery phase began "
+              "and has 1 now; its battery level no longer measures the same batteries",
+              text);
+}
+
 TEST_F(HarnessTest, SuspendFailsTheRunUnlessTheBatteryIsNearlyEmpty)
 {
     struct Case { platform::PowerReport report; bool powerOffSucceeds; int powerOffs; };
