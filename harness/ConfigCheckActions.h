@@ -65,18 +65,25 @@ private:
 // Compares the screen resolution with the one the run started with. When the
 // controller did not know that one ("originalwidth" 0) it gives up after nine
 // waits of 2 s (at the harness's time scale) with 1032; "nosysinfo" skips the
-// check.
-class ActionVerifySettings : public ActionNormal {
+// check. The waits are a timer's: the GUI thread goes on meanwhile.
+class ActionVerifySettings : public ActionDeferred {
 public:
     static constexpr int kMismatch = 1015;
     static constexpr int kUnknownResolution = 1032;
+    static constexpr int kWaitTimerId = 5054;
 
     ActionVerifySettings(wxEvtHandler* handler, int eventId);
 
     void ReadOptions(const MessageData& request) override;
+    // Compares at once, or starts the waits for an original resolution.
     void DoWork() override;
 
+protected:
+    void HaltWork() override {}
+    void StopTimers() override { waitTimer_.Stop(); }
+
 private:
+    void OnWaitTimer(wxTimerEvent& event);
     // The current size, logged with the requested one; false when there is
     // no screen to ask.
     bool ReadScreen(int& width, int& height) const;
@@ -85,4 +92,6 @@ private:
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;
     bool noSysInfo_ = false;
+    int tries_ = 0;
+    wxTimer waitTimer_;
 };

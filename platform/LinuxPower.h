@@ -22,8 +22,10 @@ public:
     explicit LinuxPower(Paths paths);
 
     PowerReport Query() override;
-    bool PowerOff() override;
-    bool Reboot() override;
+    bool PowerOff(wxString& why) override;
+    bool Reboot(wxString& why) override;
+    bool CanPowerOff(wxString& why) override;
+    bool CanReboot(wxString& why) override;
     bool CanSuspend() override;
     WakeTimer SetWakeTimer(long seconds) override;
     bool Suspend() override;

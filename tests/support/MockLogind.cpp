@@ -72,21 +72,38 @@ GVariant* CallMock(const std::string& address, const char* interface, const char
 
 MockLogind::MockLogind()
 {
-    std::string address;
-    pid_ = SpawnForFirstLine({TW_SOURCE_DIR "/tests/support/mock-logind", folder_.Path().utf8_string()}, address);
-    if (address.empty())
+    address_ = Spawn();
+    if (address_.empty())
         return;
-    address_ = address;
     env_ = std::make_unique<ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", wxString::FromUTF8(address_));
 }
 
 MockLogind::~MockLogind()
 {
     env_.reset();
+    Stop();
+}
+
+std::string MockLogind::Spawn()
+{
+    std::string address;
+    pid_ = SpawnForFirstLine({TW_SOURCE_DIR "/tests/support/mock-logind", folder_.Path().utf8_string()}, address);
+    return address.substr(0, address.find(",guid="));
+}
+
+void MockLogind::Stop()
+{
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = 0;
+}
+
+bool MockLogind::Restart()
+{
+    Stop();
+    return Spawn() == address_;
 }
 
 std::vector<std::string> MockLogind::LogindCalls() const
@@ -156,10 +173,20 @@ bool MockLogind::ForgeSleepAnnouncement() const
 
 void MockLogind::Refuse(const std::string& method, const std::string& errorName) const
 {
-    const std::string code = "raise dbus.exceptions.DBusException('refused by the test', name='" + errorName + "')";
+    Replace(method, "b", "", "raise dbus.exceptions.DBusException('refused by the test', name='" + errorName + "')");
+}
+
+void MockLogind::Answer(const std::string& method, const std::string& text) const
+{
+    Replace(method, "", "s", "ret = '" + text + "'");
+}
+
+void MockLogind::Replace(const std::string& method, const std::string& in, const std::string& out,
+                         const std::string& code) const
+{
     GVariant* reply = CallMock(address_, "org.freedesktop.DBus.Mock", "AddMethod",
-                               g_variant_new("(sssss)", "org.freedesktop.login1.Manager", method.c_str(), "b", "",
-                                             code.c_str()));
+                               g_variant_new("(sssss)", "org.freedesktop.login1.Manager", method.c_str(), in.c_str(),
+                                             out.c_str(), code.c_str()));
     if (reply)
         g_variant_unref(reply);
 }
