@@ -8,6 +8,14 @@
 
 #include <wx/log.h>
 
+namespace {
+
+// A reboot or power off that the machine under test did not carry out: a
+// failure of the harness's own.
+constexpr int kPowerFailure = 1000;
+
+}  // namespace
+
 int ReadyState::Enter()
 {
     ResultsFile& results = Results();
@@ -84,6 +92,15 @@ int ConnectedState::OptionsDone()
     const char* where = "ConnectedState::ProcessMessage";
     ControllerState& state = State();
     wxLogVerbose("%s: done setting harness options.", where);
+    // The harness tells why a reboot it promised did not happen: the run
+    // must not go on as if the machine had restarted.
+    wxString powerFailure;
+    if (state.GetResponse()->GetString("powerfailure", powerFailure) && !powerFailure.empty()) {
+        wxLogError("%s: %s", where, powerFailure);
+        Fail(kPowerFailure);
+        state.SetErrorMessage(powerFailure);
+        return StateKey::Error;
+    }
     if (!state.CreateProjectDir()) {
         wxLogVerbose("%s: unable to create project folder", where);
         Fail(2009);

@@ -42,6 +42,9 @@ public:
     virtual void Halt() = 0;
     // Runs after the response has been sent (reboot, power off, sleep).
     virtual void PostWork() {}
+    // What went wrong in the after-work, which the response could no longer
+    // say; empty when nothing did.
+    virtual wxString PostWorkFailure() const { return wxString(); }
     virtual void DoWork() = 0;
     // Unblocks user input and posts the completion event to the handler.
     virtual void Done();

@@ -120,8 +120,9 @@ void ActionRunSystemConfig::OnProcessDone(const platform::ExitStatus& status)
 
 void ActionRunSystemConfig::PostWork()
 {
-    if (rebootAfterwards_ && !platform::Power().Reboot())
-        wxLogError("ActionRunSystemConfig::OnProcessDone: Unable to reboot");
+    wxString why;
+    if (rebootAfterwards_ && !platform::Power().Reboot(why))
+        wxLogError("ActionRunSystemConfig::OnProcessDone: Unable to reboot: %s", why);
 }
 
 void ActionRunSystemConfig::HaltWork()

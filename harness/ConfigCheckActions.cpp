@@ -142,8 +142,10 @@ void ActionVolumeCheck::WriteResponse(MessageData& response)
 }
 
 ActionVerifySettings::ActionVerifySettings(wxEvtHandler* handler, int eventId)
-    : ActionNormal(handler, eventId, MessageType::RequestVerifySettings)
+    : ActionDeferred(handler, eventId, MessageType::RequestVerifySettings),
+      waitTimer_(this, kWaitTimerId)
 {
+    Bind(wxEVT_TIMER, &ActionVerifySettings::OnWaitTimer, this, kWaitTimerId);
 }
 
 void ActionVerifySettings::ReadOptions(const MessageData& request)
@@ -185,18 +187,18 @@ void ActionVerifySettings::DoWork()
     if (noSysInfo_) {
         SetStatus(0);
         wxLogVerbose("Skipping Verify...");
+        Done();
         return;
     }
     int width = 0;
     int height = 0;
-    bool known = ReadScreen(width, height);
-    for (int tries = 1; requestedWidth_ == 0; ++tries) {
-        if (tries == kResolutionTries) {
-            Fail(kUnknownResolution);
-            return;
-        }
-        wxMilliSleep(static_cast<unsigned long>(ScaledMilliseconds(kResolutionWaitMs)));
-        known = ReadScreen(width, height);
+    const bool known = ReadScreen(width, height);
+    if (requestedWidth_ == 0) {
+        // The controller did not know the resolution the run started with;
+        // it never learns it during these waits, which only let time pass.
+        tries_ = 1;
+        waitTimer_.StartOnce(static_cast<int>(ScaledMilliseconds(kResolutionWaitMs)));
+        return;
     }
     if (!known) {
         // Without a screen to ask, a mismatch would be a guess.
@@ -207,4 +209,20 @@ void ActionVerifySettings::DoWork()
     } else {
         Fail(kMismatch);
     }
+    Done();
+}
+
+void ActionVerifySettings::OnWaitTimer(wxTimerEvent&)
+{
+    if (IsFinished())
+        return;
+    int width = 0;
+    int height = 0;
+    ReadScreen(width, height);
+    if (++tries_ < kResolutionTries) {
+        waitTimer_.StartOnce(static_cast<int>(ScaledMilliseconds(kResolutionWaitMs)));
+        return;
+    }
+    Fail(kUnknownResolution);
+    Done();
 }

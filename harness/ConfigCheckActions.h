@@ -67,20 +67,28 @@ private:
 // controller did not know that one ("originalwidth" 0) it gives up after nine
 // waits of 2 s (at the harness's time scale) with 1032; "nosysinfo" skips the
 // check. With the resolution as it was, the machine settings applied for the
-// run must still be in place (AppliedSettings.h), else 1009.
-class ActionVerifySettings : public ActionNormal {
+// run must still be in place (AppliedSettings.h), else 1009. The waits are a
+// timer's: the GUI thread goes on meanwhile.
+class ActionVerifySettings : public ActionDeferred {
 public:
     static constexpr int kMismatch = 1015;
     static constexpr int kUnknownResolution = 1032;
     // A machine setting that the run applied is no longer in place.
     static constexpr int kSettingsLost = 1009;
+    static constexpr int kWaitTimerId = 5054;
 
     ActionVerifySettings(wxEvtHandler* handler, int eventId);
 
     void ReadOptions(const MessageData& request) override;
+    // Compares at once, or starts the waits for an original resolution.
     void DoWork() override;
 
+protected:
+    void HaltWork() override {}
+    void StopTimers() override { waitTimer_.Stop(); }
+
 private:
+    void OnWaitTimer(wxTimerEvent& event);
     // The current size, logged with the requested one; false when there is
     // no screen to ask.
     bool ReadScreen(int& width, int& height) const;
@@ -92,4 +100,6 @@ private:
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;
     bool noSysInfo_ = false;
+    int tries_ = 0;
+    wxTimer waitTimer_;
 };

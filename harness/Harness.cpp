@@ -13,6 +13,7 @@
 
 #include <wx/log.h>
 #include <wx/socket.h>
+#include <wx/thread.h>
 
 namespace {
 
@@ -111,10 +112,16 @@ void Harness::FinishAction()
     Guard guard(lock_);
     if (!busy_)
         return;
-    if (MessageData::IsPowerAction(currentType_) && transport_)
+    // A transition refused in the answer does not take the machine down: the
+    // controller stays connected and ends the run with the reason.
+    if (MessageData::IsPowerAction(currentType_) && transport_ && !(current_ && current_->GetStatus() > 0))
         transport_->Close(kController);
-    if (current_)
+    if (current_) {
         current_->PostWork();
+        const wxString failure = current_->PostWorkFailure();
+        if (!failure.empty())
+            powerFailure_ = failure;
+    }
     ReconnectIfClosed();
     busy_ = false;
     currentType_ = 0;
@@ -298,6 +305,12 @@ void Harness::SetOptions(const MessageData& request)
 
     MessageData answer(MessageData::ResponseType(MessageType::RequestSetOptions));
     answer.SetInt("status", anyOption ? 0 : 1);
+    // The controller connects again after a reboot it asked for; when the
+    // machine stayed up it learns here why, once.
+    if (!powerFailure_.empty()) {
+        answer.SetString("powerfailure", powerFailure_);
+        powerFailure_.clear();
+    }
     SendToController(answer, true, "Harness::SetOptions");
 }
 
@@ -355,26 +368,44 @@ void Harness::OnStatus(StatusEvent& event)
 
 void Harness::OnSuspendAnnounced()
 {
+    // Decided and done here, on whichever thread hears the announcement: the
+    // system waits only a few seconds for it.
+    const bool poweringOff = PowerOffIfNearlyEmpty();
+    // The action is the GUI thread's.
+    auto act = [this, poweringOff] {
+        if (!poweringOff) {
+            FailCurrent(kSleptDuringBatteryRun);
+            return;
+        }
+        HaltCurrent();
+        shuttingDown_ = true;
+    };
+    if (wxThread::IsMain())
+        act();
+    else
+        CallAfter(act);
+}
+
+bool Harness::PowerOffIfNearlyEmpty()
+{
     const platform::PowerReport report = platform::Power().Query();
     const std::optional<double> level = report.Level();
     wxLogVerbose("%s: system is suspending operation", "Harness::OnSuspendAnnounced");
     // A charge that cannot be read is not taken for a spent battery.
-    if (level) {
-        wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", *level);
-        if (*level < kShutdownLevel) {
-            wxLogMessage("%s: shutting down the system", "Harness::OnSuspendAnnounced");
-            // Written first: the power off may end this program at once.
-            suspendpoweroff::Record(wxDateTime::Now(), *level);
-            if (platform::Power().PowerOff()) {
-                HaltCurrent();
-                shuttingDown_ = true;
-                return;
-            }
-            suspendpoweroff::Remove();
-            wxLogError("%s: unable to shutdown the system", "Harness::OnSuspendAnnounced");
-        }
-    }
-    FailCurrent(kSleptDuringBatteryRun);
+    if (!level)
+        return false;
+    wxLogVerbose("%s: current battery level is %.2f", "Harness::OnSuspendAnnounced", *level);
+    if (*level >= kShutdownLevel)
+        return false;
+    wxLogMessage("%s: shutting down the system", "Harness::OnSuspendAnnounced");
+    // Written first: the power off may end this program at once.
+    suspendpoweroff::Record(wxDateTime::Now(), *level);
+    wxString why;
+    if (platform::Power().PowerOff(why))
+        return true;
+    suspendpoweroff::Remove();
+    wxLogError("%s: unable to shutdown the system: %s", "Harness::OnSuspendAnnounced", why);
+    return false;
 }
 
 void Harness::SendToController(const MessageData& message, bool post, const char* caller)

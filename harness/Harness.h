@@ -47,7 +47,7 @@ public:
     // After the response was sent: closes the channel after a power action,
     // runs the after-work, reconnects and returns to idle.
     void FinishAction();
-    // The system announces that it is about to suspend.
+    // The system announces that it is about to suspend; on any thread.
     void OnSuspendAnnounced();
     // From now on hears the system's suspend announcements, for as long as
     // it lives (the programs that serve a controller call it once).
@@ -67,6 +67,9 @@ private:
     void ProcessBatteryStatus(const MessageData& request);
     void ProcessResponseMsg(MessageData& response);
     void SetOptions(const MessageData& request);
+    // Below the shutdown level: asks for a power off; true when accepted.
+    // Safe on any thread.
+    bool PowerOffIfNearlyEmpty();
     // Fails the current action, if any, with the error code (its text,
     // followed by `reason` when given) and halts it.
     void FailCurrent(int code, const wxString& reason = wxString());
@@ -85,5 +88,8 @@ private:
     bool debug_ = false;
     bool verbose_ = false;
     bool shuttingDown_ = false;
+    // Why the last reboot or power off asked for did not happen; told to the
+    // controller in the next options answer.
+    wxString powerFailure_;
     std::unique_ptr<platform::SuspendWatch> suspendWatch_;
 };

@@ -11,8 +11,45 @@ void ActionAnswerOnly::DoWork()
     SetStatus(0);
 }
 
+ActionGoDown::ActionGoDown(wxEvtHandler* handler, int eventId, int type, Kind kind)
+    : ActionNormal(handler, eventId, type)
+    , kind_(kind)
+{
+}
+
+void ActionGoDown::CheckPossible()
+{
+    platform::IPower& power = platform::Power();
+    wxString why;
+    if (kind_ == Kind::kReboot ? power.CanReboot(why) : power.CanPowerOff(why)) {
+        SetStatus(0);
+        return;
+    }
+    // A promise the machine cannot keep would let the run go on as if it had
+    // restarted.
+    SetStatus(kRefused);
+    SetErrorMessage(wxString::Format(kind_ == Kind::kReboot ? "The machine cannot restart: %s"
+                                                            : "The machine cannot turn off: %s",
+                                     why));
+    wxLogError("%s", GetErrorMessage());
+}
+
+void ActionGoDown::GoDown(const char* failureLine)
+{
+    if (GetStatus() > 0)
+        return;
+    platform::IPower& power = platform::Power();
+    wxString why;
+    if (kind_ == Kind::kReboot ? power.Reboot(why) : power.PowerOff(why))
+        return;
+    wxLogError("%s: %s", failureLine, why);
+    failure_ = wxString::Format(kind_ == Kind::kReboot ? "The machine did not restart: %s"
+                                                       : "The machine did not turn off: %s",
+                                why);
+}
+
 ActionReboot::ActionReboot(wxEvtHandler* handler, int eventId)
-    : ActionNormal(handler, eventId, MessageType::RequestReboot)
+    : ActionGoDown(handler, eventId, MessageType::RequestReboot, Kind::kReboot)
 {
 }
 
@@ -25,30 +62,36 @@ void ActionReboot::ReadOptions(const MessageData& request)
 void ActionReboot::DoWork()
 {
     PostStatusMessage(TextInUiLanguage("Rebooting", "Neustart", "正在重新启动"));
-    SetStatus(0);
+    if (Bypassed())
+        SetStatus(0);
+    else
+        CheckPossible();
 }
 
 void ActionReboot::PostWork()
 {
-    if (noReboot_ && requestDebug_) {
+    if (Bypassed()) {
         wxLogVerbose("%s: bypass reboot...", "ActionReboot::PostWork");
         return;
     }
     wxLogVerbose("%s: now rebooting machine...", "ActionReboot::PostWork");
-    if (!platform::Power().Reboot())
-        wxLogError("ActionReboot::PostWork: Unable to reboot");
+    GoDown("ActionReboot::PostWork: Unable to reboot");
 }
 
 ActionOff::ActionOff(wxEvtHandler* handler, int eventId)
-    : ActionAnswerOnly(handler, eventId, MessageType::RequestOff)
+    : ActionGoDown(handler, eventId, MessageType::RequestOff, Kind::kPowerOff)
 {
+}
+
+void ActionOff::DoWork()
+{
+    CheckPossible();
 }
 
 void ActionOff::PostWork()
 {
     wxLogVerbose("%s: now turn off the machine...", "ActionOff::PostWork");
-    if (!platform::Power().PowerOff())
-        wxLogError("ActionOff::PostWork: Unable to turn off machine");
+    GoDown("ActionOff::PostWork: Unable to turn off machine");
 }
 
 ActionSleep::ActionSleep(wxEvtHandler* handler, int eventId)

@@ -59,14 +59,24 @@ PowerReport LinuxPower::Query()
     return ReadPowerSupplies(paths_.powerSupplies);
 }
 
-bool LinuxPower::PowerOff()
+bool LinuxPower::PowerOff(wxString& why)
 {
-    return logind::PowerOff();
+    return logind::PowerOff(why);
 }
 
-bool LinuxPower::Reboot()
+bool LinuxPower::Reboot(wxString& why)
 {
-    return logind::Reboot();
+    return logind::Reboot(why);
+}
+
+bool LinuxPower::CanPowerOff(wxString& why)
+{
+    return logind::CanPowerOff(why);
+}
+
+bool LinuxPower::CanReboot(wxString& why)
+{
+    return logind::CanReboot(why);
 }
 
 bool LinuxPower::CanSuspend()

@@ -26,8 +26,10 @@ public:
     LinuxPower(Paths paths, bool elevated, PrivilegedHelper helper = PrivilegedHelper());
 
     PowerReport Query() override;
-    bool PowerOff() override;
-    bool Reboot() override;
+    bool PowerOff(wxString& why) override;
+    bool Reboot(wxString& why) override;
+    bool CanPowerOff(wxString& why) override;
+    bool CanReboot(wxString& why) override;
     bool CanSuspend() override;
     WakeTimer SetWakeTimer(long seconds) override;
     // A suspend that fails clears the wake alarm set for it.

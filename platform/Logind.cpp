@@ -1,14 +1,18 @@
 #include "platform/Logind.h"
 
-#include <wx/event.h>
 #include <wx/log.h>
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -100,8 +104,8 @@ private:
 };
 
 // Asks logind's manager for a power transition without asking the user; the
-// error's D-Bus name goes to `refusal`.
-bool CallPowerMethod(const char* method, std::string* refusal = nullptr)
+// error's D-Bus name goes to `refusal`, logind's words to `why`.
+bool CallPowerMethod(const char* method, wxString& why, std::string* refusal = nullptr)
 {
     SystemBus bus;
     Error error;
@@ -110,6 +114,32 @@ bool CallPowerMethod(const char* method, std::string* refusal = nullptr)
     if (refusal)
         *refusal = RemoteErrorName(error.get());
     wxLogError("%s: %s refused: %s", "logind", method, error ? error->message : "");
+    if (error)
+        g_dbus_error_strip_remote_error(error.get());
+    why = wxString::Format("logind refused %s: %s", method, error ? wxString::FromUTF8(error->message) : "");
+    return false;
+}
+
+// Asks one of logind's Can methods; true only for "yes".
+bool AskCan(const char* method, wxString& why)
+{
+    SystemBus bus;
+    Error error;
+    Variant reply = bus.Call(kLogind, kManagerPath, kManager, method, g_variant_new("()"), error);
+    if (!reply) {
+        if (error)
+            g_dbus_error_strip_remote_error(error.get());
+        why = wxString::Format("logind cannot be asked %s: %s", method,
+                               error ? wxString::FromUTF8(error->message) : "");
+        return false;
+    }
+    const gchar* answer = nullptr;
+    if (g_variant_is_of_type(reply.get(), G_VARIANT_TYPE("(s)")))
+        g_variant_get(reply.get(), "(&s)", &answer);
+    if (g_strcmp0(answer, "yes") == 0)
+        return true;
+    // "challenge" asks the user, whom an unattended run does not have.
+    why = wxString::Format("logind answers \"%s\" to %s", answer ? answer : "", method);
     return false;
 }
 
@@ -122,13 +152,20 @@ std::set<Watch*>& Watches()
     return watches;
 }
 
-// What the bus thread shares with a watch: the watch, until it goes.
+// What the bus's own thread shares with a watch's thread: the announcements
+// heard, and whether the watch is going.
 struct Relay {
     std::mutex mutex;
-    Watch* watch = nullptr;
+    std::condition_variable wake;
+    std::deque<std::pair<std::string, bool>> announcements;  // sender, starting
+    bool stop = false;
 };
 
-class Watch : public SuspendWatch, public wxEvtHandler {
+// The watch works on a thread of its own: an announcement is acted on at
+// once, within logind's delay limit, whatever the GUI thread is busy with;
+// and a connection that closes (the system bus restarted) is noticed there
+// and made again, with a fresh delay lock.
+class Watch : public SuspendWatch {
 public:
     explicit Watch(std::function<void()> onSuspend) : onSuspend_(std::move(onSuspend)) {}
 
@@ -137,32 +174,26 @@ public:
         Watches().erase(this);
         {
             std::lock_guard<std::mutex> guard(relay_->mutex);
-            relay_->watch = nullptr;
+            relay_->stop = true;
         }
-        if (filter_ && bus_.Connection())
-            g_dbus_connection_remove_filter(bus_.Connection(), filter_);
-        ReleaseLock();
+        relay_->wake.notify_all();
+        if (worker_.joinable())
+            worker_.join();
+        std::lock_guard<std::mutex> guard(busMutex_);
+        Disconnect();
     }
 
     bool Start()
     {
-        if (!bus_.Connection()) {
-            wxLogWarning("%s: %s", "logind", bus_.Problem());
-            return false;
-        }
-        relay_->watch = this;
-        filter_ = g_dbus_connection_add_filter(bus_.Connection(), &Watch::Filter,
-                                               new std::shared_ptr<Relay>(relay_), &Watch::FreeRelay);
-        const std::string rule = std::string("type='signal',sender='") + kLogind + "',path='" + kManagerPath +
-                                 "',interface='" + kManager + "',member='PrepareForSleep'";
-        Error error;
-        if (!bus_.Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "AddMatch",
-                       g_variant_new("(s)", rule.c_str()), error)) {
-            wxLogWarning("%s: cannot hear suspend announcements: %s", "logind", error ? error->message : "");
-            return false;
+        {
+            std::lock_guard<std::mutex> guard(busMutex_);
+            if (!Connect()) {
+                Disconnect();
+                return false;
+            }
         }
         Watches().insert(this);
-        TakeLock();
+        worker_ = std::thread([this] { Run(); });
         return true;
     }
 
@@ -172,6 +203,7 @@ public:
     void ExpectOwnSuspend(bool expect)
     {
         ownSuspend_ = expect;
+        std::lock_guard<std::mutex> guard(busMutex_);
         if (expect)
             ReleaseLock();
         else
@@ -179,8 +211,17 @@ public:
     }
 
 private:
-    // On the bus thread: passes logind's signal to the GUI thread. Unicast
-    // signals reach the filter too, so the GUI thread checks the sender.
+    // A connection that has gone is looked for this often.
+    static constexpr std::chrono::milliseconds kCheckEvery{500};
+    // Connecting again is tried this often, at most this many times: the bus
+    // comes back within seconds when it restarts, and a watch that waits
+    // longer would only hide that it watches nothing.
+    static constexpr std::chrono::milliseconds kReconnectPause{1000};
+    static constexpr int kReconnectTries = 120;
+
+    // On the bus's own thread, which must never wait for the bus: passes
+    // logind's signal to the watch's thread. Unicast signals reach the filter
+    // too, so the watch's thread checks the sender.
     static GDBusMessage* Filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data)
     {
         if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_SIGNAL ||
@@ -194,19 +235,129 @@ private:
         g_variant_get(body, "(b)", &starting);
         const std::string sender = g_dbus_message_get_sender(message) ? g_dbus_message_get_sender(message) : "";
         Relay& relay = **static_cast<std::shared_ptr<Relay>*>(data);
-        std::lock_guard<std::mutex> guard(relay.mutex);
-        if (Watch* watch = relay.watch)
-            watch->CallAfter([watch, sender, starting] { watch->Announced(sender, starting); });
+        {
+            std::lock_guard<std::mutex> guard(relay.mutex);
+            relay.announcements.emplace_back(sender, starting != FALSE);
+        }
+        relay.wake.notify_all();
         return message;
     }
 
     static void FreeRelay(gpointer data) { delete static_cast<std::shared_ptr<Relay>*>(data); }
 
-    bool FromLogind(const std::string& sender) const
+    // Under busMutex_: a connection of its own that hears PrepareForSleep,
+    // with the delay lock taken; false when there is none (logged when
+    // `report`: an attempt to connect again that fails is not worth a line).
+    bool Connect(bool report = true)
     {
+        bus_ = std::make_unique<SystemBus>();
+        if (!bus_->Connection()) {
+            if (report)
+                wxLogWarning("%s: %s", "logind", bus_->Problem());
+            return false;
+        }
+        filter_ = g_dbus_connection_add_filter(bus_->Connection(), &Watch::Filter,
+                                               new std::shared_ptr<Relay>(relay_), &Watch::FreeRelay);
+        const std::string rule = std::string("type='signal',sender='") + kLogind + "',path='" + kManagerPath +
+                                 "',interface='" + kManager + "',member='PrepareForSleep'";
         Error error;
-        Variant owner = bus_.Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "GetNameOwner",
-                                  g_variant_new("(s)", kLogind), error);
+        if (!bus_->Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "AddMatch",
+                        g_variant_new("(s)", rule.c_str()), error)) {
+            if (report)
+                wxLogWarning("%s: cannot hear suspend announcements: %s", "logind", error ? error->message : "");
+            return false;
+        }
+        TakeLock(report);
+        return true;
+    }
+
+    // Under busMutex_: the lock and the connection go.
+    void Disconnect()
+    {
+        ReleaseLock();
+        if (filter_ && bus_ && bus_->Connection())
+            g_dbus_connection_remove_filter(bus_->Connection(), filter_);
+        filter_ = 0;
+        bus_.reset();
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> guard(relay_->mutex);
+        while (!relay_->stop) {
+            relay_->wake.wait_for(guard, kCheckEvery,
+                                  [this] { return relay_->stop || !relay_->announcements.empty(); });
+            while (!relay_->stop && !relay_->announcements.empty()) {
+                const auto [sender, starting] = relay_->announcements.front();
+                relay_->announcements.pop_front();
+                guard.unlock();
+                Announced(sender, starting);
+                guard.lock();
+            }
+            if (relay_->stop)
+                break;
+            guard.unlock();
+            if (Closed())
+                ConnectAgain();
+            guard.lock();
+        }
+    }
+
+    bool Closed()
+    {
+        std::lock_guard<std::mutex> guard(busMutex_);
+        return bus_ && bus_->Connection() && g_dbus_connection_is_closed(bus_->Connection());
+    }
+
+    // Waits for the pause, or less when the watch is going; true then.
+    bool Stopping(std::chrono::milliseconds pause)
+    {
+        std::unique_lock<std::mutex> guard(relay_->mutex);
+        return relay_->wake.wait_for(guard, pause, [this] { return relay_->stop; });
+    }
+
+    void ConnectAgain()
+    {
+        wxLogWarning("%s: the connection to the system bus closed; suspend announcements are not heard until it "
+                     "is made again",
+                     "logind");
+        {
+            std::lock_guard<std::mutex> guard(busMutex_);
+            Disconnect();
+        }
+        // The bus comes back before logind does: connected means with the lock.
+        for (int attempt = 1; attempt <= kReconnectTries; ++attempt) {
+            if (Stopping(kReconnectPause))
+                return;
+            std::lock_guard<std::mutex> guard(busMutex_);
+            if (Connect(false) && lock_ >= 0) {
+                wxLogMessage("%s: connected to the system bus again (attempt %d); suspend announcements are heard "
+                             "again",
+                             "logind", attempt);
+                return;
+            }
+            Disconnect();
+        }
+        // Announcements heard without a lock are still worth having.
+        std::lock_guard<std::mutex> guard(busMutex_);
+        if (Connect()) {
+            wxLogWarning("%s: connected to the system bus again, without a delay lock", "logind");
+            return;
+        }
+        Disconnect();
+        wxLogError("%s: the system bus cannot be reached after %d attempts; suspend announcements are no longer "
+                   "heard",
+                   "logind", kReconnectTries);
+    }
+
+    bool FromLogind(const std::string& sender)
+    {
+        std::lock_guard<std::mutex> guard(busMutex_);
+        if (!bus_)
+            return false;
+        Error error;
+        Variant owner = bus_->Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "GetNameOwner",
+                                   g_variant_new("(s)", kLogind), error);
         const gchar* name = nullptr;
         if (owner)
             g_variant_get(owner.get(), "(&s)", &name);
@@ -220,27 +371,28 @@ private:
             return;
         }
         if (!starting) {
+            std::lock_guard<std::mutex> guard(busMutex_);
             TakeLock();
             return;
         }
-        if (ownSuspend_)
-            ownSuspend_ = false;
-        else
+        if (ownSuspend_.exchange(false) == false)
             onSuspend_();
+        std::lock_guard<std::mutex> guard(busMutex_);
         ReleaseLock();
     }
 
-    void TakeLock()
+    // Under busMutex_; a refusal is logged when `report`.
+    void TakeLock(bool report = true)
     {
-        if (lock_ >= 0)
+        if (lock_ >= 0 || !bus_)
             return;
         Error error;
         GUnixFDList* fds = nullptr;
-        Variant reply = bus_.Call(kLogind, kManagerPath, kManager, "Inhibit",
-                                  g_variant_new("(ssss)", "sleep", "Tidewell 2014",
-                                                "A battery run powers the notebook off instead of letting it sleep",
-                                                "delay"),
-                                  error, &fds);
+        Variant reply = bus_->Call(kLogind, kManagerPath, kManager, "Inhibit",
+                                   g_variant_new("(ssss)", "sleep", "Tidewell 2014",
+                                                 "A battery run powers the notebook off instead of letting it sleep",
+                                                 "delay"),
+                                   error, &fds);
         gint32 index = -1;
         if (reply)
             g_variant_get(reply.get(), "(h)", &index);
@@ -251,11 +403,12 @@ private:
             g_object_unref(fds);
         if (raw)
             error.reset(raw);
-        if (lock_ < 0)
+        if (lock_ < 0 && report)
             wxLogWarning("%s: no delay lock on sleep, a suspend may come before the run can act: %s", "logind",
                          error ? error->message : "no descriptor");
     }
 
+    // Under busMutex_.
     void ReleaseLock()
     {
         if (lock_ >= 0)
@@ -264,19 +417,23 @@ private:
     }
 
     std::function<void()> onSuspend_;
-    SystemBus bus_;
     std::shared_ptr<Relay> relay_ = std::make_shared<Relay>();
+    std::thread worker_;
+    // Guards the connection, its filter and the lock, which the GUI thread
+    // touches around its own suspends.
+    std::mutex busMutex_;
+    std::unique_ptr<SystemBus> bus_;
     guint filter_ = 0;
     int lock_ = -1;
-    bool ownSuspend_ = false;
+    std::atomic<bool> ownSuspend_{false};
 };
 
 }  // namespace
 
-bool PowerOff()
+bool PowerOff(wxString& why)
 {
     std::string refusal;
-    if (CallPowerMethod("PowerOff", &refusal))
+    if (CallPowerMethod("PowerOff", why, &refusal))
         return true;
     if (refusal != kOperationInProgress)
         return false;
@@ -288,20 +445,32 @@ bool PowerOff()
     if (bus.Call("org.freedesktop.systemd1", "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
                  "StartUnit", g_variant_new("(ss)", "poweroff.target", "replace-irreversibly"), error))
         return true;
-    wxLogError("%s: cannot start poweroff.target: %s", "logind", error ? error->message : "");
+    why = wxString::Format("cannot start poweroff.target: %s", error ? wxString::FromUTF8(error->message) : "");
+    wxLogError("%s: %s", "logind", why);
     return false;
 }
 
-bool Reboot()
+bool Reboot(wxString& why)
 {
-    return CallPowerMethod("Reboot");
+    return CallPowerMethod("Reboot", why);
+}
+
+bool CanPowerOff(wxString& why)
+{
+    return AskCan("CanPowerOff", why);
+}
+
+bool CanReboot(wxString& why)
+{
+    return AskCan("CanReboot", why);
 }
 
 bool Suspend()
 {
     for (Watch* watch : Watches())
         watch->ExpectOwnSuspend(true);
-    if (CallPowerMethod("Suspend"))
+    wxString why;
+    if (CallPowerMethod("Suspend", why))
         return true;
     for (Watch* watch : Watches())
         watch->ExpectOwnSuspend(false);

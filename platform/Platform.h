@@ -108,10 +108,16 @@ public:
 
     virtual ~IPower() = default;
     virtual PowerReport Query() = 0;
-    // Each returns false when the request could not be made. A request that
-    // was accepted may end this program, as a machine going down does.
-    virtual bool PowerOff() = 0;
-    virtual bool Reboot() = 0;
+    // Each returns false when the request could not be made, with the reason
+    // in `why`. A request that was accepted may end this program, as a
+    // machine going down does.
+    virtual bool PowerOff(wxString& why) = 0;
+    virtual bool Reboot(wxString& why) = 0;
+    // Whether a power off or reboot asked now, without the user, would be
+    // accepted; when not, `why` says what stands in the way. Asked before a
+    // transition is promised to anyone.
+    virtual bool CanPowerOff(wxString& why) = 0;
+    virtual bool CanReboot(wxString& why) = 0;
 
     // Suspend to RAM with a wake timer, in the steps a sleep goes through:
     // whether the machine can suspend at all, arming the timer `seconds` from
@@ -125,9 +131,11 @@ public:
     // Sets the system clock (UTC); false when refused.
     virtual bool SetClock(const wxDateTime& utc) = 0;
 
-    // Calls `onSuspend` on the GUI thread each time the system announces a
-    // suspend, for as long as the returned watch lives; null when the
-    // announcements cannot be watched (logged).
+    // Calls `onSuspend` each time the system announces a suspend, for as long
+    // as the returned watch lives; null when the announcements cannot be
+    // watched (logged). The call may come on the GUI thread or on a thread
+    // of the watch's own, which acts while the GUI thread is busy: the
+    // callback must do right on either.
     virtual std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) = 0;
 };
 

@@ -169,24 +169,26 @@ bool SimulatedPower::Record(const wxString& line)
     return true;
 }
 
-bool SimulatedPower::GoingDown(const wxString& transition)
+bool SimulatedPower::GoingDown(const wxString& transition, wxString& why)
 {
     const wxString pending = wxFileName(folder_, "pending").GetFullPath();
     wxFFile file(pending, "w");
-    if (!file.IsOpened() || !file.Write(transition + "\n") || !file.Close() || !Record(transition))
+    if (!file.IsOpened() || !file.Write(transition + "\n") || !file.Close() || !Record(transition)) {
+        why = wxString::Format("the simulated notebook cannot record the %s in %s", transition, folder_);
         return false;
+    }
     goDown_();
     return true;
 }
 
-bool SimulatedPower::PowerOff()
+bool SimulatedPower::PowerOff(wxString& why)
 {
-    return GoingDown("poweroff");
+    return GoingDown("poweroff", why);
 }
 
-bool SimulatedPower::Reboot()
+bool SimulatedPower::Reboot(wxString& why)
 {
-    return GoingDown("reboot");
+    return GoingDown("reboot", why);
 }
 
 IPower::WakeTimer SimulatedPower::SetWakeTimer(long seconds)

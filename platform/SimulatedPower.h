@@ -39,8 +39,10 @@ public:
     explicit SimulatedPower(const wxString& folder, Clock clock = Clock::Real(), GoDown goDown = &EndProgramAtOnce);
 
     PowerReport Query() override;
-    bool PowerOff() override;
-    bool Reboot() override;
+    bool PowerOff(wxString& why) override;
+    bool Reboot(wxString& why) override;
+    bool CanPowerOff(wxString&) override { return true; }
+    bool CanReboot(wxString&) override { return true; }
     bool CanSuspend() override { return true; }
     WakeTimer SetWakeTimer(long seconds) override;
     bool Suspend() override;
@@ -64,7 +66,7 @@ public:
 
 private:
     bool Record(const wxString& line);
-    bool GoingDown(const wxString& transition);
+    bool GoingDown(const wxString& transition, wxString& why);
 
     wxString folder_;
     Clock clock_;

@@ -381,6 +381,46 @@ TEST_F(ControllerTest, AFailedRunEndsWithoutRestartingTheMachine)
     EXPECT_TRUE(saved.GetResume() && saved.GetCompletedRun());
 }
 
+// A reboot the machine under test refuses in its answer, or does not carry
+// out after it, ends the run with the harness's reason: nothing after the
+// reboot step runs, and no result says the run went through.
+TEST_F(ControllerTest, ARebootTheMachineDidNotCarryOutEndsTheRunWithItsReason)
+{
+    struct Case { const char* name; bool refusedInTheAnswer; const char* reason; };
+    const Case cases[] = {
+        {"refused in the answer", true, "The machine cannot restart: logind answers \"no\" to CanReboot"},
+        {"failed after the answer", false, "The machine did not restart: logind refused Reboot: Access denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load({kCheckpoint, kReboot, kScenario});
+        const wxString reason = c.reason;
+        if (c.refusedInTheAnswer) {
+            harness_->Script(MessageType::RequestReboot, [reason](MessageData& response) {
+                response.SetInt("status", 1000);
+                response.SetString("errormessage", reason);
+                return true;
+            });
+        } else {
+            harness_->Script(MessageType::RequestSetOptions, [](MessageData&) { return true; });
+            harness_->Script(MessageType::RequestSetOptions, [reason](MessageData& response) {
+                response.SetString("powerfailure", reason);
+                return true;
+            });
+        }
+        StartRun();
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(0, harness_->Count(MessageType::RequestRunScenario));
+        EXPECT_EQ(1, harness_->Count(MessageType::RequestScreenCapture)) << "the harness's error is captured";
+        const auto results = ReadResults();
+        EXPECT_EQ(1000, results->GetErrorCode());
+        EXPECT_EQ(reason, results->GetErrorMessage());
+        EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+    }
+}
+
 TEST_F(ControllerTest, ReconnectGivesUpAfterTwoHundredAttempts)
 {
     Load({kReboot, kScenario});

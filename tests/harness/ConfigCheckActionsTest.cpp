@@ -298,4 +298,22 @@ TEST_F(ConfigCheckActionsTest, WithTheResolutionAsItWasTheAppliedSettingsMustSti
     }
 }
 
+// The waits are a timer's, not the GUI thread's: the harness answers
+// meanwhile, and a halt ends the check at once.
+TEST_F(ConfigCheckActionsTest, TheHarnessAnswersWhileTheCheckWaitsForTheResolution)
+{
+    SetTimeScale(100.0);  // waits far longer than the test
+    MessageData verify(MessageType::RequestVerifySettings);
+    verify.SetString("originalwidth", "");
+    verify.SetString("originalheight", "768");
+    rig.Send(verify);
+    MessageData options(MessageType::RequestSetOptions);
+    options.SetBool("debug", false);
+    EXPECT_EQ(StatusOf(Answer(options)), 0);
+    EXPECT_EQ(screen->reads, 1);
+    rig.Send(MessageData(MessageType::InterruptHalt));
+    EXPECT_EQ(rig.Await(MessageData::ResponseType(MessageType::RequestVerifySettings)).GetType(), 0x2018);
+    EXPECT_EQ(screen->reads, 1);
+}
+
 }  // namespace

@@ -74,8 +74,22 @@ public:
         : report_(report), powerOffSucceeds_(powerOffSucceeds) {}
 
     platform::PowerReport Query() override { return report_; }
-    bool PowerOff() override { ++powerOffs; return powerOffSucceeds_; }
-    bool Reboot() override { ++reboots; return true; }
+    bool PowerOff(wxString& why) override
+    {
+        ++powerOffs;
+        if (!powerOffSucceeds_)
+            why = "refused by the test";
+        return powerOffSucceeds_;
+    }
+    bool Reboot(wxString& why) override
+    {
+        ++reboots;
+        if (!rebootSucceeds)
+            why = "refused by the test";
+        return rebootSucceeds;
+    }
+    bool CanPowerOff(wxString& why) override { return Can(why); }
+    bool CanReboot(wxString& why) override { return Can(why); }
     bool CanSuspend() override { return canSuspend; }
     WakeTimer SetWakeTimer(long seconds) override { wakeSeconds = seconds; return wakeTimer; }
     bool Suspend() override { ++suspends; return true; }
@@ -87,10 +101,19 @@ public:
     std::atomic<int> reboots{0};
     std::atomic<int> suspends{0};
     bool canSuspend = true;
+    // Empty: the system would accept a reboot or power off.
+    wxString refusal;
+    bool rebootSucceeds = true;
     WakeTimer wakeTimer = WakeTimer::kSet;
     long wakeSeconds = 0;
 
 private:
+    bool Can(wxString& why) const
+    {
+        why = refusal;
+        return refusal.empty();
+    }
+
     platform::PowerReport report_;
     bool powerOffSucceeds_;
 };

@@ -45,8 +45,8 @@ protected:
         platform::InstallRunHolds(nullptr);
     }
 
-    // Sends the request and returns the "status" of its answer (-100 when none came).
-    int Request(const MessageData& request)
+    // Sends the request and returns its answer (of type 0 when none came).
+    MessageData Answer(const MessageData& request)
     {
         const int responseType = MessageData::ResponseType(request.GetType());
         const size_t before = sink.CountOfType(responseType);
@@ -55,12 +55,20 @@ protected:
             controller.Connect();
         EXPECT_TRUE(controller.Send(request, true, 0));
         if (!PumpUntil([&] { return sink.CountOfType(responseType) > before; }))
-            return -100;
+            return MessageData(0);
         PumpFor(20);
-        int status = -100;
+        MessageData answer(0);
         for (const MessageData& message : sink.messages)
             if (message.GetType() == responseType)
-                message.GetInt("status", status);
+                answer = message;
+        return answer;
+    }
+
+    // The "status" of the request's answer (-100 when none came).
+    int Request(const MessageData& request)
+    {
+        int status = -100;
+        Answer(request).GetInt("status", status);
         return status;
     }
 
@@ -112,6 +120,46 @@ TEST_F(PowerActionsTest, PowerOffAndCheckpointAnswerStatusZero)
     EXPECT_EQ(0, power->powerOffs + power->reboots + power->suspends);
     EXPECT_EQ(0, Request(MessageData(MessageType::RequestOff)));
     EXPECT_EQ(1, power->powerOffs);
+}
+
+// A promise the machine cannot keep would let the run go on as if it had
+// restarted: the answer says why, and the controller stays connected.
+TEST_F(PowerActionsTest, ARebootOrPowerOffTheSystemWouldRefuseIsAnsweredWithItsReason)
+{
+    struct Case { MessageData request; const char* text; };
+    const Case cases[] = {
+        {RebootRequest("false", "false"), "The machine cannot restart: logind answers \"no\""},
+        {MessageData(MessageType::RequestOff), "The machine cannot turn off: logind answers \"no\""},
+    };
+    power->refusal = "logind answers \"no\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.GetType());
+        const MessageData answer = Answer(c.request);
+        int status = 0;
+        wxString text;
+        EXPECT_TRUE(answer.GetInt("status", status));
+        EXPECT_EQ(1000, status);
+        EXPECT_TRUE(answer.GetString("errormessage", text));
+        EXPECT_EQ(c.text, text);
+        EXPECT_TRUE(controller.IsConnected(0));
+        EXPECT_FALSE(harness.IsBusy());
+    }
+    EXPECT_EQ(0, power->reboots + power->powerOffs);
+}
+
+// The answer has gone when logind refuses: the reason waits for the
+// controller's next connection, and is told once.
+TEST_F(PowerActionsTest, ARebootThatFailsAfterItsAnswerIsToldInTheNextOptionsAnswer)
+{
+    power->rebootSucceeds = false;
+    EXPECT_EQ(0, Request(RebootRequest("false", "false")));
+    EXPECT_EQ(1, power->reboots);
+    MessageData options(MessageType::RequestSetOptions);
+    options.SetBool("debug", false);
+    wxString failure;
+    EXPECT_TRUE(Answer(options).GetString("powerfailure", failure));
+    EXPECT_EQ("The machine did not restart: refused by the test", failure);
+    EXPECT_FALSE(Answer(options).GetString("powerfailure", failure));
 }
 
 TEST_F(PowerActionsTest, ASleepWithoutAPositiveTimeIsRefused)

@@ -9,8 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,49 +158,113 @@ protected:
 
 TEST_F(LinuxPowerLogindTest, PowerRequestsGoToLogindWithoutAskingTheUser)
 {
-    EXPECT_TRUE(power.Reboot());
-    EXPECT_TRUE(power.PowerOff());
+    wxString why;
+    EXPECT_TRUE(power.Reboot(why));
+    EXPECT_TRUE(power.PowerOff(why));
     EXPECT_TRUE(power.Suspend());
     EXPECT_EQ((std::vector<std::string>{"Reboot False", "PowerOff False", "Suspend False"}), logind.LogindCalls());
 
     logind.Refuse("Reboot", "org.freedesktop.DBus.Error.AccessDenied");
     testsupport::LogCapture log;
-    EXPECT_FALSE(power.Reboot());
+    EXPECT_FALSE(power.Reboot(why));
     EXPECT_TRUE(log.Contains("Reboot refused"));
+    EXPECT_THAT(why.ToStdString(), ::testing::HasSubstr("logind refused Reboot: refused by the test"));
+}
+
+// Only "yes" lets a request made without the user go ahead.
+TEST_F(LinuxPowerLogindTest, ARebootOrPowerOffIsPossibleOnlyWhenLogindAnswersYes)
+{
+    wxString why;
+    EXPECT_TRUE(power.CanReboot(why));
+    EXPECT_TRUE(power.CanPowerOff(why));
+    for (const char* answer : {"no", "challenge", "na"}) {
+        logind.Answer("CanReboot", answer);
+        logind.Answer("CanPowerOff", answer);
+        EXPECT_FALSE(power.CanReboot(why)) << answer;
+        EXPECT_EQ(wxString::Format("logind answers \"%s\" to CanReboot", answer), why);
+        EXPECT_FALSE(power.CanPowerOff(why)) << answer;
+        EXPECT_EQ(wxString::Format("logind answers \"%s\" to CanPowerOff", answer), why);
+    }
 }
 
 TEST_F(LinuxPowerLogindTest, APowerOffWhileLogindHoldsASuspendBackGoesAheadOfIt)
 {
     logind.Refuse("PowerOff", "org.freedesktop.login1.OperationInProgress");
-    EXPECT_TRUE(power.PowerOff());
+    wxString why;
+    EXPECT_TRUE(power.PowerOff(why));
     EXPECT_THAT(logind.SystemdCalls(), ::testing::Contains("StartUnit poweroff.target replace-irreversibly"));
 }
 
 TEST_F(LinuxPowerLogindTest, ASuspendIsAnnouncedWhileTheDelayLockIsHeldAndReleasedAfterwards)
 {
+    // The announcement comes on the watch's own thread.
+    std::mutex mutex;
     std::vector<std::vector<std::string>> locksWhenAnnounced;
-    std::unique_ptr<platform::SuspendWatch> watch =
-        power.WatchSuspend([&] { locksWhenAnnounced.push_back(SleepLocks()); });
+    auto announced = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return locksWhenAnnounced;
+    };
+    std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] {
+        std::vector<std::string> locks = SleepLocks();
+        std::lock_guard<std::mutex> guard(mutex);
+        locksWhenAnnounced.push_back(locks);
+    });
     ASSERT_NE(nullptr, watch);
     EXPECT_EQ(std::vector<std::string>{"sleep delay"}, SleepLocks());
 
     logind.AnnounceSleep(true);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !locksWhenAnnounced.empty(); }));
-    EXPECT_EQ(std::vector<std::string>{"sleep delay"}, locksWhenAnnounced[0]);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !announced().empty(); }));
+    EXPECT_EQ(std::vector<std::string>{"sleep delay"}, announced()[0]);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().empty(); }));
 
     // Woken again: the next suspend finds the lock held again.
     logind.AnnounceSleep(false);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().size() == 1; }));
-    EXPECT_EQ(1u, locksWhenAnnounced.size());
+    EXPECT_EQ(1u, announced().size());
 
     watch.reset();
     EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().empty(); }));
 }
 
+// The system's bus restarts: the watch says so, connects again, takes a new
+// lock, and acts on the announcements of the new logind.
+TEST_F(LinuxPowerLogindTest, TheWatchConnectsAgainWhenTheSystemBusRestarts)
+{
+    std::atomic<int> announcements{0};
+    std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
+    ASSERT_NE(nullptr, watch);
+    testsupport::LogCapture log;
+    ASSERT_TRUE(logind.Restart());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().size() == 1; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        wxLog::FlushActive();
+        return log.Contains("connected to the system bus again");
+    }));
+    EXPECT_TRUE(log.Contains("the connection to the system bus closed")) << log.All();
+
+    logind.AnnounceSleep(true);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements == 1; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return SleepLocks().empty(); }));
+}
+
+// The GUI thread may be busy for seconds; logind waits only a few for the
+// delay lock. The announcement is acted on all the same.
+TEST_F(LinuxPowerLogindTest, AnAnnouncementIsActedOnWhileTheGuiThreadIsBusy)
+{
+    std::atomic<int> announcements{0};
+    std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
+    ASSERT_NE(nullptr, watch);
+    logind.AnnounceSleep(true);
+    // No event of the GUI thread is handled meanwhile.
+    const wxLongLong bound = wxGetLocalTimeMillis() + testsupport::kHangBoundMs;
+    while (announcements == 0 && wxGetLocalTimeMillis() < bound)
+        wxMilliSleep(10);
+    EXPECT_EQ(1, announcements);
+}
+
 TEST_F(LinuxPowerLogindTest, ItsOwnSuspendIsNeitherHeldBackNorAnnounced)
 {
-    int announcements = 0;
+    std::atomic<int> announcements{0};
     std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
     ASSERT_NE(nullptr, watch);
     EXPECT_TRUE(power.Suspend());
@@ -213,13 +281,17 @@ TEST_F(LinuxPowerLogindTest, ItsOwnSuspendIsNeitherHeldBackNorAnnounced)
 
 TEST_F(LinuxPowerLogindTest, AnAnnouncementThatDoesNotComeFromLogindIsIgnored)
 {
-    int announcements = 0;
+    std::atomic<int> announcements{0};
     std::unique_ptr<platform::SuspendWatch> watch = power.WatchSuspend([&] { ++announcements; });
     ASSERT_NE(nullptr, watch);
     testsupport::LogCapture log;
     // Any client may send the signal straight to the watch's connection.
     EXPECT_TRUE(logind.ForgeSleepAnnouncement());
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return log.Contains("not from logind, is ignored"); }));
+    // The watch logs on its own thread; the GUI thread passes such lines on.
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        wxLog::FlushActive();
+        return log.Contains("not from logind, is ignored");
+    }));
     EXPECT_EQ(0, announcements);
     EXPECT_EQ(std::vector<std::string>{"sleep delay"}, SleepLocks());
 }
@@ -232,8 +304,11 @@ TEST(LinuxPowerTest, WithoutTheSystemBusPowerRequestsFailAndSuspendsAreNotWatche
     paths.wakeAlarm = folder.Write("wakealarm", "");
     LinuxPower power(paths, true);
     testsupport::LogCapture log;
-    EXPECT_FALSE(power.PowerOff());
-    EXPECT_FALSE(power.Reboot());
+    wxString why;
+    EXPECT_FALSE(power.PowerOff(why));
+    EXPECT_FALSE(power.Reboot(why));
+    EXPECT_FALSE(power.CanReboot(why));
+    EXPECT_THAT(why.ToStdString(), ::testing::HasSubstr("cannot reach the system bus"));
     EXPECT_EQ(nullptr, power.WatchSuspend([] {}));
     EXPECT_TRUE(log.Contains("suspend announcements are not watched"));
 

@@ -5,6 +5,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
@@ -88,10 +89,11 @@ TEST(SimulatedPowerTest, RebootAndPowerOffAreRecordedAndTakeTheMachineDown)
 {
     Notebook notebook;
     SimulatedPower power = notebook.Power();
-    EXPECT_TRUE(power.Reboot());
+    wxString why;
+    EXPECT_TRUE(power.Reboot(why));
     EXPECT_EQ(1, notebook.wentDown);
     EXPECT_EQ("reboot\n", notebook.Read("pending"));
-    EXPECT_TRUE(power.PowerOff());
+    EXPECT_TRUE(power.PowerOff(why));
     EXPECT_EQ(2, notebook.wentDown);
     EXPECT_EQ("poweroff\n", notebook.Read("pending"));
     EXPECT_EQ("2014-05-13T16:53:20Z reboot\n2014-05-13T16:53:20Z poweroff\n", notebook.Read("power.log"));
@@ -103,7 +105,9 @@ TEST(SimulatedPowerTest, ARecordThatCannotBeWrittenKeepsTheMachineUp)
     SimulatedPower power = notebook.Power();
     wxFileName::Mkdir(notebook.folder.File("pending"));  // a folder where the file should go
     testsupport::LogCapture log;
-    EXPECT_FALSE(power.Reboot());
+    wxString why;
+    EXPECT_FALSE(power.Reboot(why));
+    EXPECT_THAT(why.ToStdString(), ::testing::HasSubstr("cannot record the reboot"));
     EXPECT_EQ(0, notebook.wentDown);
 }
 

@@ -70,46 +70,67 @@ GVariant* CallMock(const std::string& address, const char* interface, const char
 
 namespace {
 
-// Starts a mock bus script; its address, or the empty text when it cannot run here.
-std::string StartBus(const char* script, const TempFolder& folder, pid_t& pid, std::unique_ptr<ScopedEnv>& env,
-                     const char* variable)
+// Starts a mock bus script; its address without the bus's guid (a bus started
+// again in the same folder keeps its address, not its guid), or the empty text
+// when it cannot run here.
+std::string StartBus(const char* script, const TempFolder& folder, pid_t& pid)
 {
     std::string address;
     pid = SpawnForFirstLine({script, folder.Path().utf8_string()}, address);
-    if (!address.empty())
-        env = std::make_unique<ScopedEnv>(variable, wxString::FromUTF8(address));
-    return address;
+    return address.substr(0, address.find(",guid="));
 }
 
-void StopBus(pid_t pid, std::unique_ptr<ScopedEnv>& env)
+void StopBus(pid_t& pid)
 {
-    env.reset();
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    pid = 0;
 }
 
 }  // namespace
 
 MockLogind::MockLogind()
 {
-    address_ = StartBus(TW_SOURCE_DIR "/tests/support/mock-logind", folder_, pid_, env_, "DBUS_SYSTEM_BUS_ADDRESS");
+    address_ = Spawn();
+    if (!address_.empty())
+        env_ = std::make_unique<ScopedEnv>("DBUS_SYSTEM_BUS_ADDRESS", wxString::FromUTF8(address_));
 }
 
 MockLogind::~MockLogind()
 {
-    StopBus(pid_, env_);
+    env_.reset();
+    Stop();
+}
+
+std::string MockLogind::Spawn()
+{
+    return StartBus(TW_SOURCE_DIR "/tests/support/mock-logind", folder_, pid_);
+}
+
+void MockLogind::Stop()
+{
+    StopBus(pid_);
+}
+
+bool MockLogind::Restart()
+{
+    Stop();
+    return Spawn() == address_;
 }
 
 MockSession::MockSession()
 {
-    address_ = StartBus(TW_SOURCE_DIR "/tests/support/mock-session", folder_, pid_, env_, "DBUS_SESSION_BUS_ADDRESS");
+    address_ = StartBus(TW_SOURCE_DIR "/tests/support/mock-session", folder_, pid_);
+    if (!address_.empty())
+        env_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", wxString::FromUTF8(address_));
 }
 
 MockSession::~MockSession()
 {
-    StopBus(pid_, env_);
+    env_.reset();
+    StopBus(pid_);
 }
 
 std::vector<std::string> MockSession::ScreenSaverCalls() const
@@ -189,10 +210,20 @@ bool MockLogind::ForgeSleepAnnouncement() const
 
 void MockLogind::Refuse(const std::string& method, const std::string& errorName) const
 {
-    const std::string code = "raise dbus.exceptions.DBusException('refused by the test', name='" + errorName + "')";
+    Replace(method, "b", "", "raise dbus.exceptions.DBusException('refused by the test', name='" + errorName + "')");
+}
+
+void MockLogind::Answer(const std::string& method, const std::string& text) const
+{
+    Replace(method, "", "s", "ret = '" + text + "'");
+}
+
+void MockLogind::Replace(const std::string& method, const std::string& in, const std::string& out,
+                         const std::string& code) const
+{
     GVariant* reply = CallMock(address_, "org.freedesktop.DBus.Mock", "AddMethod",
-                               g_variant_new("(sssss)", "org.freedesktop.login1.Manager", method.c_str(), "b", "",
-                                             code.c_str()));
+                               g_variant_new("(sssss)", "org.freedesktop.login1.Manager", method.c_str(), in.c_str(),
+                                             out.c_str(), code.c_str()));
     if (reply)
         g_variant_unref(reply);
 }

@@ -28,6 +28,9 @@ public:
     MockLogind& operator=(const MockLogind&) = delete;
 
     bool Ready() const { return !address_.empty(); }
+    // Ends the bus and the mocks and starts them again at the same address,
+    // as a restart of the system's bus does; false when they did not start.
+    bool Restart();
     const std::string& Address() const { return address_; }
 
     // The methods called so far on logind and on the service manager, in
@@ -44,8 +47,18 @@ public:
     bool ForgeSleepAnnouncement() const;
     // Makes a manager method answer with a D-Bus error of that name.
     void Refuse(const std::string& method, const std::string& errorName) const;
+    // Makes a manager method without arguments (CanReboot...) answer that text.
+    void Answer(const std::string& method, const std::string& text) const;
 
 private:
+    // Starts the bus and the mocks; the address without the bus's identity,
+    // which a restart changes, or empty.
+    std::string Spawn();
+    void Stop();
+    // Replaces a manager method by Python code of the mock.
+    void Replace(const std::string& method, const std::string& in, const std::string& out,
+                 const std::string& code) const;
+
     TempFolder folder_;
     pid_t pid_ = 0;
     std::string address_;

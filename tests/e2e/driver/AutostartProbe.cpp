@@ -21,9 +21,10 @@ int main(int argc, char** argv)
     wxFFile file(notes, "a");
     file.Write("started by " + platform::SimulatedMachineFolder() + "\n");
     file.Close();
+    wxString why;
     if (what == "always-reboot" || (firstStart && what == "reboot"))
-        return platform::Power().Reboot() ? 0 : 1;
+        return platform::Power().Reboot(why) ? 0 : 1;
     if (firstStart && what == "poweroff")
-        return platform::Power().PowerOff() ? 0 : 1;
+        return platform::Power().PowerOff(why) ? 0 : 1;
     return 0;
 }
