@@ -104,16 +104,31 @@ protected:
     }
 
     // A battery run idling on battery, down to a threshold of 7 %, its
-    // battery polled every 30 s.
-    void StartBatteryPolling()
+    // battery polled every `seconds`; a remote one talks to its harness
+    // over the network.
+    void StartBatteryPolling(int seconds = 30, bool remote = false)
     {
         Load({kIdle});
+        if (remote) {
+            State().SetLocal(false);
+            State().SetIpAddress("127.0.0.1");
+        }
         State().SetBattery(true);
         State().SetBatteryThreshold(0.07);
         State().SetStartTimestamp(clock_->Now());
         StartRun();
         ASSERT_TRUE(ReachState(StateId::Running));
-        controller_->StartBatteryTimer(30);
+        controller_->StartBatteryTimer(seconds);
+    }
+
+    // The harness reports the battery's charge, and the controller takes it.
+    void SendReading(double percent)
+    {
+        MessageData message(MessageType::BatteryStatus);
+        message.SetDouble("percent", percent);
+        message.SetBool("battery", true);
+        harness_->Send(message);
+        testsupport::PumpFor(20);
     }
 
     // Runs the event loop; whenever nothing else happens a running timer

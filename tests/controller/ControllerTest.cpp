@@ -506,22 +506,8 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
 // notebook's power off, and the polling stops with a word on what comes next.
 TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
 {
-    Load({kIdle});
-    State().SetLocal(false);
-    State().SetIpAddress("127.0.0.1");
-    State().SetBattery(true);
-    State().SetBatteryThreshold(0.07);
-    State().SetStartTimestamp(clock_->Now());
-    StartRun();
-    ASSERT_TRUE(ReachState(StateId::Running));
-    controller_->StartBatteryTimer(60);
-    auto reading = [&](double percent) {
-        MessageData message(MessageType::BatteryStatus);
-        message.SetDouble("percent", percent);
-        message.SetBool("battery", true);
-        harness_->Send(message);
-        testsupport::PumpFor(20);
-    };
+    StartBatteryPolling(60, true);
+    auto reading = [&](double percent) { SendReading(percent); };
 
     // Answered polls: nothing is lost.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
