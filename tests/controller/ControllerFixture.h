@@ -120,6 +120,16 @@ protected:
         controller_->StartBatteryTimer(seconds);
     }
 
+    // The harness reports the battery's charge, and the controller takes it.
+    void SendReading(double percent)
+    {
+        MessageData message(MessageType::BatteryStatus);
+        message.SetDouble("percent", percent);
+        message.SetBool("battery", true);
+        harness_->Send(message);
+        testsupport::PumpFor(20);
+    }
+
     // Runs the event loop; whenever nothing else happens a running timer
     // runs out, until the run has ended or no timer is left.
     bool RunToEnd()

@@ -541,44 +541,17 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
 }
 
-// The battery phase of a run driven from another machine, polling every minute.
-class RemoteBatteryTest : public ControllerTest {
-protected:
-    void StartRemoteBatteryRun()
-    {
-        Load({kIdle});
-        State().SetLocal(false);
-        State().SetIpAddress("127.0.0.1");
-        State().SetBattery(true);
-        State().SetBatteryThreshold(0.07);
-        State().SetStartTimestamp(clock_->Now());
-        StartRun();
-        ASSERT_TRUE(ReachState(StateId::Running));
-        controller_->StartBatteryTimer(60);
-    }
-
-    // The harness answers a battery request.
-    void Reading(double percent)
-    {
-        MessageData message(MessageType::BatteryStatus);
-        message.SetDouble("percent", percent);
-        message.SetBool("battery", true);
-        harness_->Send(message);
-        testsupport::PumpFor(20);
-    }
-};
-
 // A remote notebook whose link goes silent in the battery phase (the socket
 // stays open): the loss is logged with its length once the harness is heard
 // again and recorded in the result; after the threshold the silence is the
 // notebook's power off, and the polling stops with a word on what comes next.
-TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
+TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
 {
-    ASSERT_NO_FATAL_FAILURE(StartRemoteBatteryRun());
+    StartBatteryPolling(60, true);
 
     // Answered polls: nothing is lost.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    Reading(0.8);
+    SendReading(0.8);
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     const wxDateTime asked = clock_->Now();
@@ -593,7 +566,7 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerO
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     EXPECT_TRUE(m_log.Contains("no answer from the harness since " + asked.Format("%Y-%m-%d %H:%M:%S")));
     clock_->Advance(wxTimeSpan::Seconds(17));
-    Reading(0.6);
+    SendReading(0.6);
     EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 4 min 17 s"));
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
     const auto stalled = ReadResults();
@@ -604,7 +577,7 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerO
 
     // The threshold, then silence: the notebook has powered off.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    Reading(0.05);
+    SendReading(0.05);
     ASSERT_TRUE(State().GetCompletedRun());
     const size_t statuses = owner_->status.size();
     for (int poll = 0; poll < 5; ++poll) {
@@ -622,9 +595,9 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerO
 
 // A silence past the limit shows on the display at the poll that finds it,
 // once, and the next message from the notebook shows how long it lasted.
-TEST_F(RemoteBatteryTest, ARemoteLinkLossShowsOnTheDisplayOnceTheSilencePassesTheLimit)
+TEST_F(ControllerTest, ARemoteLinkLossShowsOnTheDisplayOnceTheSilencePassesTheLimit)
 {
-    ASSERT_NO_FATAL_FAILURE(StartRemoteBatteryRun());
+    StartBatteryPolling(60, true);
     // The display's status line: the last status text sent to it.
     auto shown = [&] {
         for (auto event = owner_->status.rbegin(); event != owner_->status.rend(); ++event) {
@@ -639,7 +612,7 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLossShowsOnTheDisplayOnceTheSilencePassesTh
     };
 
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    Reading(0.8);
+    SendReading(0.8);
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     const wxDateTime asked = clock_->Now();
@@ -659,7 +632,7 @@ TEST_F(RemoteBatteryTest, ARemoteLinkLossShowsOnTheDisplayOnceTheSilencePassesTh
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     EXPECT_EQ(shownTexts, texts());
     clock_->Advance(wxTimeSpan::Seconds(13));
-    Reading(0.7);
+    SendReading(0.7);
     EXPECT_EQ("Link back after 5 min 13 s", shown());
 }
 

@@ -74,22 +74,7 @@ TEST_F(ControllerTest, ASecondCheckpointInARowLeavesTheStateAsTheFirstSavedIt)
 
 TEST_F(ControllerTest, EveryLinkLostInTheBatteryPhaseCountsTowardsTheStandstill)
 {
-    Load({kIdle});
-    State().SetLocal(false);
-    State().SetIpAddress("127.0.0.1");
-    State().SetBattery(true);
-    State().SetBatteryThreshold(0.07);
-    State().SetStartTimestamp(clock_->Now());
-    StartRun();
-    ASSERT_TRUE(ReachState(StateId::Running));
-    controller_->StartBatteryTimer(60);
-    auto reading = [&](double percent) {
-        MessageData message(MessageType::BatteryStatus);
-        message.SetDouble("percent", percent);
-        message.SetBool("battery", true);
-        harness_->Send(message);
-        testsupport::PumpFor(20);
-    };
+    StartBatteryPolling(60, true);
     // Polls a minute apart that nothing answers, then a reading: the link
     // was down from the reading before on.
     auto silence = [&](int minutes) {
@@ -100,13 +85,13 @@ TEST_F(ControllerTest, EveryLinkLostInTheBatteryPhaseCountsTowardsTheStandstill)
     };
 
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    reading(0.8);
+    SendReading(0.8);
     silence(6);
-    reading(0.7);
+    SendReading(0.7);
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    reading(0.7);
+    SendReading(0.7);
     silence(4);
-    reading(0.6);
+    SendReading(0.6);
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
     const auto results = ReadResults();
     EXPECT_EQ(2003, results->GetErrorCode());
