@@ -19,8 +19,9 @@ std::set<std::string> reached;
 std::set<std::string> held;
 
 // Whether the list names the moment, alone or as "<moment>@<after>" with
-// <after> already reached.
-bool Named(const char* list, const std::string& moment)
+// <after> already reached; `everyTime` tells whether it is named with a "*"
+// ("<moment>*", "<moment>*@<after>").
+bool Named(const char* list, const std::string& moment, bool& everyTime)
 {
     std::string names(list);
     size_t start = 0;
@@ -30,7 +31,11 @@ bool Named(const char* list, const std::string& moment)
             end = names.size();
         const std::string entry = names.substr(start, end - start);
         const size_t at = entry.find('@');
-        if (entry.substr(0, at) == moment && (at == std::string::npos || reached.count(entry.substr(at + 1))))
+        std::string name = entry.substr(0, at);
+        everyTime = !name.empty() && name.back() == '*';
+        if (everyTime)
+            name.pop_back();
+        if (name == moment && (at == std::string::npos || reached.count(entry.substr(at + 1))))
             return true;
         start = end + 1;
     }
@@ -47,7 +52,8 @@ void HoldForTest(const char* moment)
         return;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const bool hold = Named(names, moment) && held.insert(moment).second;
+        bool everyTime = false;
+        const bool hold = Named(names, moment, everyTime) && (held.insert(moment).second || everyTime);
         reached.insert(moment);
         if (!hold)
             return;

@@ -13,7 +13,10 @@
 // process, so a test can let the program pass it. A moment named as
 // "<moment>@<after>" holds only once the program has passed <after>, so that
 // a test can catch a moment that repeats (a script started) in the part of
-// the work that another moment begins (the battery readings saved).
+// the work that another moment begins (the battery readings saved). A moment
+// named with a "*" ("<moment>*", "<moment>*@<after>") holds each time it is
+// reached, so that a test can let the program go on to the next time when
+// this one did not show what it waits for (a script that ended at once).
 
 namespace platform {
 

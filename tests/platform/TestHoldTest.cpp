@@ -2,6 +2,8 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <wx/filefn.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -44,6 +46,31 @@ TEST(TestHoldTest, AMomentAfterAnotherHoldsOnlyOnceThatOneWasPassed)
     EXPECT_EQ(testsupport::TempFolder::Read(file), wxString::Format("script %d\n", static_cast<int>(pid)));
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+}
+
+TEST(TestHoldTest, AMomentNamedWithAStarHoldsEachTimeOnceItsAfterWasPassed)
+{
+    testsupport::TempFolder folder;
+    const wxString file = folder.File("hold");
+    const pid_t pid = RunChild("script*@readings", file, [] {
+        platform::HoldForTest("script");  // not held: before the readings
+        platform::HoldForTest("readings");
+        platform::HoldForTest("script");
+        platform::HoldForTest("script");
+        _exit(3);
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    for (int time = 0; time < 2; ++time) {
+        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "time " << time;
+        EXPECT_EQ(testsupport::TempFolder::Read(file), wxString::Format("script %d\n", static_cast<int>(pid)));
+        wxRemoveFile(file);
+        kill(pid, SIGCONT);
+    }
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(3, WEXITSTATUS(status));
 }
 
 TEST(TestHoldTest, AMomentHoldsOnceAndIsPassedAfterwards)
