@@ -75,8 +75,8 @@ TEST_F(ControllerTest, ASecondCheckpointInARowLeavesTheStateAsTheFirstSavedIt)
 TEST_F(ControllerTest, EveryLinkLostInTheBatteryPhaseCountsTowardsTheStandstill)
 {
     StartBatteryPolling(60, true);
-    // Polls a minute apart that nothing answers, then a reading: the link
-    // was down from the reading before on.
+    // Polls a minute apart that nothing answers, then a reading: past three
+    // polls of silence the link was down from the first unanswered poll on.
     auto silence = [&](int minutes) {
         for (int minute = 0; minute < minutes; ++minute) {
             clock_->Advance(wxTimeSpan::Minutes(1));
@@ -90,12 +90,12 @@ TEST_F(ControllerTest, EveryLinkLostInTheBatteryPhaseCountsTowardsTheStandstill)
     SendReading(0.7);
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     SendReading(0.7);
-    silence(4);
+    silence(5);
     SendReading(0.6);
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
     const auto results = ReadResults();
     EXPECT_EQ(2003, results->GetErrorCode());
-    EXPECT_TRUE(results->GetErrorMessage().StartsWith("Lost connection to the harness for 10 min 0 s "))
+    EXPECT_TRUE(results->GetErrorMessage().StartsWith("Lost connection to the harness for 9 min 0 s "))
         << results->GetErrorMessage();
 }
 
