@@ -10,11 +10,19 @@ namespace {
 // hangs must not hang the caller.
 constexpr int kCallTimeoutMs = 25000;
 
-std::string Take(GError* error)
+// The error's words without the D-Bus prefix of a remote one, whose name
+// goes to `name`; the error is freed.
+std::string Take(GError* error, std::string* name = nullptr)
 {
-    std::string text = error ? error->message : "unknown error";
-    if (error)
-        g_error_free(error);
+    if (!error)
+        return "unknown error";
+    gchar* remote = g_dbus_error_get_remote_error(error);
+    if (name)
+        *name = remote ? remote : "";
+    g_free(remote);
+    g_dbus_error_strip_remote_error(error);
+    std::string text = error->message;
+    g_error_free(error);
     return text;
 }
 
@@ -56,7 +64,7 @@ bool Connection::HasOwner(const char* name) const
 }
 
 Variant Connection::Call(const char* destination, const char* path, const char* interface, const char* method,
-                         GVariant* arguments, std::string& error, GUnixFDList** fds) const
+                         GVariant* arguments, std::string& error, GUnixFDList** fds, std::string* errorName) const
 {
     if (!connection_) {
         g_variant_unref(g_variant_ref_sink(arguments));
@@ -68,7 +76,7 @@ Variant Connection::Call(const char* destination, const char* path, const char* 
         connection_, destination, path, interface, method, arguments, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
         kCallTimeoutMs, nullptr, fds, nullptr, &raw);
     if (!reply)
-        error = Take(raw);
+        error = Take(raw, errorName);
     return Variant(reply);
 }
 

@@ -25,6 +25,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool IsOpen() const { return connection_ != nullptr; }
+    // For signal filters and the closed check; null without a connection.
+    GDBusConnection* Raw() const { return connection_; }
     // Why there is no connection.
     const std::string& Problem() const { return problem_; }
 
@@ -32,10 +34,12 @@ public:
     bool HasOwner(const char* name) const;
 
     // Calls a method without starting its service (the arguments are
-    // consumed); null on failure, with the reason in `error`. A reply with
+    // consumed); null on failure, with the peer's words in `error` and, for
+    // an error the peer sent, its D-Bus name in `errorName`. A reply with
     // file descriptors hands them over in `fds`.
     Variant Call(const char* destination, const char* path, const char* interface, const char* method,
-                 GVariant* arguments, std::string& error, GUnixFDList** fds = nullptr) const;
+                 GVariant* arguments, std::string& error, GUnixFDList** fds = nullptr,
+                 std::string* errorName = nullptr) const;
 
 private:
     GDBusConnection* connection_ = nullptr;

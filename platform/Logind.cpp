@@ -1,5 +1,7 @@
 #include "platform/Logind.h"
 
+#include "platform/BusConnection.h"
+
 #include <wx/log.h>
 
 #include <gio/gio.h>
@@ -27,110 +29,27 @@ constexpr const char* kBusInterface = "org.freedesktop.DBus";
 // logind's answer while a shutdown or a sleep is already under way.
 constexpr const char* kOperationInProgress = "org.freedesktop.login1.OperationInProgress";
 
-struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using Error = std::unique_ptr<GError, ErrorFree>;
-
-struct VariantFree {
-    void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-using Variant = std::unique_ptr<GVariant, VariantFree>;
-
-// The D-Bus name of a remote error, empty for a local one.
-std::string RemoteErrorName(GError* error)
-{
-    gchar* name = g_dbus_error_get_remote_error(error);
-    std::string text = name ? name : "";
-    g_free(name);
-    return text;
-}
-
-// A connection of its own to the system bus: the shared one of GLib ends the
-// process when the bus goes away.
-class SystemBus {
-public:
-    SystemBus()
-    {
-        GError* raw = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &raw);
-        if (address)
-            connection_ = g_dbus_connection_new_for_address_sync(
-                address,
-                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &raw);
-        g_free(address);
-        Error error(raw);
-        if (!connection_)
-            problem_ = wxString::Format("cannot reach the system bus: %s", error ? error->message : "");
-    }
-    ~SystemBus()
-    {
-        if (connection_) {
-            g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-            g_object_unref(connection_);
-        }
-    }
-    SystemBus(const SystemBus&) = delete;
-    SystemBus& operator=(const SystemBus&) = delete;
-
-    GDBusConnection* Connection() const { return connection_; }
-    // Why there is no connection.
-    const wxString& Problem() const { return problem_; }
-
-    // Calls a method (the arguments are consumed); null on failure, with the
-    // error left in `error`.
-    Variant Call(const char* destination, const char* path, const char* interface, const char* method,
-                 GVariant* arguments, Error& error, GUnixFDList** fds = nullptr) const
-    {
-        GError* raw = nullptr;
-        GVariant* reply = nullptr;
-        if (!connection_) {
-            g_variant_unref(g_variant_ref_sink(arguments));
-            error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, problem_.utf8_str()));
-            return nullptr;
-        }
-        reply = g_dbus_connection_call_with_unix_fd_list_sync(connection_, destination, path, interface, method,
-                                                              arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-                                                              nullptr, fds, nullptr, &raw);
-        error.reset(raw);
-        return Variant(reply);
-    }
-
-private:
-    GDBusConnection* connection_ = nullptr;
-    wxString problem_;
-};
-
 // Asks logind's manager for a power transition without asking the user; the
 // error's D-Bus name goes to `refusal`, logind's words to `why`.
 bool CallPowerMethod(const char* method, wxString& why, std::string* refusal = nullptr)
 {
-    SystemBus bus;
-    Error error;
-    if (bus.Call(kLogind, kManagerPath, kManager, method, g_variant_new("(b)", FALSE), error))
+    bus::Connection bus(G_BUS_TYPE_SYSTEM);
+    std::string error;
+    if (bus.Call(kLogind, kManagerPath, kManager, method, g_variant_new("(b)", FALSE), error, nullptr, refusal))
         return true;
-    if (refusal)
-        *refusal = RemoteErrorName(error.get());
-    wxLogError("%s: %s refused: %s", "logind", method, error ? error->message : "");
-    if (error)
-        g_dbus_error_strip_remote_error(error.get());
-    why = wxString::Format("logind refused %s: %s", method, error ? wxString::FromUTF8(error->message) : "");
+    wxLogError("%s: %s refused: %s", "logind", method, wxString::FromUTF8(error));
+    why = wxString::Format("logind refused %s: %s", method, wxString::FromUTF8(error));
     return false;
 }
 
 // Asks one of logind's Can methods; true only for "yes".
 bool AskCan(const char* method, wxString& why)
 {
-    SystemBus bus;
-    Error error;
-    Variant reply = bus.Call(kLogind, kManagerPath, kManager, method, g_variant_new("()"), error);
+    bus::Connection bus(G_BUS_TYPE_SYSTEM);
+    std::string error;
+    bus::Variant reply = bus.Call(kLogind, kManagerPath, kManager, method, g_variant_new("()"), error);
     if (!reply) {
-        if (error)
-            g_dbus_error_strip_remote_error(error.get());
-        why = wxString::Format("logind cannot be asked %s: %s", method,
-                               error ? wxString::FromUTF8(error->message) : "");
+        why = wxString::Format("logind cannot be asked %s: %s", method, wxString::FromUTF8(error));
         return false;
     }
     const gchar* answer = nullptr;
@@ -250,21 +169,21 @@ private:
     // `report`: an attempt to connect again that fails is not worth a line).
     bool Connect(bool report = true)
     {
-        bus_ = std::make_unique<SystemBus>();
-        if (!bus_->Connection()) {
+        bus_ = std::make_unique<bus::Connection>(G_BUS_TYPE_SYSTEM);
+        if (!bus_->IsOpen()) {
             if (report)
-                wxLogWarning("%s: %s", "logind", bus_->Problem());
+                wxLogWarning("%s: %s", "logind", wxString::FromUTF8(bus_->Problem()));
             return false;
         }
-        filter_ = g_dbus_connection_add_filter(bus_->Connection(), &Watch::Filter,
+        filter_ = g_dbus_connection_add_filter(bus_->Raw(), &Watch::Filter,
                                                new std::shared_ptr<Relay>(relay_), &Watch::FreeRelay);
         const std::string rule = std::string("type='signal',sender='") + kLogind + "',path='" + kManagerPath +
                                  "',interface='" + kManager + "',member='PrepareForSleep'";
-        Error error;
+        std::string error;
         if (!bus_->Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "AddMatch",
                         g_variant_new("(s)", rule.c_str()), error)) {
             if (report)
-                wxLogWarning("%s: cannot hear suspend announcements: %s", "logind", error ? error->message : "");
+                wxLogWarning("%s: cannot hear suspend announcements: %s", "logind", wxString::FromUTF8(error));
             return false;
         }
         TakeLock(report);
@@ -275,8 +194,8 @@ private:
     void Disconnect()
     {
         ReleaseLock();
-        if (filter_ && bus_ && bus_->Connection())
-            g_dbus_connection_remove_filter(bus_->Connection(), filter_);
+        if (filter_ && bus_ && bus_->Raw())
+            g_dbus_connection_remove_filter(bus_->Raw(), filter_);
         filter_ = 0;
         bus_.reset();
     }
@@ -306,7 +225,7 @@ private:
     bool Closed()
     {
         std::lock_guard<std::mutex> guard(busMutex_);
-        return bus_ && bus_->Connection() && g_dbus_connection_is_closed(bus_->Connection());
+        return bus_ && bus_->Raw() && g_dbus_connection_is_closed(bus_->Raw());
     }
 
     // Waits for the pause, or less when the watch is going; true then.
@@ -355,8 +274,8 @@ private:
         std::lock_guard<std::mutex> guard(busMutex_);
         if (!bus_)
             return false;
-        Error error;
-        Variant owner = bus_->Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "GetNameOwner",
+        std::string error;
+        bus::Variant owner = bus_->Call(kBusInterface, "/org/freedesktop/DBus", kBusInterface, "GetNameOwner",
                                    g_variant_new("(s)", kLogind), error);
         const gchar* name = nullptr;
         if (owner)
@@ -386,9 +305,9 @@ private:
     {
         if (lock_ >= 0 || !bus_)
             return;
-        Error error;
+        std::string error;
         GUnixFDList* fds = nullptr;
-        Variant reply = bus_->Call(kLogind, kManagerPath, kManager, "Inhibit",
+        bus::Variant reply = bus_->Call(kLogind, kManagerPath, kManager, "Inhibit",
                                    g_variant_new("(ssss)", "sleep", "Tidewell 2014",
                                                  "A battery run powers the notebook off instead of letting it sleep",
                                                  "delay"),
@@ -401,11 +320,13 @@ private:
             lock_ = g_unix_fd_list_get(fds, index, &raw);
         if (fds)
             g_object_unref(fds);
-        if (raw)
-            error.reset(raw);
+        if (raw) {
+            error = raw->message;
+            g_error_free(raw);
+        }
         if (lock_ < 0 && report)
             wxLogWarning("%s: no delay lock on sleep, a suspend may come before the run can act: %s", "logind",
-                         error ? error->message : "no descriptor");
+                         error.empty() ? wxString("no descriptor") : wxString::FromUTF8(error));
     }
 
     // Under busMutex_.
@@ -422,7 +343,7 @@ private:
     // Guards the connection, its filter and the lock, which the GUI thread
     // touches around its own suspends.
     std::mutex busMutex_;
-    std::unique_ptr<SystemBus> bus_;
+    std::unique_ptr<bus::Connection> bus_;
     guint filter_ = 0;
     int lock_ = -1;
     std::atomic<bool> ownSuspend_{false};
@@ -440,12 +361,12 @@ bool PowerOff(wxString& why)
     // A suspend that logind holds back for the delay lock blocks every other
     // power method; an irreversible power-off job goes ahead of it, and the
     // suspend that follows cannot replace it.
-    SystemBus bus;
-    Error error;
+    bus::Connection bus(G_BUS_TYPE_SYSTEM);
+    std::string error;
     if (bus.Call("org.freedesktop.systemd1", "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
                  "StartUnit", g_variant_new("(ss)", "poweroff.target", "replace-irreversibly"), error))
         return true;
-    why = wxString::Format("cannot start poweroff.target: %s", error ? wxString::FromUTF8(error->message) : "");
+    why = wxString::Format("cannot start poweroff.target: %s", wxString::FromUTF8(error));
     wxLogError("%s: %s", "logind", why);
     return false;
 }
