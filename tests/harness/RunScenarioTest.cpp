@@ -275,8 +275,9 @@ TEST_F(RunScenarioTest, APauseLastsUntilTheScaledIdleTimeLessTheTimeSpent)
         const long long pause = LoggedNumber(log.Texts(), ": Ti:");
         ASSERT_GE(spent, 300) << log.All();
         EXPECT_EQ(pause, static_cast<long long>(60000 * c.multiplier * 0.01) - spent) << log.All();
-        if (c.pauses) {
-            ASSERT_GT(pause, 0);
+        // A machine so busy that the script outlasted the scaled idle time
+        // has nothing left to pause: then it must say so, as without a pause.
+        if (c.pauses && pause > 0) {
             EXPECT_TRUE(log.Contains(wxString::Format("Pausing for (60000 * 1.50) - %lld = %lld milliseconds", spent,
                                                       pause)))
                 << log.All();
