@@ -542,12 +542,25 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
 }
 
 // A remote notebook whose link goes silent in the battery phase (the socket
-// stays open): the loss is logged with its length once the harness is heard
-// again and recorded in the result; after the threshold the silence is the
+// stays open): the loss shows on the display once, at the poll that finds the
+// silence past the limit; it is logged with its length once the harness is
+// heard again, shown so, and recorded in the result; after the threshold the silence is the
 // notebook's power off, and the polling stops with a word on what comes next.
 TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffAnnounced)
 {
     StartBatteryPolling(60, true);
+    // The display's status line: the last status text sent to it.
+    auto shown = [&] {
+        for (auto event = owner_->status.rbegin(); event != owner_->status.rend(); ++event) {
+            if (event->IsStatusMessageValid())
+                return event->GetStatusMessage();
+        }
+        return wxString();
+    };
+    auto texts = [&] {
+        return std::count_if(owner_->status.begin(), owner_->status.end(),
+                             [](const StatusEvent& event) { return event.IsStatusMessageValid(); });
+    };
 
     // Answered polls: nothing is lost.
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
@@ -561,13 +574,20 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
         clock_->Advance(wxTimeSpan::Minutes(1));
         ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
         EXPECT_FALSE(m_log.Contains("lost"));
+        EXPECT_NE("Link lost since " + asked.Format("%H:%M:%S"), shown());
     }
     clock_->Advance(wxTimeSpan::Minutes(1));
     ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
     EXPECT_TRUE(m_log.Contains("no answer from the harness since " + asked.Format("%Y-%m-%d %H:%M:%S")));
+    EXPECT_EQ("Link lost since " + asked.Format("%H:%M:%S"), shown());
+    // The next poll finds the loss known already: shown once.
+    const auto shownTexts = texts();
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    EXPECT_EQ(shownTexts, texts());
     clock_->Advance(wxTimeSpan::Seconds(17));
     SendReading(0.6);
     EXPECT_TRUE(m_log.Contains("the connection to the harness was lost for 4 min 17 s"));
+    EXPECT_EQ("Link back after 4 min 17 s", shown());
     EXPECT_EQ(StateId::Running, controller_->GetStateId());
     const auto stalled = ReadResults();
     EXPECT_EQ(2003, stalled->GetErrorCode());
@@ -591,49 +611,6 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     ASSERT_EQ(statuses + 1, owner_->status.size());
     EXPECT_EQ("Notebook off; restart here",
               owner_->status.back().GetStatusMessage());
-}
-
-// A silence past the limit shows on the display at the poll that finds it,
-// once, and the next message from the notebook shows how long it lasted.
-TEST_F(ControllerTest, ARemoteLinkLossShowsOnTheDisplayOnceTheSilencePassesTheLimit)
-{
-    StartBatteryPolling(60, true);
-    // The display's status line: the last status text sent to it.
-    auto shown = [&] {
-        for (auto event = owner_->status.rbegin(); event != owner_->status.rend(); ++event) {
-            if (event->IsStatusMessageValid())
-                return event->GetStatusMessage();
-        }
-        return wxString();
-    };
-    auto texts = [&] {
-        return std::count_if(owner_->status.begin(), owner_->status.end(),
-                             [](const StatusEvent& event) { return event.IsStatusMessageValid(); });
-    };
-
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    SendReading(0.8);
-    clock_->Advance(wxTimeSpan::Minutes(1));
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    const wxDateTime asked = clock_->Now();
-    // Three polling intervals of silence: a slow harness, nothing shown.
-    for (int poll = 0; poll < 3; ++poll) {
-        clock_->Advance(wxTimeSpan::Minutes(1));
-        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    }
-    EXPECT_NE("Link lost since " + asked.Format("%H:%M:%S"), shown());
-    clock_->Advance(wxTimeSpan::Minutes(1));
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    EXPECT_EQ("Link lost since " + asked.Format("%H:%M:%S"), shown());
-
-    // The next poll finds the loss known already: shown once.
-    const auto shownTexts = texts();
-    clock_->Advance(wxTimeSpan::Minutes(1));
-    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
-    EXPECT_EQ(shownTexts, texts());
-    clock_->Advance(wxTimeSpan::Seconds(13));
-    SendReading(0.7);
-    EXPECT_EQ("Link back after 5 min 13 s", shown());
 }
 
 TEST_F(ControllerTest, AReadingWithoutAKnownChargeIsSkippedNeverTakenForAnEmptyBattery)
