@@ -72,12 +72,16 @@ protected:
     }
 
     // Starts the long test action and waits until its worker reports progress.
+    // An action answered before its worker ended (a failure at a suspend
+    // announcement) finishes first, and its last reports may still arrive:
+    // only the harness being busy again tells that the new one started.
     void StartLongAction()
     {
+        ASSERT_TRUE(PumpUntil([&] { return !harness->IsBusy(); }));
         const size_t before = sink.CountOfType(MessageType::StatusUpdate);
         Send(MessageData(LongAction::kType));
-        ASSERT_TRUE(PumpUntil([&] { return sink.CountOfType(MessageType::StatusUpdate) > before; }));
-        ASSERT_TRUE(harness->IsBusy());
+        ASSERT_TRUE(PumpUntil(
+            [&] { return harness->IsBusy() && sink.CountOfType(MessageType::StatusUpdate) > before; }));
     }
 
     static int IntOf(const MessageData* message, const char* key)

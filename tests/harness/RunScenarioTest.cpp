@@ -298,8 +298,9 @@ TEST_F(RunScenarioTest, APauseLastsUntilTheScaledIdleTimeLessTheTimeSpent)
 
 TEST_F(RunScenarioTest, ALongPauseOnAConnectedStandbyMachineEndsInStandby)
 {
-    // 600000 ms at a scale of 0.005: 1500 ms of idle, then 1 s of standby
-    // (as long as the script took less than 500 ms).
+    // 1200000 ms at a scale of 0.005: 1500 ms of idle, then whole seconds of
+    // standby for the rest of 6000 ms less the script's time, at least one
+    // second however slowly the script ran (up to 3500 ms).
     SetTimeScale(0.005);
     const wxString machine = installation.Path("machine");
     wxMkdir(machine);
@@ -307,14 +308,16 @@ TEST_F(RunScenarioTest, ALongPauseOnAConnectedStandbyMachineEndsInStandby)
     testsupport::ScopedEnv simulated("TIDEWELL_SIMULATED_MACHINE", machine);
     ASSERT_TRUE(ActionRunScenario::HasConnectedStandby());
     const wxString scenario = installation.SignedScenario(
-        "<scripts><script>/bin/true</script><idle time=\"600000\"/></scripts>");
+        "<scripts><script>/bin/true</script><idle time=\"1200000\"/></scripts>");
 
     const MessageData answer = Run(scenario, "scripts");
     EXPECT_EQ(StatusOf(answer), 0) << TextOf(answer, "errormessage");
     const wxArrayString standby = wxSplit(testsupport::TempFolder::Read(machine + "/standby.log").Trim(), '\n', '\0');
     ASSERT_EQ(standby.size(), 2u);
-    EXPECT_TRUE(standby[0].StartsWith("enter,") && standby[0].EndsWith(",1"));
-    EXPECT_TRUE(standby[1].StartsWith("leave,") && standby[1].EndsWith(",1"));
+    long seconds = 0;
+    EXPECT_TRUE(standby[0].StartsWith("enter,") && standby[0].AfterLast(',').ToLong(&seconds)) << standby[0];
+    EXPECT_TRUE(seconds >= 1 && seconds <= 4) << standby[0];
+    EXPECT_TRUE(standby[1].StartsWith("leave,") && standby[1].AfterLast(',') == standby[0].AfterLast(',')) << standby[1];
     const wxString dimming = testsupport::TempFolder::Read(machine + "/dimming.log");
     EXPECT_TRUE(dimming.StartsWith("hold,")) << dimming;
     EXPECT_TRUE(dimming.Contains("\nrelease,")) << dimming;

@@ -13,11 +13,13 @@
 
 namespace servertest {
 
-RawPeer::RawPeer(unsigned short port)
+RawPeer::RawPeer(unsigned short port, int receiveBuffer)
 {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0)
         return;
+    if (receiveBuffer > 0)
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

@@ -15,8 +15,11 @@ namespace servertest {
 
 class RawPeer {
 public:
-    // Connects to 127.0.0.1:port; IsOpen tells whether that worked.
-    explicit RawPeer(unsigned short port);
+    // Connects to 127.0.0.1:port; IsOpen tells whether that worked. A
+    // receive buffer in bytes other than 0 is set before the connection, so
+    // that a peer that does not read fills the server's side after a few
+    // answers rather than after the megabytes the system would take.
+    explicit RawPeer(unsigned short port, int receiveBuffer = 0);
     ~RawPeer();
 
     bool IsOpen() const { return fd_ >= 0; }

@@ -254,7 +254,7 @@ TEST_F(HarnessServerTest, AControllerThatSendsWithoutReadingIsNoLongerReadUntilI
 TEST_F(HarnessServerTest, AControllerThatLeavesWhileNotReadIsClosedAndTheNextServed)
 {
     Listen();
-    auto peer = std::make_unique<RawPeer>(port);
+    auto peer = std::make_unique<RawPeer>(port, 4096);
     ASSERT_TRUE(WaitForConnections(1));
     const std::string burst = [] {
         std::string frames;
