@@ -95,8 +95,8 @@ ResultFileDialog::ResultFileDialog(wxWindow* parent, Mode mode, const WindowText
         format_ = new wxChoice(this, wxID_ANY);
         for (const char* format : kFormats)
             format_->Append(format);
-        format_->SetSelection(wxFileName(name).GetExt().Lower() == kExtensions[kPdfFilter] ? kPdfFilter
-                                                                                            : kFdrFilter);
+        format_->SetSelection(kFdrFilter);
+        FollowFormat();
         nameRow->Add(format_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
         fields->Add(nameRow, 1, wxEXPAND);
         format_->Bind(wxEVT_CHOICE, &ResultFileDialog::OnFormatChosen, this);
@@ -137,8 +137,6 @@ wxString ResultFileDialog::GetPath() const
 
 SaveTarget ResultFileDialog::GetTarget() const
 {
-    if (name_->GetValue().empty())
-        return {};
     return ChooseSaveTarget(GetPath(), GetFormat());
 }
 
@@ -148,6 +146,11 @@ int ResultFileDialog::GetFormat() const
 }
 
 void ResultFileDialog::OnFormatChosen(wxCommandEvent&)
+{
+    FollowFormat();
+}
+
+void ResultFileDialog::FollowFormat()
 {
     const wxString stem = WithoutFormatExtension(name_->GetValue());
     if (!stem.empty())

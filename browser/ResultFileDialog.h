@@ -21,8 +21,8 @@ class ResultFileDialog : public wxDialog {
 public:
     enum class Mode { kOpen, kSave };
 
-    // Opens at `folder` with `name` filled in; in save mode the format is the
-    // one of the name's extension (FDR unless it is ".pdf").
+    // Opens at `folder` with `name` filled in; in save mode the format is FDR
+    // and the name ends in ".fdr".
     ResultFileDialog(wxWindow* parent, Mode mode, const WindowTexts& texts, const wxString& folder,
                      const wxString& name);
 
@@ -51,6 +51,8 @@ private:
     // Save mode: an existing target is replaced only when the user agrees;
     // otherwise the dialog stays open for another name.
     bool MayWrite(const SaveTarget& target);
+    // The name's extension becomes the chosen format's.
+    void FollowFormat();
 
     Mode mode_;
     wxString replaceQuestion_;

@@ -1,5 +1,6 @@
 // The browser's file dialog on the screen of a small notebook: in every
-// language and both modes it is small and shows each of its texts whole.
+// language and both modes it is small and shows each of its texts whole, in
+// the language.
 #include "browser/ResultFileDialog.h"
 #include "browser/WindowTexts.h"
 #include "platform/Platform.h"
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dirctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 namespace {
 
@@ -24,7 +27,8 @@ TEST(FileDialogTest, FitsASmallScreenAndShowsEveryTextWholeInEachLanguage)
         for (const auto mode : {ResultFileDialog::Mode::kOpen, ResultFileDialog::Mode::kSave}) {
             SCOPED_TRACE(wxString::Format("language %d, %s", language,
                                           mode == ResultFileDialog::Mode::kOpen ? "open" : "save"));
-            auto* dialog = new ResultFileDialog(nullptr, mode, WindowTexts(language), folder.Path(),
+            const WindowTexts texts(language);
+            auto* dialog = new ResultFileDialog(nullptr, mode, texts, folder.Path(),
                                                 "Notebook-01 Office Productivity.fdr");
             dialog->Show();
             testsupport::PumpFor(50);
@@ -43,6 +47,12 @@ TEST(FileDialogTest, FitsASmallScreenAndShowsEveryTextWholeInEachLanguage)
                 EXPECT_TRUE(inside.Contains(child->GetRect())) << "outside the dialog";
             }
             EXPECT_GE(dialog->GetNameField()->GetSize().x, 200) << "room for a name";
+            // The folders at the top of the tree are named in the language too.
+            const wxTreeCtrl* tree = dialog->GetFolders()->GetTreeCtrl();
+            wxTreeItemIdValue cookie;
+            const wxTreeItemId top = tree->GetFirstChild(dialog->GetFolders()->GetRootId(), cookie);
+            EXPECT_EQ(tree->GetItemText(top), texts.homeFolder);
+            EXPECT_EQ(tree->GetItemText(tree->GetNextSibling(top)), texts.desktopFolder);
             dialog->Destroy();
             testsupport::PumpFor(10);
         }
