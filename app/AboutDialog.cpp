@@ -47,10 +47,17 @@ AboutDialog::AboutDialog(wxWindow* parent, wxWindowID id, const wxString& title,
     const wxString rights = TextInUiLanguage("Copyright © 2014 Vantreo. All rights reserved.",
                                             "Copyright © 2014 Vantreo. Alle Rechte vorbehalten.",
                                             "版权所有 © 2014 Vantreo。保留所有权利。");
+    // Each line spans the box's width, and the toolkit gives a click on a
+    // line to the line, not to the box: the lines hand theirs to the box.
+    auto closing = [this](wxStaticText* line) {
+        line->Bind(wxEVT_LEFT_DOWN, &AboutDialog::OnLeftDown, this);
+        line->Bind(wxEVT_LEFT_UP, &AboutDialog::OnLeftUp, this);
+        return line;
+    };
     column->AddSpacer(25);
-    column->Add(Line(this, versionLine_, font), 0, wxEXPAND | wxLEFT, 2);
+    column->Add(closing(Line(this, versionLine_, font)), 0, wxEXPAND | wxLEFT, 2);
     column->AddSpacer(15);
-    column->Add(Line(this, rights, font), 0, wxEXPAND | wxLEFT, 2);
+    column->Add(closing(Line(this, rights, font)), 0, wxEXPAND | wxLEFT, 2);
     column->AddSpacer(25);
     SetSizer(column);
     // The box is as large as its picture and lines need and no larger, so

@@ -11,7 +11,6 @@
 #include "platform/Platform.h"
 #include "sysdesc/SysDesController.h"
 
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -170,13 +169,10 @@ void BrowserSession::SetLastOpened(const wxString& path)
 
 void BrowserSession::OnOpen(wxCommandEvent& event)
 {
-    wxFileDialog dialog(frame_, "Open FDR", ExpandEnvVars("%BENCHMARK_DIR%/Results/"), wxEmptyString, "*.fdr",
-                        wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+    const wxString path = frame_->AskOpenPath(ExpandEnvVars("%BENCHMARK_DIR%/Results/"));
     frame_->ResetNotice();
-    if (dialog.ShowModal() != wxID_CANCEL) {
-        const wxString path = dialog.GetDirectory() + "/" + dialog.GetFilename();
+    if (!path.empty())
         OpenFiles(wxArrayString(1, &path));
-    }
 }
 
 void BrowserSession::OnSave(wxCommandEvent& event)

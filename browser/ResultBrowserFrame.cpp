@@ -3,17 +3,16 @@
 #include "browser/BrowserIds.h"
 #include "browser/FDRDropTarget.h"
 #include "browser/ResultFileCheck.h"
+#include "browser/ResultFileDialog.h"
 #include "core/Utils.h"
 #include "core/ui/IconResources.h"
 #include "platform/Platform.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
@@ -30,35 +29,12 @@ wxString ImagePath(const WindowTexts& texts, const wxString& name)
     return ExpandEnvVars("%BENCHMARK_DIR%/Images") + "/" + texts.imageFolder + "/" + name;
 }
 
-class DialogSaveQuestions : public SaveQuestions {
-public:
-    bool AskPath(wxWindow* parent, const wxString& folder, const wxString& name, wxString& path, int& filter) override
-    {
-        // The dialog's own overwrite prompt would ask about the name as typed,
-        // before its extension is settled.
-        wxFileDialog dialog(parent, wxEmptyString, folder, name, "FDR (*.fdr)|*.fdr|PDF (.pdf)|*.pdf", wxFD_SAVE,
-                            wxDefaultPosition, wxDefaultSize, "filedlg");
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        // The whole path: a typed folder counts, not only the one shown.
-        path = dialog.GetPath();
-        filter = dialog.GetFilterIndex();
-        return true;
-    }
-
-    bool MayReplace(wxWindow* parent, const wxString& question) override
-    {
-        return wxMessageBox(question, GetProductName(), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
-    }
-};
-
 }  // namespace
 
 ResultBrowserFrame::ResultBrowserFrame(const wxString& title, int language, wxEvtHandler* dropHandler)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, kWindowSize, wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL,
               "frame"),
-      texts_(language),
-      saveQuestions_(std::make_unique<DialogSaveQuestions>())
+      texts_(language)
 {
     SetProductIcon(*this);
     SetMinSize(kWindowSize);
@@ -234,15 +210,16 @@ void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
 SaveTarget ResultBrowserFrame::AskSavePath()
 {
     const wxFileName current(GetCurrentPath());
-    wxString path;
-    int filter = kFdrFilter;
-    if (!saveQuestions_->AskPath(this, current.GetPath(), current.GetName(), path, filter))
+    ResultFileDialog dialog(this, ResultFileDialog::Mode::kSave, texts_, current.GetPath(), current.GetFullName());
+    if (dialog.ShowModal() != wxID_OK)
         return {};
-    const SaveTarget target = ChooseSaveTarget(path, filter);
-    if (target.kind != SaveKind::kNothing && wxFileName::Exists(target.path) &&
-        !saveQuestions_->MayReplace(this, wxString::Format(texts_.replaceQuestion, target.path)))
-        return {};
-    return target;
+    return dialog.GetTarget();
+}
+
+wxString ResultBrowserFrame::AskOpenPath(const wxString& folder)
+{
+    ResultFileDialog dialog(this, ResultFileDialog::Mode::kOpen, texts_, folder, wxEmptyString);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
 void ResultBrowserFrame::CloseWindow()

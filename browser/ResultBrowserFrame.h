@@ -11,25 +11,11 @@
 
 #include <wx/frame.h>
 
-#include <memory>
-
 class FDRDropTarget;
 class wxButton;
 class wxChoice;
 class wxHtmlWindow;
 class wxStaticText;
-
-// The questions that the Save button asks the user; tests answer them.
-class SaveQuestions {
-public:
-    virtual ~SaveQuestions() = default;
-    // The save dialog, opened in `folder` with `name` filled in: the whole
-    // path chosen or typed, and the filter; false when cancelled.
-    virtual bool AskPath(wxWindow* parent, const wxString& folder, const wxString& name, wxString& path,
-                         int& filter) = 0;
-    // Whether the existing file `path` may be replaced.
-    virtual bool MayReplace(wxWindow* parent, const wxString& question) = 0;
-};
 
 class ResultBrowserFrame : public wxFrame {
 public:
@@ -59,12 +45,13 @@ public:
     // the first in the notice line. Without any, a refusal still shown from
     // an earlier opening gives way to the publication notice.
     void ShowRefused(const std::vector<RefusedFile>& refused);
-    // The save dialog: what to write, and where (ChooseSaveTarget). The
-    // dialog offers the current file's name without extension, so that the
-    // filter decides unless an extension is typed; an existing target is
-    // replaced only when the user agrees.
+    // The save dialog (ResultFileDialog), opened at the current file with
+    // its name: what to write, and where. An existing target is replaced only
+    // when the user agrees; kind kNothing when the dialog is cancelled.
     SaveTarget AskSavePath();
-    void SetSaveQuestions(std::unique_ptr<SaveQuestions> questions) { saveQuestions_ = std::move(questions); }
+    // The open dialog at `folder`: the path of the file chosen, empty when
+    // the dialog is cancelled.
+    wxString AskOpenPath(const wxString& folder);
     // Closes the window whatever it is asked.
     void CloseWindow();
 
@@ -91,5 +78,4 @@ private:
     FDRDropTarget* dropTarget_ = nullptr;  // owned by the HTML view
     FileList files_;
     bool showsRefusal_ = false;
-    std::unique_ptr<SaveQuestions> saveQuestions_;
 };

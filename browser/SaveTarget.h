@@ -6,14 +6,15 @@
 
 #include <wx/string.h>
 
-enum class SaveKind { kFdr, kPdf, kNothing };
+// The save dialog's three answers, 0, 1 and 2 as the browser has always given them.
+enum class SaveKind { kFdr = 0, kPdf = 1, kNothing = 2 };
 
 struct SaveTarget {
     SaveKind kind = SaveKind::kNothing;
     wxString path;
 };
 
-// The dialog's filters, in their order.
+// The dialog's formats, in their order.
 constexpr int kFdrFilter = 0;
 constexpr int kPdfFilter = 1;
 

@@ -25,6 +25,14 @@ WindowTexts::WindowTexts(int language)
         unreadable = wxString::FromUTF8("sie ist keine lesbare Ergebnisdatei");
         badSignature = wxString::FromUTF8("die Signatur passt nicht zum Inhalt");
         replaceQuestion = wxString::FromUTF8("%s ist bereits vorhanden. Möchten Sie die Datei ersetzen?");
+        folderLabel = wxString::FromUTF8("Ordner:");
+        nameLabel = wxString::FromUTF8("Dateiname:");
+        formatLabel = wxString::FromUTF8("Format:");
+        openAction = wxString::FromUTF8("Öffnen");
+        saveAction = wxString::FromUTF8("Speichern");
+        cancel = wxString::FromUTF8("Abbrechen");
+        homeFolder = wxString::FromUTF8("Persönlicher Ordner");
+        desktopFolder = wxString::FromUTF8("Schreibtisch");
         break;
     case platform::kLanguageChinese:
         titleFormat = wxString::FromUTF8("%s %s %s 测试结果浏览器");
@@ -42,6 +50,14 @@ WindowTexts::WindowTexts(int language)
         unreadable = wxString::FromUTF8("文件不是可读取的结果文件");
         badSignature = wxString::FromUTF8("签名与内容不符");
         replaceQuestion = wxString::FromUTF8("%s 已存在。要替换它吗？");
+        folderLabel = wxString::FromUTF8("文件夹:");
+        nameLabel = wxString::FromUTF8("文件名:");
+        formatLabel = wxString::FromUTF8("格式:");
+        openAction = wxString::FromUTF8("打开");
+        saveAction = wxString::FromUTF8("保存");
+        cancel = wxString::FromUTF8("取消");
+        homeFolder = wxString::FromUTF8("主文件夹");
+        desktopFolder = wxString::FromUTF8("桌面");
         break;
     default:
         titleFormat = "%s %s %s Results Browser";
@@ -60,6 +76,14 @@ WindowTexts::WindowTexts(int language)
         unreadable = "it is not a readable result file";
         badSignature = "its signature does not match its content";
         replaceQuestion = "%s already exists. Do you want to replace it?";
+        folderLabel = "Folder:";
+        nameLabel = "File name:";
+        formatLabel = "Format:";
+        openAction = "Open";
+        saveAction = "Save";
+        cancel = "Cancel";
+        homeFolder = "Home folder";
+        desktopFolder = "Desktop";
         break;
     }
 }

@@ -24,6 +24,15 @@ struct WindowTexts {
     wxString unreadable;
     wxString badSignature;
     wxString replaceQuestion;  // path: may an existing file be replaced
+    // The file dialog's labels and buttons.
+    wxString folderLabel;
+    wxString nameLabel;
+    wxString formatLabel;
+    wxString openAction;
+    wxString saveAction;
+    wxString cancel;
+    wxString homeFolder;
+    wxString desktopFolder;
 
     // The notice for files left out of the list: the first one named with its
     // reason, the others counted.

@@ -17,8 +17,12 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/stattext.h>
 #include <wx/taskbar.h>
 #include <wx/textctrl.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -223,22 +227,46 @@ TEST_F(MainWindowTest, WithoutATrayAStopWindowStandsInForItDuringTheRun)
     EXPECT_FALSE(stop->IsShown());
 }
 
-// The About box over the tabs: a click anywhere in it, over the results tab
-// beneath or in the middle of its picture, closes it and goes no further.
+// The About box over the tabs: a click anywhere in it closes it and goes no
+// further: over the results tab beneath, on its picture, on its text lines
+// (the toolkit gives a click on a line to the line, not to the box) and near
+// its edge.
 TEST_F(MainWindowTest, AClickClosesTheAboutBoxAndReachesNothingBeneathIt)
 {
     wxWindow* results = frame_->FindWindow(AppId::ShowResults);
     ASSERT_NE(results, nullptr);
     const wxPoint tab = Centre(*results);
-    for (const bool overTheTab : {true, false}) {
-        SCOPED_TRACE(overTheTab ? "over the results tab" : "in the middle");
+    // The box's text lines, top to bottom.
+    auto line = [](const AboutDialog& about, size_t index) -> const wxWindow& {
+        std::vector<const wxWindow*> lines;
+        for (const wxWindow* child : about.GetChildren())
+            if (dynamic_cast<const wxStaticText*>(child))
+                lines.push_back(child);
+        return *lines.at(index);
+    };
+    const struct {
+        const char* place;
+        std::function<wxPoint(const AboutDialog&)> where;
+    } clicks[] = {
+        {"over the results tab", [&](const AboutDialog&) { return tab; }},
+        {"in the middle of the picture", [&](const AboutDialog& about) { return Centre(*about.GetPicture()); }},
+        {"on the version line", [&](const AboutDialog& about) { return Centre(line(about, 0)); }},
+        {"on the rights line", [&](const AboutDialog& about) { return Centre(line(about, 1)); }},
+        {"near the left edge",
+         [](const AboutDialog& about) {
+             const wxRect box = about.GetScreenRect();
+             return wxPoint(box.x + 2, box.y + box.height / 2);
+         }},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.place);
         auto* about = new AboutDialog(frame_, wxID_ANY, "About", wxDefaultPosition, wxSize(682, 565),
                                       wxPOPUP_WINDOW);
         about->Move(tab - wxPoint(100, 100));
         about->Show();
         Settle();
         ASSERT_TRUE(about->GetScreenRect().Contains(tab));
-        ClickAt(overTheTab ? tab : Centre(*about));
+        ClickAt(click.where(*about));
         EXPECT_FALSE(about->IsShown());
         about->Destroy();
         Settle();

@@ -1,15 +1,20 @@
 // Draws the result browser showing a result that is not valid, as a user
 // meets one after a run that ended early: the reason and the error the
-// result file records. The language is TIDEWELL_UI_LANGUAGE's, the pictures
-// those of the installation that BENCHMARK_DIR names; the picture is taken
-// from the screen (DISPLAY):
+// result file records; or, with "dialogs", its save and open dialogs over
+// the window, the whole screen pictured (scripts/screenshots gives them the
+// screen of a small notebook). The language is TIDEWELL_UI_LANGUAGE's, the
+// pictures those of the installation that BENCHMARK_DIR names; the picture
+// is taken from the screen (DISPLAY):
 //
-//     browser-screenshots <folder> <suffix>
+//     browser-screenshots <folder> <suffix> [dialogs]
 //
-// writes <folder>/result-browser-invalid-<suffix>.png.
+// writes <folder>/result-browser-invalid-<suffix>.png, or with "dialogs"
+// <folder>/save-dialog-<suffix>.png and <folder>/open-dialog-<suffix>.png.
 #include "browser/BrowserSession.h"
 #include "browser/ReportBuilder.h"
 #include "browser/ResultBrowserFrame.h"
+#include "browser/ResultFileDialog.h"
+#include "browser/WindowTexts.h"
 #include "controller/ResultsFile.h"
 #include "core/ErrorCodeTexts.h"
 #include "platform/Platform.h"
@@ -24,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -48,8 +54,9 @@ wxString WriteStoppedRun(const wxString& folder)
     return results.Save(path) ? path : wxString();
 }
 
-// The window as the screen shows it, once everything has been drawn.
-bool Picture(wxTopLevelWindow& window, const wxString& path)
+// The window as the screen shows it, once everything has been drawn; with
+// `wholeScreen` the screen around it too.
+bool Picture(wxTopLevelWindow& window, const wxString& path, bool wholeScreen = false)
 {
     window.Raise();
     for (wxStopWatch watch; watch.Time() < 800; wxMilliSleep(10))
@@ -63,16 +70,45 @@ bool Picture(wxTopLevelWindow& window, const wxString& path)
         return false;
     }
     wxImage screen(width, height, rgb.data(), true);
-    return screen.GetSubImage(window.GetScreenRect().Intersect(wxRect(0, 0, width, height)))
-        .SaveFile(path, wxBITMAP_TYPE_PNG);
+    const wxRect part = wholeScreen ? wxRect(0, 0, width, height) : window.GetScreenRect();
+    return screen.GetSubImage(part.Intersect(wxRect(0, 0, width, height))).SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+// The save and the open dialog over the window showing `results`.
+bool PictureDialogs(ResultBrowserFrame& frame, const wxString& results, const wxString& out, const wxString& suffix)
+{
+    const WindowTexts texts(platform::System().GetUiLanguage());
+    const wxFileName file(results);
+    const struct {
+        ResultFileDialog::Mode mode;
+        const char* name;
+        wxString folder;
+        wxString file;
+    } dialogs[] = {
+        {ResultFileDialog::Mode::kSave, "save-dialog", file.GetPath(), file.GetFullName()},
+        {ResultFileDialog::Mode::kOpen, "open-dialog", file.GetPath(), wxString()},
+    };
+    for (const auto& shown : dialogs) {
+        auto* dialog = new ResultFileDialog(&frame, shown.mode, texts, shown.folder, shown.file);
+        dialog->Show();
+        const wxString picture = out + "/" + shown.name + "-" + suffix + ".png";
+        const bool saved = Picture(*dialog, picture, true);
+        dialog->Destroy();
+        wxTheApp->Yield(true);
+        if (!saved)
+            return false;
+        std::printf("%s\n", static_cast<const char*>(picture.utf8_str()));
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: browser-screenshots <folder> <suffix>\n");
+    const bool dialogs = argc == 4 && std::string(argv[3]) == "dialogs";
+    if (argc != 3 && !dialogs) {
+        std::fprintf(stderr, "usage: browser-screenshots <folder> <suffix> [dialogs]\n");
         return 2;
     }
     wxApp::SetInstance(new wxApp());
@@ -92,14 +128,23 @@ int main(int argc, char** argv)
     {
         BrowserSession session(platform::System().GetUiLanguage(), CreateReportBuilder());
         ResultBrowserFrame* frame = session.CreateFrame("Vantreo Tidewell 2014 Results Browser");
-        // Tall enough for the reason below the run's facts.
-        frame->SetSize(0, 0, 830, 860);
+        const wxString suffix = wxString::FromUTF8(argv[2]);
+        if (dialogs) {
+            frame->Centre();
+        } else {
+            // Tall enough for the reason below the run's facts.
+            frame->SetSize(0, 0, 830, 860);
+        }
         frame->Show();
         session.OpenFiles(wxArrayString(1, &results));
-        const wxString picture = out + "/result-browser-invalid-" + wxString::FromUTF8(argv[2]) + ".png";
-        saved = Picture(*frame, picture);
-        if (saved)
-            std::printf("%s\n", static_cast<const char*>(picture.utf8_str()));
+        if (dialogs) {
+            saved = PictureDialogs(*frame, results, out, suffix);
+        } else {
+            const wxString picture = out + "/result-browser-invalid-" + suffix + ".png";
+            saved = Picture(*frame, picture);
+            if (saved)
+                std::printf("%s\n", static_cast<const char*>(picture.utf8_str()));
+        }
         frame->Destroy();
         wxTheApp->Yield(true);
     }

@@ -1,4 +1,5 @@
 // The browser's window with signed result files made by the test.
+#include "browser/BrowserIds.h"
 #include "browser/BrowserSession.h"
 #include "browser/FDRDropTarget.h"
 #include "browser/ResultBrowserFrame.h"
@@ -8,6 +9,7 @@
 #include "controller/ResultsFile.h"
 #include "sysdesc/SysDesController.h"
 #include "tests/browser/support/BrowserTestSupport.h"
+#include "tests/browser/ui/FileDialogScript.h"
 #include "tests/support/EventLoop.h"
 #include "tests/sysdesc/ReportFixtures.h"
 
@@ -15,42 +17,16 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dirctrl.h>
 #include <wx/html/htmlwin.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <unistd.h>
 
 #include <functional>
 
 namespace {
-
-// Answers the Save button's dialog with a typed path and filter, and its
-// replace question with `replace`; records the questions asked.
-class ScriptedSaveQuestions : public SaveQuestions {
-public:
-    ScriptedSaveQuestions(wxString path, int filter, bool replace, wxArrayString& asked)
-        : path_(std::move(path)), filter_(filter), replace_(replace), asked_(asked)
-    {
-    }
-    bool AskPath(wxWindow*, const wxString& folder, const wxString& name, wxString& path, int& filter) override
-    {
-        asked_.Add(folder + "|" + name);
-        path = path_;
-        filter = filter_;
-        return true;
-    }
-    bool MayReplace(wxWindow*, const wxString& question) override
-    {
-        asked_.Add(question);
-        return replace_;
-    }
-
-private:
-    wxString path_;
-    int filter_;
-    bool replace_;
-    wxArrayString& asked_;
-};
 
 class BrowserWindowTest : public browsertest::BrowserTest {
 protected:
@@ -91,11 +67,18 @@ protected:
         press.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(press);
     }
-    // Presses Save with the dialog answered by `path` and `filter`.
-    void Save(const wxString& path, int filter, bool replace = false)
+    // Presses Save and answers the dialog: the format, then the name typed
+    // (a whole path where it names another folder), then its Save button;
+    // the replace question gets `replace`. Records what the dialog offered
+    // and the questions it asked.
+    void Save(const wxString& typed, int format, bool replace = false)
     {
-        frame_->SetSaveQuestions(std::make_unique<ScriptedSaveQuestions>(path, filter, replace, asked_));
+        using Script = browsertest::FileDialogScript;
+        Script script({Script::ChooseFormat(format), Script::Type(typed), Script::Press(wxID_OK)}, {replace});
         Press(frame_->GetSaveButton());
+        for (const auto* said : {&script.offered, &script.questions})
+            for (const wxString& text : *said)
+                asked_.Add(text);
     }
 
     std::unique_ptr<BrowserSession> session_;
@@ -268,7 +251,7 @@ TEST_F(BrowserWindowTest, SaveHonoursTheTypedPathAndPicksTheFormatByItsExtension
 
     // A typed folder and ".pdf" with the first filter: a PDF there.
     Save(Path("Elsewhere/typed.pdf"), kFdrFilter);
-    EXPECT_EQ(asked_[0], Path("Results") + "|Lab") << "the dialog offers the name without extension";
+    EXPECT_EQ(asked_[0], Path("Results") + "|Lab.fdr") << "the dialog offers the current file's folder and name";
     EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Elsewhere/typed.pdf")).substr(0, 5), "%PDF-");
     EXPECT_FALSE(wxFileName::Exists(Path("Results/typed.pdf")));
 
@@ -289,6 +272,67 @@ TEST_F(BrowserWindowTest, SaveHonoursTheTypedPathAndPicksTheFormatByItsExtension
     EXPECT_FALSE(wxFileName::Exists(Path("Elsewhere/other.pdf")));
     Save(other, kPdfFilter, true);
     EXPECT_EQ(testsupport::TempFolder::ReadBytes(other), testsupport::TempFolder::ReadBytes(lab));
+}
+
+// The save dialog as a user drives it: the format sets the name's
+// extension, Cancel saves nothing, and an existing file is replaced only
+// after a yes; a no leaves the dialog open for another name.
+TEST_F(BrowserWindowTest, TheSaveDialogsFormatSetsTheExtensionAndAnExistingFileIsAskedFor)
+{
+    using Script = browsertest::FileDialogScript;
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    session_->OpenFiles(wxArrayString(1, &lab));
+    std::vector<wxString> names;
+    const Script::Step noteName = [&](ResultFileDialog& dialog) { names.push_back(dialog.GetNameField()->GetValue()); };
+
+    {
+        Script script({Script::ChooseFormat(kPdfFilter), noteName, Script::ChooseFormat(kFdrFilter), noteName,
+                       Script::Type("Other"), Script::ChooseFormat(kPdfFilter), noteName,
+                       Script::Press(wxID_CANCEL)});
+        const SaveTarget target = frame_->AskSavePath();
+        EXPECT_EQ(static_cast<int>(target.kind), 2) << "a cancelled dialog saves nothing";
+        EXPECT_EQ(names, (std::vector<wxString>{"Lab.pdf", "Lab.fdr", "Other.pdf"}));
+    }
+    {
+        Script script({Script::ChooseFormat(kPdfFilter), Script::Press(wxID_OK)});
+        const SaveTarget target = frame_->AskSavePath();
+        EXPECT_EQ(static_cast<int>(target.kind), 1);
+        EXPECT_EQ(target.path, Path("Results/Lab.pdf"));
+    }
+    {
+        // The result file itself: asked for, refused, then another name.
+        Script script({Script::Press(wxID_OK), Script::Type("Lab copy"), Script::Press(wxID_OK)}, {false});
+        const SaveTarget target = frame_->AskSavePath();
+        EXPECT_EQ(static_cast<int>(target.kind), 0);
+        EXPECT_EQ(target.path, Path("Results/Lab copy.fdr"));
+        EXPECT_EQ(script.questions, (std::vector<wxString>{lab + " already exists. Do you want to replace it?"}));
+    }
+}
+
+// The open dialog starts in the installation's results folder; a result file
+// chosen in its tree is opened, a cancelled dialog opens nothing.
+TEST_F(BrowserWindowTest, TheOpenDialogOpensTheFileChosenInItsTree)
+{
+    using Script = browsertest::FileDialogScript;
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    wxString named;
+    const Script::Step chooseLab = [&](ResultFileDialog& dialog) {
+        dialog.GetFolders()->SetPath(lab);
+        named = dialog.GetNameField()->GetValue();
+    };
+    wxButton* open = static_cast<wxButton*>(frame_->FindWindow(browserid::kOpen));
+    {
+        Script script({chooseLab, Script::Press(wxID_CANCEL)});
+        Press(open);
+        EXPECT_TRUE(Listed().empty());
+    }
+    Script script({chooseLab, Script::Press(wxID_OK)});
+    Press(open);
+    ASSERT_EQ(script.offered.size(), 1u);
+    EXPECT_EQ(script.offered[0], Path("Results") + "|");
+    EXPECT_EQ(named, "Lab.fdr");
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr"}));
+    EXPECT_TRUE(Shown().Contains("Lab")) << Shown();
 }
 
 TEST_F(BrowserWindowTest, SaveAndSubmitGiveOutTheBytesVerifiedWhenTheResultWasOpened)

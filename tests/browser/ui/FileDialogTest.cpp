@@ -1,0 +1,62 @@
+// The browser's file dialog on the screen of a small notebook: in every
+// language and both modes it is small and shows each of its texts whole, in
+// the language.
+#include "browser/ResultFileDialog.h"
+#include "browser/WindowTexts.h"
+#include "platform/Platform.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dirctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+// Well inside 1366x768, with room around it for the window beneath.
+const wxSize kLargest(600, 300);
+
+TEST(FileDialogTest, FitsASmallScreenAndShowsEveryTextWholeInEachLanguage)
+{
+    testsupport::TempFolder folder;
+    for (const int language : {platform::kLanguageEnglish, platform::kLanguageGerman, platform::kLanguageChinese}) {
+        for (const auto mode : {ResultFileDialog::Mode::kOpen, ResultFileDialog::Mode::kSave}) {
+            SCOPED_TRACE(wxString::Format("language %d, %s", language,
+                                          mode == ResultFileDialog::Mode::kOpen ? "open" : "save"));
+            const WindowTexts texts(language);
+            auto* dialog = new ResultFileDialog(nullptr, mode, texts, folder.Path(),
+                                                "Notebook-01 Office Productivity.fdr");
+            dialog->Show();
+            testsupport::PumpFor(50);
+            const wxSize size = dialog->GetSize();
+            EXPECT_LE(size.x, kLargest.x);
+            EXPECT_LE(size.y, kLargest.y);
+            const wxRect inside(dialog->GetClientSize());
+            for (const wxWindow* child : dialog->GetChildren()) {
+                const bool text = dynamic_cast<const wxStaticText*>(child) || dynamic_cast<const wxButton*>(child) ||
+                                  dynamic_cast<const wxChoice*>(child);
+                if (!text)
+                    continue;
+                SCOPED_TRACE(child->GetLabel());
+                EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << "cut text";
+                EXPECT_GE(child->GetSize().y, child->GetBestSize().y) << "cut text";
+                EXPECT_TRUE(inside.Contains(child->GetRect())) << "outside the dialog";
+            }
+            EXPECT_GE(dialog->GetNameField()->GetSize().x, 200) << "room for a name";
+            // The folders at the top of the tree are named in the language too.
+            const wxTreeCtrl* tree = dialog->GetFolders()->GetTreeCtrl();
+            wxTreeItemIdValue cookie;
+            const wxTreeItemId top = tree->GetFirstChild(dialog->GetFolders()->GetRootId(), cookie);
+            EXPECT_EQ(tree->GetItemText(top), texts.homeFolder);
+            EXPECT_EQ(tree->GetItemText(tree->GetNextSibling(top)), texts.desktopFolder);
+            dialog->Destroy();
+            testsupport::PumpFor(10);
+        }
+    }
+}
+
+}  // namespace
