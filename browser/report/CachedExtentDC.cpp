@@ -24,8 +24,15 @@ public:
             scaleX_ = m_scaleX;
             scaleY_ = m_scaleY;
         }
+        // Describing a font takes longer than finding a measurement: the
+        // description of the font measured last is kept with a reference to
+        // it, which keeps its data from changing or being reused.
+        if (!measured.IsSameAs(describedFont_)) {
+            describedFont_ = measured;
+            description_ = measured.GetNativeFontInfoDesc().ToStdWstring();
+        }
         // The description holds no control characters: the key is unique.
-        std::wstring key = measured.GetNativeFontInfoDesc().ToStdWstring();
+        std::wstring key = description_;
         key += L'\x1f';
         key += text.ToStdWstring();
         auto found = extents_.find(key);
@@ -57,6 +64,8 @@ private:
     mutable std::unordered_map<std::wstring, Extent> extents_;
     mutable double scaleX_ = 1;
     mutable double scaleY_ = 1;
+    mutable wxFont describedFont_;
+    mutable std::wstring description_;
 };
 
 }  // namespace
