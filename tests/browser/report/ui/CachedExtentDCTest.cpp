@@ -32,8 +32,8 @@ wxGraphicsContext* NewContext(wxImage& image)
 
 // Each measurement, first or repeated, equals the toolkit's, whether the
 // font comes from the context or with the call: a font that changed in size,
-// weight or face between two measurements of the same text is never
-// answered from the other's.
+// weight or face between two measurements of the same text, or a changed
+// scale, is never answered from the other's.
 TEST(CachedExtentDCTest, MeasuresEveryTextInTheFontItIsAskedFor)
 {
     wxImage cachedImage(100, 100), plainImage(100, 100);
@@ -46,7 +46,10 @@ TEST(CachedExtentDCTest, MeasuresEveryTextInTheFontItIsAskedFor)
         wxFont(wxFontInfo(10).FaceName("WenQuanYi Micro Hei")),
     };
     const wxString texts[] = {"Iteration  65", "1005", wxString::FromUTF8("电池")};
-    for (int round = 0; round < 2; ++round) {
+    // The same texts twice, the second time at another scale.
+    for (const double scale : {1.0, 1.5}) {
+        cached.SetUserScale(scale, scale);
+        plain.SetUserScale(scale, scale);
         for (const wxFont& font : fonts) {
             cached.SetFont(font);
             plain.SetFont(font);
@@ -57,6 +60,7 @@ TEST(CachedExtentDCTest, MeasuresEveryTextInTheFontItIsAskedFor)
             }
         }
     }
+    cached.SetUserScale(1, 1);
     cached.SetFont(fonts[0]);
     EXPECT_LT(Measure(cached, "1005").width, Measure(cached, "1005", &fonts[1]).width);
     EXPECT_LT(Measure(cached, "1005", &fonts[1]).width, Measure(cached, "10050", &fonts[1]).width);
