@@ -441,8 +441,10 @@ double ResultsFile::GetScenarioScore(const wxString& name, int iteration) const
     if (iteration < 0)
         return ResultItem::kNoScore;
     const ResultItemList& items = iteration == 0 ? m_data.overallResults : m_data.iterationResults;
+    // The iteration first: the report asks for every iteration of a long run,
+    // and comparing names as well would cost a string comparison an item.
     for (const auto& item : items) {
-        if (item->GetName() == name && (iteration == 0 || item->GetIteration() == iteration))
+        if ((iteration == 0 || item->GetIteration() == iteration) && item->GetName() == name)
             return item->GetScore();
     }
     return ResultItem::kNoScore;

@@ -10,6 +10,15 @@ namespace {
 // before ends that far above the box, or a sliver of the border stays.
 constexpr int kEdge = 1;
 
+// Whether the cell is a table cell. The id is compared with a wide string:
+// compared with the narrow constant, it would be converted for every cell of
+// every table on every page.
+bool IsTableCell(const wxHtmlCell& cell)
+{
+    static const wxString id(PageBreaks::kCellId);
+    return cell.GetId() == id;
+}
+
 }  // namespace
 
 int PageBreaks::Choose(const wxHtmlCell& root, int pageBreak, int previous, int pageHeight)
@@ -102,7 +111,7 @@ bool PageBreaks::MoveAboveCutTable(const wxHtmlCell& cell, int parentTop, int& p
     if (!child || top + cell.GetHeight() <= pageBreak || top - kEdge >= pageBreak)
         return false;
     for (const wxHtmlCell* c = child; c; c = c->GetNext()) {
-        if (c->GetId() == kCellId)
+        if (IsTableCell(*c))
             return KeepRowsTogether(cell, top, pageBreak, previous, pageHeight);
     }
     for (const wxHtmlCell* c = child; c; c = c->GetNext())
@@ -126,7 +135,7 @@ bool PageBreaks::KeepRowsTogether(const wxHtmlCell& table, int top, int& pageBre
     // The rows, by the tops of their cells; a row ends where the next begins.
     std::vector<int> rows;
     for (const wxHtmlCell* c = table.GetFirstChild(); c; c = c->GetNext())
-        if (c->GetId() == kCellId)
+        if (IsTableCell(*c))
             rows.push_back(top + c->GetPosY());
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

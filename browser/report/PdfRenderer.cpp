@@ -1,5 +1,6 @@
 #include "browser/report/PdfRenderer.h"
 
+#include "browser/report/CachedExtentDC.h"
 #include "browser/report/PageBreaks.h"
 #include "browser/report/PdfExport.h"
 #include "browser/report/PrintMarkup.h"
@@ -8,7 +9,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/bitmap.h>
-#include <wx/dcgraph.h>
+#include <wx/graphics.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/html/htmprint.h>
@@ -89,7 +90,7 @@ bool PdfRenderer::Render(const wxString& markup, std::string& pdf, int& pageCoun
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
     wxGraphicsContext* context = wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr.get());
-    wxGCDC dc(context);
+    CachedExtentDC dc(context);
 
     // One unit of the page is one point, for the layout and the fonts alike.
     // The markup is parsed here, not by the renderer, so that the page breaks
