@@ -696,8 +696,13 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
 void StandAloneApp::TellHowToRestore()
 {
     // However the run ended, the settings it applied stay: its log, which
-    // goes into the result folder, says how they are put back.
-    wxLogMessage("%s", runend::RestoreHint());
+    // goes into the result folder, says how they are put back, and so does
+    // the main window that the person at the notebook is shown, without a
+    // box that would stop a run that goes on by itself.
+    const wxString hint = runend::RestoreHint();
+    wxLogMessage("%s", hint);
+    if (frame_)
+        frame_->ShowRunEnd(hint);
 }
 
 void StandAloneApp::TellWhyCancelled(const ControllerState& state)

@@ -5,8 +5,10 @@
 #include "app/AboutDialog.h"
 #include "app/AppIds.h"
 #include "app/ImagePanel.h"
+#include "app/RunEnd.h"
 #include "app/StandAloneFrame.h"
 #include "app/StaticBitmapTransparent.h"
+#include "app/StaticTextTransparent.h"
 #include "app/StopWindow.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
@@ -201,6 +203,28 @@ TEST_F(MainWindowTest, StateFillsTheWindowAndTheWindowFillsTheState)
     EXPECT_TRUE(aggregation_.GetGroups()[0]->IsSelected());
     EXPECT_FALSE(aggregation_.GetGroups()[1]->IsSelected());
     EXPECT_FALSE(aggregation_.GetGroups()[2]->IsSelected());
+}
+
+TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBack)
+{
+    wxStaticTextTransparent* text = frame_->GetRunEndText();
+    EXPECT_FALSE(text->IsShown()) << "nothing to say before a run has ended";
+    auto& system = static_cast<platform::FakeSystem&>(platform::System());
+    for (const int language : {platform::kLanguageEnglish, platform::kLanguageGerman, platform::kLanguageChinese}) {
+        SCOPED_TRACE(language);
+        system.language = language;
+        frame_->ShowRunEnd(runend::RestoreHint());
+        Settle();
+        ASSERT_TRUE(text->IsShownOnScreen());
+        EXPECT_TRUE(text->GetLabel().EndsWith("/bin/Preflight\" --restore")) << text->GetLabel();
+        const wxSize needed = text->GetBestSize();
+        EXPECT_LE(needed.x, text->GetSize().x) << "cut at the right";
+        EXPECT_LE(needed.y, text->GetSize().y) << "its second line cut";
+        const wxRect strip = text->GetScreenRect();
+        EXPECT_TRUE(frame_->GetBackgroundPanel()->GetScreenRect().Contains(strip));
+        EXPECT_FALSE(strip.Intersects(frame_->GetContentPanel()->GetScreenRect()));
+        EXPECT_FALSE(strip.Intersects(frame_->GetTab(AppId::SystemConfig)->GetScreenRect()));
+    }
 }
 
 TEST_F(MainWindowTest, WithoutATrayAStopWindowStandsInForItDuringTheRun)
