@@ -5,9 +5,10 @@
 //
 //     window-screenshots <folder> <suffix>
 //
-// writes <folder>/main-window-<suffix>.png, main-window-run-ended-... (the
-// main window back at the end of a run, saying how its settings are put
-// back), hud-..., hud-<phase>-... (the
+// writes <folder>/main-window-<suffix>.png, main-window-run-ended-... and
+// main-window-remote-run-ended-... (the main window back at the end of a run
+// on this notebook and of one driven from this machine, saying how the run's
+// settings are put back), hud-..., hud-<phase>-... (the
 // status line as each phase of a run begins, and as the link of a remote run
 // is lost), about-..., verify-...,
 // verify-after-restart-... (the check of a run resumed after the settings
@@ -164,8 +165,12 @@ bool MainWindowAndHud(const wxString& out, const wxString& suffix)
     frame->Move(20, 20);
     frame->Show();
     bool saved = Save(*frame, out + "/main-window-" + suffix + ".png");
-    frame->ShowRunEnd(runend::RestoreHint());
+    frame->ShowRunEnd(runend::RestoreHint(state));
     saved = Save(*frame, out + "/main-window-run-ended-" + suffix + ".png") && saved;
+    state.SetLocal(false);
+    state.SetIpAddress("192.168.100.200");
+    frame->ShowRunEnd(runend::RestoreHint(state));
+    saved = Save(*frame, out + "/main-window-remote-run-ended-" + suffix + ".png") && saved;
 
     auto* about = new AboutDialog(frame, wxID_ANY, GetProductName(), wxDefaultPosition, wxSize(682, 565),
                                   wxPOPUP_WINDOW);

@@ -12,6 +12,7 @@
 #include "app/StopWindow.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
+#include "core/Utils.h"
 #include "platform/FakeSystem.h"
 #include "tests/app/windows/WindowDriver.h"
 #include "tests/controller/ControllerTestSupport.h"
@@ -209,14 +210,32 @@ TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBa
 {
     wxStaticTextTransparent* text = frame_->GetRunEndText();
     EXPECT_FALSE(text->IsShown()) << "nothing to say before a run has ended";
+    ControllerState local;
+    ControllerState remote;
+    remote.SetLocal(false);
+    remote.SetIpAddress("192.168.100.200");
+    const wxString here = wxString::Format("sudo \"%s/bin/Preflight\" --restore", ExpandEnvVars("%BENCHMARK_DIR%"));
     auto& system = static_cast<platform::FakeSystem&>(platform::System());
-    for (const int language : {platform::kLanguageEnglish, platform::kLanguageGerman, platform::kLanguageChinese}) {
-        SCOPED_TRACE(language);
-        system.language = language;
-        frame_->ShowRunEnd(runend::RestoreHint());
+    const struct {
+        int language;
+        const ControllerState* state;
+    } cases[] = {{platform::kLanguageEnglish, &local}, {platform::kLanguageGerman, &local},
+                 {platform::kLanguageChinese, &local}, {platform::kLanguageEnglish, &remote},
+                 {platform::kLanguageGerman, &remote}, {platform::kLanguageChinese, &remote}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format("language %d, %s", c.language, c.state->GetLocal() ? "local" : "remote"));
+        system.language = c.language;
+        frame_->ShowRunEnd(runend::RestoreHint(*c.state));
         Settle();
         ASSERT_TRUE(text->IsShownOnScreen());
-        EXPECT_TRUE(text->GetLabel().EndsWith("/bin/Preflight\" --restore")) << text->GetLabel();
+        // The settings program of the machine whose settings the run changed.
+        const wxString label = text->GetLabel();
+        if (c.state->GetLocal()) {
+            EXPECT_TRUE(label.EndsWith(here)) << label;
+        } else {
+            EXPECT_TRUE(label.Contains("sudo bin/Preflight --restore") && label.Contains("192.168.100.200")) << label;
+            EXPECT_FALSE(label.Contains(ExpandEnvVars("%BENCHMARK_DIR%"))) << label;
+        }
         const wxSize needed = text->GetBestSize();
         EXPECT_LE(needed.x, text->GetSize().x) << "cut at the right";
         EXPECT_LE(needed.y, text->GetSize().y) << "its second line cut";
