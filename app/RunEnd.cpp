@@ -103,8 +103,22 @@ wxString BrowserMissingMessage(const wxString& resultsFile)
     return resultsFile.empty() ? text : "Test completed.\n" + text;
 }
 
-wxString RestoreHint()
+wxString RestoreHint(const ControllerState& state)
 {
+    if (!state.GetLocal()) {
+        // This machine's installation has changed nothing: the settings
+        // program to run is the notebook's.
+        return wxString::Format(
+            TextInUiLanguage("The run has ended. The settings it applied to the notebook stay until you put them back "
+                             "there with:\n"
+                             "sudo bin/Preflight --restore (in the installation folder of the notebook at %s)",
+                             "Der Test ist beendet. Seine Einstellungen bleiben auf dem Notebook, bis Sie sie dort "
+                             "zurücksetzen mit:\n"
+                             "sudo bin/Preflight --restore (im Installationsordner des Notebooks %s)",
+                             "测试已结束。测试在笔记本电脑上应用的设置将一直保留，直到您在该电脑上使用以下命令恢复：\n"
+                             "sudo bin/Preflight --restore（在 %s 笔记本电脑的安装文件夹中）"),
+            state.GetIpAddress());
+    }
     return wxString::Format(
         TextInUiLanguage("The run has ended. The settings it applied stay until you put them back with:\n"
                          "sudo \"%s\" --restore",

@@ -696,8 +696,13 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent& event)
 void StandAloneApp::TellHowToRestore()
 {
     // However the run ended, the settings it applied stay: its log, which
-    // goes into the result folder, says how they are put back.
-    wxLogMessage("%s", runend::RestoreHint());
+    // goes into the result folder, says how they are put back, and so does
+    // the main window that the person at the notebook is shown, without a
+    // box that would stop a run that goes on by itself.
+    const wxString hint = runend::RestoreHint(*controller_->GetControllerState());
+    wxLogMessage("%s", hint);
+    if (frame_)
+        frame_->ShowRunEnd(hint);
 }
 
 void StandAloneApp::TellWhyCancelled(const ControllerState& state)
@@ -713,7 +718,7 @@ void StandAloneApp::TellWhyCancelled(const ControllerState& state)
                               : "The run was cancelled: the configuration check found problems to resolve first.";
     wxLogWarning("%s %s", text, problems);
     MoveLogToProject(state);
-    Notify(Notice::Warning, text + "\n\n" + problems + "\n\n" + runend::RestoreHint(), GetProductName());
+    Notify(Notice::Warning, text + "\n\n" + problems + "\n\n" + runend::RestoreHint(state), GetProductName());
 }
 
 bool StandAloneApp::EnsureResultsSaved()

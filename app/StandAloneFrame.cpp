@@ -41,6 +41,9 @@ const wxPoint kExitPanelAt(929, 13);
 const wxSize kExitPanelSize(100, 100);
 const wxPoint kVersionAt(670, 96);
 const int kVersionWidth = 265;
+// The strip between the title and the panels, left of the version line.
+const wxPoint kRunEndAt(20, 91);
+const wxSize kRunEndSize(640, 32);
 const wxPoint kTabColumnAt(500, 125);
 const int kTabGap = 6;
 const wxSize kTabSize(180, 48);
@@ -123,6 +126,7 @@ void StandAloneFrame::SetupWindow(Aggregation& aggregation)
     CreateTrayIcon();
     CreateBackground();
     CreateVersionText();
+    CreateRunEndText();
     CreateTabs();
     CreateContent(aggregation);
     SetupAccelerators();
@@ -187,6 +191,23 @@ void StandAloneFrame::CreateVersionText()
     const int width = std::min(kVersionWidth, kExitPanelAt.x - kVersionAt.x - kMargin);
     version->SetSize(width, version->GetBestSize().GetHeight());
     version->SetForegroundColour(TextColourOver(background_, version->GetRect()));
+}
+
+void StandAloneFrame::CreateRunEndText()
+{
+    runEnd_ = new wxStaticTextTransparent(background_, wxID_ANY, wxString(), kRunEndAt, kRunEndSize);
+    runEnd_->SetFont(small_);
+    runEnd_->SetForegroundColour(TextColourOver(background_, runEnd_->GetRect()));
+    runEnd_->Hide();
+}
+
+void StandAloneFrame::ShowRunEnd(const wxString& text)
+{
+    runEnd_->SetLabel(text);
+    // The whole text also as a tip, should a long installation path run
+    // past the strip's end.
+    runEnd_->SetToolTip(text);
+    runEnd_->Show();
 }
 
 wxStaticBitmapTransparent* StandAloneFrame::ImageButton(wxWindow* parent, int id, const wxString* paths,
@@ -404,6 +425,10 @@ void StandAloneFrame::ReportControlsForTest() const
 {
     ReportWindowForTest("project", project_);
     ReportWindowForTest("start", start_);
+    // Before the quit control, which tells a whole-run test that the window
+    // is back: the end of the run is on it by then.
+    if (runEnd_->IsShown())
+        ReportWindowForTest("run-end", runEnd_);
     ReportWindowForTest("quit", FindWindow(AppId::Quit));
     for (size_t i = 0; i < kScenarioButtons; ++i) {
         if (scenarios_[i])

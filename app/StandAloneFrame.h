@@ -41,6 +41,11 @@ public:
     void ShowIdleTrayIcon();
     void ShowRunningTrayIcon();
     void RemoveTrayIcon();
+    // Shows how the run that has just ended is followed up (how its
+    // settings are put back) on the strip above the panels, where the
+    // window stays as it is for the next run; replaces what a run before
+    // put there.
+    void ShowRunEnd(const wxString& text);
     // Where the controls of a run's start and of quitting are
     // (TestWindowReport).
     void ReportControlsForTest() const;
@@ -64,6 +69,7 @@ public:
     wxStaticBitmapTransparent* GetStartButton() const { return start_; }
     wxImagePanel* GetBackgroundPanel() const { return background_; }
     wxImagePanel* GetContentPanel() const { return content_; }
+    wxStaticTextTransparent* GetRunEndText() const { return runEnd_; }
     bool GetConditioning() const { return conditioning_; }
     bool GetIdleTasks() const { return idleTasks_; }
 
@@ -72,6 +78,7 @@ private:
     void CreateTrayIcon();
     void CreateBackground();
     void CreateVersionText();
+    void CreateRunEndText();
     void CreateTabs();
     void CreateContent(Aggregation& aggregation);
     void CreateScenarioButtons(Aggregation& aggregation);
@@ -116,6 +123,7 @@ private:
     int borderY_ = 0;
     wxImagePanel* background_ = nullptr;
     wxTextCtrl* project_ = nullptr;
+    wxStaticTextTransparent* runEnd_ = nullptr;  // hidden until a run has ended
     MainWindowImagePaths paths_;
     wxBitmap checkboxOn_;
     wxBitmap checkboxOff_;

@@ -2,7 +2,10 @@
 
 #include "app/ImagePanel.h"
 
+#include <wx/arrstr.h>
 #include <wx/dcbuffer.h>
+
+#include <algorithm>
 
 wxStaticTextTransparent::wxStaticTextTransparent(wxWindow* parent, wxWindowID id, const wxString& label,
                                                  const wxPoint& position, const wxSize& size, long style,
@@ -25,7 +28,16 @@ void wxStaticTextTransparent::SetLabel(const wxString& label)
 
 wxSize wxStaticTextTransparent::DoGetBestSize() const
 {
-    return GetTextExtent(label_);
+    if (!label_.Contains("\n"))
+        return GetTextExtent(label_);
+    // The drawing puts each line of a label under the one before it.
+    wxSize size;
+    for (const wxString& line : wxSplit(label_, '\n', '\0')) {
+        const wxSize extent = GetTextExtent(line.empty() ? wxString(" ") : line);
+        size.x = std::max(size.x, extent.x);
+        size.y += extent.y;
+    }
+    return size;
 }
 
 void wxStaticTextTransparent::OnPaint(wxPaintEvent&)
@@ -41,8 +53,13 @@ void wxStaticTextTransparent::OnPaint(wxPaintEvent&)
     }
     dc.SetFont(GetFont());
     dc.SetTextForeground(GetForegroundColour());
-    const int x = HasFlag(wxALIGN_RIGHT) ? GetClientSize().GetWidth() - dc.GetTextExtent(label_).GetWidth() : 0;
-    dc.DrawText(label_, x, 0);
+    int y = 0;
+    for (const wxString& line : wxSplit(label_, '\n', '\0')) {
+        const wxSize extent = dc.GetTextExtent(line.empty() ? wxString(" ") : line);
+        const int x = HasFlag(wxALIGN_RIGHT) ? GetClientSize().GetWidth() - extent.GetWidth() : 0;
+        dc.DrawText(line, x, y);
+        y += extent.GetHeight();
+    }
 }
 
 void wxStaticTextTransparent::OnLeftUp(wxMouseEvent& event)

@@ -1,7 +1,8 @@
 #pragma once
-// A line of text drawn straight onto the picture of the panel it lies on, in
-// its text colour and font, left-aligned or (wxALIGN_RIGHT) right-aligned. A
-// release of the left button on it is passed on to the parent.
+// Text drawn straight onto the picture of the panel it lies on, in its text
+// colour and font, each line of it ("\n") under the one before, left-aligned
+// or (wxALIGN_RIGHT) right-aligned. A release of the left button on it is
+// passed on to the parent.
 
 #include <wx/window.h>
 

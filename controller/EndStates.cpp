@@ -85,6 +85,7 @@ int ErrorState::Enter()
     const char* where = "ErrorState::Enter";
     ControllerState& state = State();
     awaitingPrompt_ = false;
+    undecided_ = true;
     errorFolderName_ = Controller().GetClock().Now().Format("%Y-%m-%d %H.%M");
     MakeErrorDirectory();
     Results().SetBatteryInterval(state.GetBatteryInterval());
@@ -225,6 +226,7 @@ int ErrorState::RetryFromCheckpoint()
     }
     wxLogVerbose("%s: increment retry count and reset script count", where);
     Controller().FlushLog();
+    undecided_ = false;
     state.SetErrorCode(0);
     state.SetErrorMessage(wxString());
     state.SetRetryCount(state.GetRetryCount() + 1);
@@ -242,6 +244,7 @@ int ErrorState::RetryFromCheckpoint()
 
 int ErrorState::RecordError()
 {
+    undecided_ = false;
     Results().SetErrorCode(State().GetErrorCode());
     Results().SetErrorMessage(State().GetErrorMessage());
     return StateKey::Done;
@@ -256,6 +259,11 @@ void ErrorState::CloseDialog()
 
 void ErrorState::Leave()
 {
+    // Left before it came to a decision (the link to the harness went while
+    // the capture or the prompt was awaited): the run ends with the error
+    // this state was handling, never with none.
+    if (undecided_)
+        RecordError();
     if (!awaitingPrompt_)
         return;
     awaitingPrompt_ = false;

@@ -35,6 +35,7 @@ private:
 
     wxString errorFolderName_;
     bool awaitingPrompt_ = false;  // the retry prompt is shown and its end not yet handled
+    bool undecided_ = false;       // entered, and neither recorded the error nor retried yet
 };
 
 class DoneState : public IState {

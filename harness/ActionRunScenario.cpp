@@ -335,6 +335,9 @@ void ActionRunScenario::StartPause(long long milliseconds)
     pauseTimer_.Stop();
     foreground_[kPausePlaceholder] = Running{&pausePlaceholder_, nullptr};
     pauseTimer_.StartOnce(static_cast<int>(std::clamp<long long>(milliseconds, 1, INT_MAX)));
+    // What the timer was given, read back from it: the pause that the log
+    // announced is the one waited.
+    wxLogVerbose("%s: Pause timer: %d", "ActionRunScenario::StartPause", pauseTimer_.GetInterval());
     platform::InputBlocker().Block(true);
 }
 

@@ -2,10 +2,12 @@
 // checkpoint starts afresh, the runs the settings step may take, the state a
 // second checkpoint in a row leaves as the first saved it, the links lost in
 // the battery phase added up, and the end that a lost connection in the
-// error state comes to with the error it handled.
+// error state comes to with the error it handled, as each other way from
+// the error state to the end does.
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "controller/RunningState.h"
+#include "core/ErrorCodeTexts.h"
 #include "tests/controller/ControllerFixture.h"
 #include "tests/support/EventLoop.h"
 
@@ -124,6 +126,47 @@ TEST_F(ControllerTest, ALostConnectionInTheErrorStateEndsTheRunWithTheErrorItHan
         EXPECT_EQ(1, static_cast<int>(std::count(owner_->states.begin(), owner_->states.end(), StateId::Error)));
         EXPECT_EQ(3000, State().GetErrorCode());
         EXPECT_EQ(1, harness_->Count(MessageType::RequestScreenCapture));
+        const auto results = ReadResults();
+        EXPECT_EQ(3000, results->GetErrorCode());
+        EXPECT_EQ("the script failed", results->GetErrorMessage());
+    }
+}
+
+TEST_F(ControllerTest, EveryEndFromTheErrorStateSavesTheErrorInTheResult)
+{
+    enum class Then { Nothing, Cancel, Stop };
+    struct Case {
+        const char* name;
+        int retries;
+        Then then;  // what ends the retry prompt
+        int code;
+        wxString message;
+    };
+    const Case cases[] = {
+        {"retries used up", 0, Then::Nothing, 3000, "the script failed"},
+        {"the prompt's Cancel button", 3, Then::Cancel, 3000, "the script failed"},
+        {"the user stops the run at the prompt", 3, Then::Stop, 2012, ErrorCodeTexts().GetText(2012)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load({kCheckpoint, kScenario}, 1, c.retries);
+        harness_->Script(MessageType::RequestRunScenario, ScriptError());
+        StartRun();
+        if (c.then != Then::Nothing) {
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return controller_->GetRetryPrompt().IsShown(); }));
+            if (c.then == Then::Cancel)
+                controller_->GetRetryPrompt().End(DialogResult::Cancelled);
+            else
+                ASSERT_TRUE(controller_->Abort());
+        }
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return !owner_->done.empty(); }));
+        EXPECT_EQ(StateId::Done, controller_->GetStateId());
+        EXPECT_EQ(1, harness_->Count(MessageType::RequestRunScenario));
+        const auto results = ReadResults();
+        EXPECT_EQ(c.code, results->GetErrorCode());
+        EXPECT_EQ(c.message, results->GetErrorMessage());
     }
 }
 

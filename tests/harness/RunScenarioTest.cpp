@@ -284,14 +284,16 @@ TEST_F(RunScenarioTest, APauseLastsUntilTheScaledIdleTimeLessTheTimeSpent)
             // Whole seconds, cut: under a second shows 0.
             EXPECT_EQ(rig.CountStatus(wxString::Format("Pause %lld sec", pause / 1000)), 1);
             EXPECT_EQ(rig.CountStatus("Pause "), 1);
-            // The timer waits the pause logged: never less (a timer does not
-            // fire early), and scaled (the bound only catches an idle time
-            // left unscaled, which a busy machine never comes near).
+            // The timer is set to the pause logged, to the millisecond, and
+            // the answer waits for it (a timer never fires early). Its
+            // interval is read back from it rather than measured, which a
+            // busy machine would stretch.
+            EXPECT_EQ(LoggedNumber(log.Texts(), ": Pause timer:"), pause) << log.All();
             EXPECT_GE(elapsed, spent + pause) << log.All();
-            EXPECT_LT(elapsed, 60000 * c.multiplier) << log.All();
         } else {
             EXPECT_TRUE(log.Contains("Pause duration <= 0, Launching next script...")) << log.All();
             EXPECT_FALSE(rig.SawStatus("Pause "));
+            EXPECT_EQ(LoggedNumber(log.Texts(), ": Pause timer:"), -1) << log.All();
         }
     }
 }

@@ -5,13 +5,17 @@
 //
 //     window-screenshots <folder> <suffix>
 //
-// writes <folder>/main-window-<suffix>.png, hud-..., hud-<phase>-... (the
+// writes <folder>/main-window-<suffix>.png, main-window-run-ended-... and
+// main-window-remote-run-ended-... (the main window back at the end of a run
+// on this notebook and of one driven from this machine, saying how the run's
+// settings are put back), hud-..., hud-<phase>-... (the
 // status line as each phase of a run begins, and as the link of a remote run
 // is lost), about-..., verify-...,
 // verify-after-restart-... (the check of a run resumed after the settings
 // step's restart, on a notebook still online), stop-window-... (the stop
 // control of a desktop without a tray) and result-browser-....
 #include "app/AboutDialog.h"
+#include "app/RunEnd.h"
 #include "app/HUD.h"
 #include "app/HudStatus.h"
 #include "app/StandAloneFrame.h"
@@ -161,6 +165,12 @@ bool MainWindowAndHud(const wxString& out, const wxString& suffix)
     frame->Move(20, 20);
     frame->Show();
     bool saved = Save(*frame, out + "/main-window-" + suffix + ".png");
+    frame->ShowRunEnd(runend::RestoreHint(state));
+    saved = Save(*frame, out + "/main-window-run-ended-" + suffix + ".png") && saved;
+    state.SetLocal(false);
+    state.SetIpAddress("192.168.100.200");
+    frame->ShowRunEnd(runend::RestoreHint(state));
+    saved = Save(*frame, out + "/main-window-remote-run-ended-" + suffix + ".png") && saved;
 
     auto* about = new AboutDialog(frame, wxID_ANY, GetProductName(), wxDefaultPosition, wxSize(682, 565),
                                   wxPOPUP_WINDOW);

@@ -5,11 +5,14 @@
 #include "app/AboutDialog.h"
 #include "app/AppIds.h"
 #include "app/ImagePanel.h"
+#include "app/RunEnd.h"
 #include "app/StandAloneFrame.h"
 #include "app/StaticBitmapTransparent.h"
+#include "app/StaticTextTransparent.h"
 #include "app/StopWindow.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
+#include "core/Utils.h"
 #include "platform/FakeSystem.h"
 #include "tests/app/windows/WindowDriver.h"
 #include "tests/controller/ControllerTestSupport.h"
@@ -205,6 +208,46 @@ TEST_F(MainWindowTest, StateFillsTheWindowAndTheWindowFillsTheState)
     EXPECT_TRUE(aggregation_.GetGroups()[0]->IsSelected());
     EXPECT_FALSE(aggregation_.GetGroups()[1]->IsSelected());
     EXPECT_FALSE(aggregation_.GetGroups()[2]->IsSelected());
+}
+
+TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBack)
+{
+    wxStaticTextTransparent* text = frame_->GetRunEndText();
+    EXPECT_FALSE(text->IsShown()) << "nothing to say before a run has ended";
+    ControllerState local;
+    ControllerState remote;
+    remote.SetLocal(false);
+    remote.SetIpAddress("192.168.100.200");
+    const wxString here = wxString::Format("sudo \"%s/bin/Preflight\" --restore", ExpandEnvVars("%BENCHMARK_DIR%"));
+    auto& system = static_cast<platform::FakeSystem&>(platform::System());
+    const struct {
+        int language;
+        const ControllerState* state;
+    } cases[] = {{platform::kLanguageEnglish, &local}, {platform::kLanguageGerman, &local},
+                 {platform::kLanguageChinese, &local}, {platform::kLanguageEnglish, &remote},
+                 {platform::kLanguageGerman, &remote}, {platform::kLanguageChinese, &remote}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString::Format("language %d, %s", c.language, c.state->GetLocal() ? "local" : "remote"));
+        system.language = c.language;
+        frame_->ShowRunEnd(runend::RestoreHint(*c.state));
+        Settle();
+        ASSERT_TRUE(text->IsShownOnScreen());
+        // The settings program of the machine whose settings the run changed.
+        const wxString label = text->GetLabel();
+        if (c.state->GetLocal()) {
+            EXPECT_TRUE(label.EndsWith(here)) << label;
+        } else {
+            EXPECT_TRUE(label.Contains("sudo bin/Preflight --restore") && label.Contains("192.168.100.200")) << label;
+            EXPECT_FALSE(label.Contains(ExpandEnvVars("%BENCHMARK_DIR%"))) << label;
+        }
+        const wxSize needed = text->GetBestSize();
+        EXPECT_LE(needed.x, text->GetSize().x) << "cut at the right";
+        EXPECT_LE(needed.y, text->GetSize().y) << "its second line cut";
+        const wxRect strip = text->GetScreenRect();
+        EXPECT_TRUE(frame_->GetBackgroundPanel()->GetScreenRect().Contains(strip));
+        EXPECT_FALSE(strip.Intersects(frame_->GetContentPanel()->GetScreenRect()));
+        EXPECT_FALSE(strip.Intersects(frame_->GetTab(AppId::SystemConfig)->GetScreenRect()));
+    }
 }
 
 TEST_F(MainWindowTest, WithoutATrayAStopWindowStandsInForItDuringTheRun)
