@@ -16,7 +16,7 @@ bool Xml2Document::FromImage(const JpegImage& image, bool validate)
     encoding_ = "UTF-8";
     Xml2Node root(*this, "bitmap");
     SetRoot(root);
-    root.AddChild("data").AddCData(Base64EncodeToString(image.jpeg.data(), image.jpeg.size()), false);
+    root.AddChild("data").AddCDataUtf8(Base64EncodeToAscii(image.jpeg.data(), image.jpeg.size()));
     root.AddChild("width", wxString::Format("%d", image.width));
     root.AddChild("height", wxString::Format("%d", image.height));
     root.AddChild("datasize", wxString::Format("%zu", image.jpeg.size()));
