@@ -20,6 +20,8 @@
 #include "core/Xml2Schema.h"
 #include "harness/Message.h"
 #include "harness/MessageData.h"
+#include "harness/MessageFrame.h"
+#include "platform/FreedMemory.h"
 #include "platform/TestHold.h"
 
 #include <wx/log.h>
@@ -324,7 +326,7 @@ void Controller::OnResponseData(wxSocketEvent& event)
         }
         MessageData message;
         if (message_->Receive(message, 0))
-            ProcessResponseMessage(message);
+            ProcessResponseMessage(std::move(message));
         break;
     }
     case wxSOCKET_LOST:
@@ -357,7 +359,7 @@ void Controller::OnConnectionLost()
         wxLogVerbose("%s: connection lost was expected", where);
         MessageData message;
         while (message_->Receive(message, 0))
-            ProcessResponseMessage(message);
+            ProcessResponseMessage(std::move(message));
         message_->Close(0);
         controllerState_->SetExpectedDisconnect(false);
         if (GetStateId() == StateId::Running) {
@@ -380,7 +382,7 @@ void Controller::OnConnectionLost()
     Transition(StateKey::Error);
 }
 
-void Controller::ProcessResponseMessage(const MessageData& message)
+void Controller::ProcessResponseMessage(MessageData&& message)
 {
     if (message.IsLog()) {
         StatusMessage(message);
@@ -388,9 +390,12 @@ void Controller::ProcessResponseMessage(const MessageData& message)
         ProcessStatusUpdate(message);
     } else if (message.IsResponse()) {
         requestOutstanding_ = false;
-        controllerState_->SetResponse(std::make_shared<const MessageData>(message));
+        const bool large = message.TextLength() >= messageframe::kLargeTextBytes;
+        controllerState_->SetResponse(std::make_shared<const MessageData>(std::move(message)));
         if (current_)
             Transition(current_->ProcessMessage());
+        if (large)
+            platform::ReturnFreedMemory();
     } else if (message.IsBattery()) {
         ProcessBatteryMessage(message);
     } else {

@@ -85,7 +85,7 @@ private:
     void OnResponseData(wxSocketEvent& event);
     void OnConnectionLost();
     void OnDialogExit(DialogExitEvent& event);
-    void ProcessResponseMessage(const MessageData& message);
+    void ProcessResponseMessage(MessageData&& message);
     void StatusMessage(const MessageData& message);
     void ProcessStatusUpdate(const MessageData& message);
     void ProcessBatteryMessage(const MessageData& message);

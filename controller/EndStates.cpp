@@ -145,14 +145,17 @@ int ErrorState::ProcessMessage()
         return RecordError();
     }
     SaveScreenCapture();
+    // The capture is the longest answer there is and nothing reads it
+    // again: it is not kept for the rest of the run.
+    State().SetResponse(nullptr);
     return DoRetry();
 }
 
 void ErrorState::SaveScreenCapture()
 {
     const char* where = "ErrorState::ProcessMessage";
-    wxString text;
-    State().GetResponse()->GetString("image", text);
+    std::string_view text;
+    State().GetResponse()->GetUtf8("image", text);
     Xml2Document document;
     JpegImage image;
     const wxString path = GetErrorFolder() + "/error.jpg";
@@ -160,7 +163,7 @@ void ErrorState::SaveScreenCapture()
     // Only an image that decodes is written, and never over the capture of
     // an earlier error of the same minute unless it is whole.
     const bool saved =
-        document.LoadFromString(text, false) && document.ToImage(image) &&
+        document.LoadFromUtf8(text, false) && document.ToImage(image) &&
         platform::WriteFileAtomically(path, std::string(image.jpeg.begin(), image.jpeg.end()));
     if (!saved)
         wxLogError("%s: failed to save error image: %s", where, path);

@@ -54,12 +54,17 @@ long Base64Encode(char* output, size_t outputSize, const unsigned char* bytes, s
 
 wxString Base64EncodeToString(const unsigned char* bytes, size_t count)
 {
+    return wxString::FromAscii(Base64EncodeToAscii(bytes, count).c_str());
+}
+
+std::string Base64EncodeToAscii(const unsigned char* bytes, size_t count)
+{
     std::string text(4 * ((count + 2) / 3) + 1, '\0');
     const long written = Base64Encode(&text[0], text.size(), bytes, count);
     if (written < 0)
-        return wxString();
+        return std::string();
     text.resize(static_cast<size_t>(written));
-    return wxString::FromAscii(text.c_str());
+    return text;
 }
 
 long Base64Decode(unsigned char* output, size_t outputSize, const char* text, long length, Base64DecodeMode mode,

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 
 // How Base64Decode treats characters outside the alphabet: "white" ones
 // (NUL, tab, line feed, form feed, carriage return, blank) and all others.
@@ -19,6 +20,8 @@ enum Base64DecodeMode {
 // when the buffer is too small or the input is missing.
 long Base64Encode(char* output, size_t outputSize, const unsigned char* bytes, size_t count);
 wxString Base64EncodeToString(const unsigned char* bytes, size_t count);
+// The same as bytes, for a long text that is not to be widened.
+std::string Base64EncodeToAscii(const unsigned char* bytes, size_t count);
 
 // Decodes `length` characters of the text (-1: up to its first zero byte)
 // into the output. Returns the number of bytes, or -1 for an error, an

@@ -63,8 +63,13 @@ bool ConfigFile::Accept(bool parsed, const wxString& rootName, const wxString& c
 
 bool ConfigFile::Load(const wxString& text, const wxString& rootName)
 {
+    return LoadUtf8(text.utf8_string(), rootName);
+}
+
+bool ConfigFile::LoadUtf8(std::string_view text, const wxString& rootName)
+{
     document_ = std::make_unique<Xml2Document>();
-    const bool parsed = document_->LoadFromString(text, true);
+    const bool parsed = document_->LoadFromUtf8(text, true);
     return Accept(parsed, rootName, "ConfigFile::Load",
                   wxString::Format("%s: invalid config file document", "ConfigFile::Load"));
 }

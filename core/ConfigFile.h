@@ -20,6 +20,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string_view>
 
 class ConfigFile {
 public:
@@ -32,6 +33,8 @@ public:
     // Replaces the document by one parsed from the text and validated; with a
     // root name, the root element must carry exactly that name.
     virtual bool Load(const wxString& text, const wxString& rootName);
+    // The same for a text in UTF-8, read as it is.
+    bool LoadUtf8(std::string_view text, const wxString& rootName);
     // The same for a file (environment references in its name expanded).
     virtual bool Read(const wxString& fileName, const wxString& rootName);
     virtual bool Save(const wxString& fileName);

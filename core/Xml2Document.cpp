@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <memory>
 
 const char* const kProductNamespaceUri = "http://www.tidewell.example/2014";
@@ -59,6 +60,19 @@ std::string EncodingName(const wxString& encoding)
 {
     return encoding.utf8_string();
 }
+
+// Hands a text to the library piece by piece: it keeps only the pieces it
+// has not parsed yet, where reading from memory would copy the whole text
+// (twice, as it is decoded from UTF-8 into UTF-8).
+int ReadPiece(void* context, char* buffer, int length)
+{
+    auto& rest = *static_cast<std::string_view*>(context);
+    const size_t count = std::min(rest.size(), static_cast<size_t>(std::max(length, 0)));
+    std::copy_n(rest.data(), count, buffer);
+    rest.remove_prefix(count);
+    return static_cast<int>(count);
+}
+
 
 }  // namespace
 
@@ -120,11 +134,16 @@ bool Xml2Document::Load(const wxString& fileName, bool validate)
 
 bool Xml2Document::LoadFromString(const wxString& text, bool validate)
 {
-    xmllibrary::Initialise();
     // The text becomes UTF-8 here whatever its declaration names.
     const wxScopedCharBuffer bytes = text.utf8_str();
-    return Parse(xmlReadMemory(bytes.data(), static_cast<int>(bytes.length()), nullptr, "UTF-8", kParseOptions),
-                 validate);
+    return LoadFromUtf8(std::string_view(bytes.data(), bytes.length()), validate);
+}
+
+bool Xml2Document::LoadFromUtf8(std::string_view bytes, bool validate)
+{
+    xmllibrary::Initialise();
+    std::string_view rest = bytes;
+    return Parse(xmlReadIO(ReadPiece, nullptr, &rest, nullptr, "UTF-8", kParseOptions), validate);
 }
 
 long Xml2Document::Save(const wxString& fileName)
@@ -170,6 +189,17 @@ wxString Xml2Document::ToString(bool format) const
     if (!dump)
         return wxString();
     return DumpToText(reinterpret_cast<const char*>(dump.get()), length);
+}
+
+std::string Xml2Document::ToUtf8(bool format) const
+{
+    if (!IsOk())
+        return std::string();
+    if (!encoding_.empty() && !encoding_.IsSameAs("UTF-8", false))
+        return ToString(format).utf8_string();
+    size_t length = 0;
+    const XmlText dump = DumpDocument(format, length);
+    return dump ? std::string(reinterpret_cast<const char*>(dump.get()), length) : std::string();
 }
 
 XmlText Xml2Document::DumpNode(const Xml2Node& node, size_t& length)

@@ -20,6 +20,8 @@
 #include <libxml/tree.h>
 #include <wx/string.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The product namespace URI: default namespace of the system's documents and
@@ -49,12 +51,16 @@ public:
     bool Load(const wxString& fileName, bool validate);
     // The same for XML held in a text.
     bool LoadFromString(const wxString& text, bool validate);
+    // The same for XML in UTF-8 bytes, whatever its declaration names.
+    bool LoadFromUtf8(std::string_view bytes, bool validate);
     // Writes the document indented in its encoding (UTF-8 when it names
     // none), atomically (platform/AtomicFile.h). Returns the number of bytes written,
     // -1 when the document is not usable or the file cannot be written.
     long Save(const wxString& fileName);
     // The whole document with its XML declaration; indented with `format`.
     wxString ToString(bool format) const;
+    // The same in UTF-8, without a decoded copy of a document that may be large.
+    std::string ToUtf8(bool format) const;
     // A node and its subtree, indented from level 0.
     wxString NodeToString(const Xml2Node& node);
 

@@ -186,8 +186,15 @@ Xml2Node Xml2Node::AddCData(const wxString& text, bool escape)
 {
     if (!IsElementNode(node_))
         return Xml2Node();
-    const std::string data = escape ? ToXmlString(text) : ToXmlUtf8(text);
-    const xmlNodePtr cdata = xmlNewCDataBlock(node_->doc, XmlChars(data), static_cast<int>(data.size()));
+    return AddCDataUtf8(escape ? ToXmlString(text) : ToXmlUtf8(text));
+}
+
+Xml2Node Xml2Node::AddCDataUtf8(std::string_view bytes)
+{
+    if (!IsElementNode(node_))
+        return Xml2Node();
+    const xmlNodePtr cdata = xmlNewCDataBlock(node_->doc, reinterpret_cast<const xmlChar*>(bytes.data()),
+                                              static_cast<int>(bytes.size()));
     return WithSameOwner(xmlAddChild(node_, cdata));
 }
 

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class Xml2Document;
@@ -68,6 +69,8 @@ public:
     Xml2Node AddText(const wxString& text);
     // A new last CDATA section; with `escape` the text is escaped first.
     Xml2Node AddCData(const wxString& text, bool escape);
+    // The same for UTF-8 bytes, taken as they are.
+    Xml2Node AddCDataUtf8(std::string_view bytes);
     // A deep copy of a node of any document as last child; every descendant
     // of this node then moves into this node's namespace.
     Xml2Node AddCopy(const Xml2Node& node);

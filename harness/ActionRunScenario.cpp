@@ -122,8 +122,8 @@ double ActionRunScenario::TimeoutMultiplier()
 
 void ActionRunScenario::ReadOptions(const MessageData& request)
 {
-    wxString document;
-    request.GetString("scenario", document);
+    std::string_view document;
+    request.GetUtf8("scenario", document);
     if (request.GetString("section", section_) && section_.empty())
         section_ = "scripts";
     request.GetLong("scriptcount", scriptCount_);

@@ -9,6 +9,7 @@
 #include "harness/PowerActions.h"
 #include "platform/MachineSettings.h"
 #include "harness/SuspendPowerOff.h"
+#include "platform/FreedMemory.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
@@ -138,9 +139,16 @@ void Harness::OnServerEvent(wxSocketEvent& event)
 {
     switch (event.GetSocketEvent()) {
     case wxSOCKET_INPUT: {
-        MessageData message;
-        if (transport_ && transport_->Receive(message, kController))
-            ProcessMessage(message);
+        bool large = false;
+        {
+            MessageData message;
+            if (transport_ && transport_->Receive(message, kController)) {
+                large = message.TextLength() >= messageframe::kLargeTextBytes;
+                ProcessMessage(message);
+            }
+        }
+        if (large)
+            platform::ReturnFreedMemory();
         break;
     }
     case wxSOCKET_CONNECTION:

@@ -4,6 +4,7 @@
 #include "core/Xml2Document.h"
 #include "harness/MessageTokenizer.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -11,7 +12,12 @@ namespace {
 // Bucket-count hint for the parameter map: no message carries more parameters.
 constexpr size_t kParameterBuckets = 100;
 
-const wxString kSeparator = "%%";
+constexpr std::string_view kSeparator = "%%";
+// No type needs more characters; a longer first token is refused before it
+// is converted.
+constexpr size_t kLongestType = 32;
+// Values shorter than this are copied out of a received text.
+constexpr size_t kTakeOverBytes = 64 * 1024;
 
 }  // namespace
 
@@ -37,7 +43,12 @@ MessageData& MessageData::operator=(const MessageData& other)
 
 bool MessageData::SetString(const wxString& key, const wxString& value)
 {
-    parameters_[key] = value;
+    return SetUtf8(key, value.utf8_string());
+}
+
+bool MessageData::SetUtf8(const wxString& key, std::string value)
+{
+    parameters_[key.utf8_string()] = std::move(value);
     return true;
 }
 
@@ -63,51 +74,66 @@ bool MessageData::SetDouble(const wxString& key, double value)
 
 bool MessageData::SetBool(const wxString& key, bool value)
 {
-    return SetString(key, value ? "true" : "false");
+    return SetUtf8(key, value ? "true" : "false");
 }
 
 bool MessageData::SetXml(const wxString& key, const Xml2Document& document)
 {
     // Without a root the dump would be a bare declaration, which reads back
     // as no document at all.
-    return SetString(key, document.GetRoot().IsValid() ? document.ToString(true) : wxString());
+    return SetUtf8(key, document.GetRoot().IsValid() ? document.ToUtf8(true) : std::string());
+}
+
+const std::string* MessageData::Find(const wxString& key) const
+{
+    const auto found = parameters_.find(key.utf8_string());
+    return found == parameters_.end() ? nullptr : &found->second;
 }
 
 bool MessageData::GetString(const wxString& key, wxString& value) const
 {
-    const auto found = parameters_.find(key);
-    if (found == parameters_.end())
+    const std::string* found = Find(key);
+    if (!found)
         return false;
-    value = found->second;
+    value = wxString::FromUTF8(found->data(), found->size());
+    return true;
+}
+
+bool MessageData::GetUtf8(const wxString& key, std::string_view& value) const
+{
+    const std::string* found = Find(key);
+    if (!found)
+        return false;
+    value = *found;
     return true;
 }
 
 bool MessageData::GetInt(const wxString& key, int& value) const
 {
-    const auto found = parameters_.find(key);
-    return found != parameters_.end() && numbertext::ToInt(found->second, value);
+    const std::string* found = Find(key);
+    return found && numbertext::ToInt(wxString::FromUTF8(*found), value);
 }
 
 bool MessageData::GetLong(const wxString& key, long& value) const
 {
-    const auto found = parameters_.find(key);
-    return found != parameters_.end() && numbertext::ToLong(found->second, value);
+    const std::string* found = Find(key);
+    return found && numbertext::ToLong(wxString::FromUTF8(*found), value);
 }
 
 bool MessageData::GetDouble(const wxString& key, double& value) const
 {
-    const auto found = parameters_.find(key);
-    return found != parameters_.end() && numbertext::ToDouble(found->second, value);
+    const std::string* found = Find(key);
+    return found && numbertext::ToDouble(wxString::FromUTF8(*found), value);
 }
 
 bool MessageData::GetBool(const wxString& key, bool& value) const
 {
-    const auto found = parameters_.find(key);
-    if (found == parameters_.end())
+    const std::string* found = Find(key);
+    if (!found)
         return false;
-    if (found->second == "true")
+    if (*found == "true")
         value = true;
-    else if (found->second == "false")
+    else if (*found == "false")
         value = false;
     else
         return false;
@@ -116,8 +142,8 @@ bool MessageData::GetBool(const wxString& key, bool& value) const
 
 bool MessageData::GetXml(const wxString& key, Xml2Document& document) const
 {
-    const auto found = parameters_.find(key);
-    return found != parameters_.end() && document.LoadFromString(found->second, true);
+    const std::string* found = Find(key);
+    return found && document.LoadFromUtf8(*found, true);
 }
 
 void MessageData::Clear()
@@ -142,23 +168,71 @@ int MessageData::ResponseType(int type)
     return (type & ~MessageType::RequestBit) | MessageType::ResponseBit;
 }
 
-void MessageData::ToString(wxString& text) const
+size_t MessageData::TextLength() const
 {
-    text = numbertext::FromInt(type_);
+    size_t length = std::to_string(type_).size();
     for (const auto& parameter : parameters_)
-        text << kSeparator << parameter.first << kSeparator << parameter.second;
+        length += 2 * kSeparator.size() + parameter.first.size() + parameter.second.size();
+    return length;
 }
 
-bool MessageData::Parse(const wxString& text)
+void MessageData::AppendText(std::string& text) const
+{
+    text.reserve(text.size() + TextLength());
+    text += std::to_string(type_);
+    for (const auto& parameter : parameters_) {
+        text += kSeparator;
+        text += parameter.first;
+        text += kSeparator;
+        text += parameter.second;
+    }
+}
+
+void MessageData::ToString(std::string& text) const
+{
+    text.clear();
+    AppendText(text);
+}
+
+bool MessageData::Parse(std::string&& text)
 {
     MessageTokenizer tokenizer(text, kSeparator);
+    const std::string_view first = tokenizer.GetNextToken();
     int type = 0;
-    if (!numbertext::ToInt(tokenizer.GetNextToken(), type))
+    if (first.size() > kLongestType || !numbertext::ToInt(wxString::FromUTF8(first.data(), first.size()), type))
         return false;
+
+    // The longest value is found first: when it is most of the text, it
+    // takes over the text's buffer instead of being copied out of it.
+    std::string_view longest;
+    for (MessageTokenizer scan = tokenizer; scan.HasMoreTokens();) {
+        scan.GetNextToken();
+        const std::string_view value = scan.GetNextToken();
+        if (value.size() > longest.size())
+            longest = value;
+    }
+    const bool takeOver = longest.size() >= kTakeOverBytes && longest.size() * 2 >= text.size();
+
     Parameters parameters(kParameterBuckets);
+    std::string* takenBy = nullptr;
     while (tokenizer.HasMoreTokens()) {
-        const wxString key = tokenizer.GetNextToken();
-        parameters[key] = tokenizer.GetNextToken();
+        std::string& stored = parameters[std::string(tokenizer.GetNextToken())];
+        const std::string_view value = tokenizer.GetNextToken();
+        if (takeOver && value.data() == longest.data()) {
+            stored.clear();
+            takenBy = &stored;
+        } else {
+            stored.assign(value);
+            // A repeated key keeps the value stored last.
+            if (takenBy == &stored)
+                takenBy = nullptr;
+        }
+    }
+    if (takenBy) {
+        const size_t length = longest.size();
+        text.erase(0, static_cast<size_t>(longest.data() - text.data()));
+        text.resize(length);
+        *takenBy = std::move(text);
     }
     type_ = type;
     parameters_ = std::move(parameters);

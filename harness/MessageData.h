@@ -7,22 +7,31 @@
 // Text form: the decimal type, then for each parameter "%%", key, "%%", value,
 // in the map's order (receivers accept any order). Nothing is escaped, so a
 // value never contains "%%" and never ends with "%".
+//
+// Keys and values are kept as UTF-8, the form they travel in: the text
+// accessors convert on demand, and a long value (a scenario, a screen
+// capture) is read as bytes (GetUtf8) without ever being widened.
 
 #include "harness/MessageType.h"
 
 #include <wx/string.h>
 
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 class Xml2Document;
 
 class MessageData {
 public:
-    using Parameters = std::unordered_map<wxString, wxString>;
+    // UTF-8 keys and values.
+    using Parameters = std::unordered_map<std::string, std::string>;
 
     explicit MessageData(int type = 0);
     MessageData(const MessageData& other);
     MessageData& operator=(const MessageData& other);
+    MessageData(MessageData&& other) noexcept = default;
+    MessageData& operator=(MessageData&& other) noexcept = default;
 
     void SetType(int type) { type_ = type; }
     int GetType() const { return type_; }
@@ -30,6 +39,8 @@ public:
     // Each stores the value under the key, replacing an existing one, and
     // returns true.
     bool SetString(const wxString& key, const wxString& value);
+    // The value as UTF-8 bytes, which it must be.
+    bool SetUtf8(const wxString& key, std::string value);
     bool SetText(const wxString& key, const wchar_t* value);  // null stores ""
     bool SetInt(const wxString& key, int value);               // "%d"
     bool SetLong(const wxString& key, long value);             // "%ld"
@@ -44,6 +55,8 @@ public:
     // leading numeric part, 0 when there is none, the limit on overflow) and
     // return true only when the whole, non-empty text was a number in range.
     bool GetString(const wxString& key, wxString& value) const;
+    // The stored bytes themselves, valid while the value stays as it is.
+    bool GetUtf8(const wxString& key, std::string_view& value) const;
     bool GetInt(const wxString& key, int& value) const;
     bool GetLong(const wxString& key, long& value) const;
     bool GetDouble(const wxString& key, double& value) const;
@@ -72,13 +85,21 @@ public:
     // The response type of a request type; 0 for any type that is not a request.
     static int ResponseType(int type);
 
-    void ToString(wxString& text) const;
-    // Replaces type and parameters from a text form. A text that does not
-    // start with a decimal type ("", "abc", "12abc%%k%%v") is not a message:
-    // it is refused with false and the payload stays as it was.
-    bool Parse(const wxString& text);
+    // The text form in UTF-8; its length in bytes; appended to a text.
+    void ToString(std::string& text) const;
+    size_t TextLength() const;
+    void AppendText(std::string& text) const;
+    // Replaces type and parameters from a text form in UTF-8. A text that
+    // does not start with a decimal type ("", "abc", "12abc%%k%%v") is not a
+    // message: it is refused with false and the payload stays as it was.
+    // The longest value takes over the text's own buffer when it is most of
+    // it, so that a long message is not held twice; a refused text is left
+    // as it was.
+    bool Parse(std::string&& text);
 
 private:
+    const std::string* Find(const wxString& key) const;
+
     int type_;
     Parameters parameters_;
 };

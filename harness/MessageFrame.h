@@ -25,9 +25,11 @@ constexpr uint32_t kMaxScenarioLogBytes = 2u * 1024 * 1024;
 // document), with room for the answer's other keys. Every other answer is
 // far smaller; one that is not goes out as a failed answer (Fits). A peer
 // that announces more is not followed: the connection is closed at the
-// frame's header rather than buffering without bound, since decoding a
-// message costs many times its size.
+// frame's header rather than buffering without bound.
 constexpr uint32_t kMaxTextBytes = 12u * 1024 * 1024;
+// A text from this long on leaves much freed memory behind once its
+// message is done (see platform/FreedMemory.h).
+constexpr size_t kLargeTextBytes = 1024 * 1024;
 static_assert(kMaxCaptureBytes / 3 * 4 + 64 * 1024 < kMaxTextBytes, "a capture's answer fits in a frame");
 static_assert(kMaxScenarioLogBytes + 64 * 1024 < kMaxTextBytes, "a scenario's answer fits in a frame");
 
@@ -38,10 +40,11 @@ bool Fits(const MessageData& payload);
 // longer than the limit.
 bool Encode(const MessageData& payload, std::string& frame);
 
-// Turns a frame's text bytes into the payload. A zero byte ends the text.
-// False, with the reason in `problem` and the payload untouched, for bytes
-// that are not UTF-8 or a text that is not a message.
-bool Decode(const std::string& bytes, MessageData& payload, wxString& problem);
+// Turns a frame's text bytes into the payload, parsing them where they are
+// (a long value keeps their buffer). A zero byte ends the text. False, with
+// the reason in `problem` and the payload untouched, for bytes that are not
+// UTF-8 or a text that is not a message.
+bool Decode(std::string bytes, MessageData& payload, wxString& problem);
 
 }  // namespace messageframe
 

@@ -1,6 +1,6 @@
 #include "harness/MessageTokenizer.h"
 
-MessageTokenizer::MessageTokenizer(const wxString& text, const wxString& delimiter)
+MessageTokenizer::MessageTokenizer(std::string_view text, std::string_view delimiter)
     : text_(text), delimiter_(delimiter)
 {
 }
@@ -10,14 +10,14 @@ bool MessageTokenizer::HasMoreTokens() const
     return position_ < text_.length();
 }
 
-wxString MessageTokenizer::GetNextToken()
+std::string_view MessageTokenizer::GetNextToken()
 {
     if (!HasMoreTokens())
-        return wxString();
-    size_t end = delimiter_.empty() ? wxString::npos : text_.find(delimiter_, position_);
-    if (end == wxString::npos)
+        return std::string_view();
+    size_t end = delimiter_.empty() ? std::string_view::npos : text_.find(delimiter_, position_);
+    if (end == std::string_view::npos)
         end = text_.length();
-    const wxString token = text_.substr(position_, end - position_);
+    const std::string_view token = text_.substr(position_, end - position_);
     position_ = end + delimiter_.length();
     return token;
 }

@@ -100,9 +100,9 @@ Scenario::Scenario()
     NewDocument().SetRoot(Xml2Node(*GetDocument(), kRootName));
 }
 
-bool Scenario::Load(const wxString& text, bool verify)
+bool Scenario::Load(std::string_view text, bool verify)
 {
-    if (!ConfigFile::Load(text, kRootName)) {
+    if (!ConfigFile::LoadUtf8(text, kRootName)) {
         wxLogVerbose("%s: failed to load scenario XML", "Scenario::Load");
         return false;
     }

@@ -22,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // One command line of a section.
@@ -76,9 +77,9 @@ public:
 
     Scenario();
 
-    // Loads a scenario document from its text, checks its signature when
-    // `verify` and parses it.
-    bool Load(const wxString& text, bool verify);
+    // Loads a scenario document from its text in UTF-8, checks its
+    // signature when `verify` and parses it.
+    bool Load(std::string_view text, bool verify);
     // The same for a file.
     bool Read(const wxString& fileName, bool verify);
     // Serialises, signs and saves (atomically) the scenario.

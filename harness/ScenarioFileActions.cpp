@@ -43,8 +43,8 @@ wxString ActionScenarioFiles::StateFilePath()
 
 void ActionScenarioFiles::ReadOptions(const MessageData& request)
 {
-    wxString text;
-    request.GetString("scenario", text);
+    std::string_view text;
+    request.GetUtf8("scenario", text);
     scenario_ = std::make_unique<Scenario>();
     if (!scenario_->Load(text, !IsDebug()))
         scenario_.reset();

@@ -203,7 +203,7 @@ bool SocketMessage::Receive(MessageData& payload, int index)
     if (from == connections_[0].get() && from->readDeferred)
         PostRead();
     wxString problem;
-    if (!messageframe::Decode(bytes, payload, problem)) {
+    if (!messageframe::Decode(std::move(bytes), payload, problem)) {
         wxLogWarning("%s: dropped a frame from %s: %s", "SocketMessage::Receive", from->peer, problem);
         return false;
     }

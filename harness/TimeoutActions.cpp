@@ -51,11 +51,8 @@ ActionSetTimeout::ActionSetTimeout(wxEvtHandler* handler, int eventId, int type,
 
 void ActionSetTimeout::ReadOptions(const MessageData& request)
 {
-    const auto& parameters = request.GetParameters();
-    const auto given = parameters.find("timeout");
-    usable_ = given == parameters.end() || (request.GetLong("timeout", seconds_) && seconds_ >= 0);
-    if (!usable_)
-        refused_ = given->second;
+    const bool given = request.GetString("timeout", refused_);
+    usable_ = !given || (request.GetLong("timeout", seconds_) && seconds_ >= 0);
 }
 
 void ActionSetTimeout::DoWork()

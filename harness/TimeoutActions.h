@@ -43,7 +43,7 @@ private:
     platform::IdleTimeout timeout_;
     const char* where_;
     bool usable_ = true;
-    wxString refused_;  // the "timeout" text that is not usable
+    wxString refused_;  // the "timeout" text as given, told when it is not usable
     long seconds_ = 0;
 };
 

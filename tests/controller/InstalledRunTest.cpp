@@ -188,7 +188,7 @@ TEST_F(InstalledRunTest, TheScenarioFileSourceHandsOnASignedDocument)
     EXPECT_EQ(1, facts.minIterations);
     // The harness checks the signature of the document it is sent.
     Scenario sent;
-    ASSERT_TRUE(sent.Load(facts.document, true));
+    ASSERT_TRUE(sent.Load(facts.document.utf8_string(), true));
     EXPECT_EQ("Office Productivity", sent.GetName());
     EXPECT_EQ(5, sent.GetScriptCount("scripts"));
 

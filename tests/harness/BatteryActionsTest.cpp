@@ -131,15 +131,15 @@ TEST_F(BatteryActionsTest, BatteryConditionListsEveryBattery)
     action->Start();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }));
     const MessageData answer = Answer(*action);
-    EXPECT_EQ(wxString("0"), answer.GetParameters().at("status"));
-    EXPECT_EQ(wxString("false"), answer.GetParameters().at("plugged"));
-    EXPECT_EQ(wxString("true"), answer.GetParameters().at("battery"));
-    EXPECT_EQ(wxString("0.375000"), answer.GetParameters().at("overallpercent"));
-    EXPECT_EQ(wxString("2"), answer.GetParameters().at("batterycount"));
-    EXPECT_EQ(wxString("0.500000"), answer.GetParameters().at("percent1"));
-    EXPECT_EQ(wxString("0.250000"), answer.GetParameters().at("percent2"));
-    EXPECT_EQ(wxString("0.200000"), answer.GetParameters().at("wear1"));
-    EXPECT_EQ(wxString("0.000000"), answer.GetParameters().at("wear2"));
+    EXPECT_EQ(std::string("0"), answer.GetParameters().at("status"));
+    EXPECT_EQ(std::string("false"), answer.GetParameters().at("plugged"));
+    EXPECT_EQ(std::string("true"), answer.GetParameters().at("battery"));
+    EXPECT_EQ(std::string("0.375000"), answer.GetParameters().at("overallpercent"));
+    EXPECT_EQ(std::string("2"), answer.GetParameters().at("batterycount"));
+    EXPECT_EQ(std::string("0.500000"), answer.GetParameters().at("percent1"));
+    EXPECT_EQ(std::string("0.250000"), answer.GetParameters().at("percent2"));
+    EXPECT_EQ(std::string("0.200000"), answer.GetParameters().at("wear1"));
+    EXPECT_EQ(std::string("0.000000"), answer.GetParameters().at("wear2"));
 }
 
 TEST_F(BatteryActionsTest, AMachineWithoutBatteryReadsAsPluggedWithNothingToList)
@@ -152,12 +152,12 @@ TEST_F(BatteryActionsTest, AMachineWithoutBatteryReadsAsPluggedWithNothingToList
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 2; }));
 
     const MessageData conditionAnswer = Answer(*condition);
-    EXPECT_EQ(wxString("0"), conditionAnswer.GetParameters().at("batterycount"));
-    EXPECT_EQ(wxString("true"), conditionAnswer.GetParameters().at("plugged"));
+    EXPECT_EQ(std::string("0"), conditionAnswer.GetParameters().at("batterycount"));
+    EXPECT_EQ(std::string("true"), conditionAnswer.GetParameters().at("plugged"));
     EXPECT_EQ(0u, conditionAnswer.GetParameters().count("percent1"));
     const MessageData stateAnswer = Answer(*state);
-    EXPECT_EQ(wxString("false"), stateAnswer.GetParameters().at("battery"));
-    EXPECT_EQ(wxString("true"), stateAnswer.GetParameters().at("plugged"));
+    EXPECT_EQ(std::string("false"), stateAnswer.GetParameters().at("battery"));
+    EXPECT_EQ(std::string("true"), stateAnswer.GetParameters().at("plugged"));
     EXPECT_EQ(0u, stateAnswer.GetParameters().count("percent"));
 }
 
@@ -171,9 +171,9 @@ TEST_F(BatteryActionsTest, AChargeThatCannotBeReadIsLeftOutOfEveryAnswerAndNever
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }));
     const MessageData conditionAnswer = Answer(*condition);
     EXPECT_EQ(0u, conditionAnswer.GetParameters().count("percent1"));
-    EXPECT_EQ(wxString("0.200000"), conditionAnswer.GetParameters().at("wear1"));
-    EXPECT_EQ(wxString("0.250000"), conditionAnswer.GetParameters().at("percent2"));
-    EXPECT_EQ(wxString("0.250000"), conditionAnswer.GetParameters().at("overallpercent"));
+    EXPECT_EQ(std::string("0.200000"), conditionAnswer.GetParameters().at("wear1"));
+    EXPECT_EQ(std::string("0.250000"), conditionAnswer.GetParameters().at("percent2"));
+    EXPECT_EQ(std::string("0.250000"), conditionAnswer.GetParameters().at("overallpercent"));
 
     Install(Batteries({unknown}, false));
     MessageData request(MessageType::RequestGetPowerState);
@@ -183,7 +183,7 @@ TEST_F(BatteryActionsTest, AChargeThatCannotBeReadIsLeftOutOfEveryAnswerAndNever
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 2; }));
     EXPECT_EQ(0, probe.batteryEvents);
     const MessageData stateAnswer = Answer(*state);
-    EXPECT_EQ(wxString("true"), stateAnswer.GetParameters().at("battery"));
+    EXPECT_EQ(std::string("true"), stateAnswer.GetParameters().at("battery"));
     EXPECT_EQ(0u, stateAnswer.GetParameters().count("percent"));
 }
 
@@ -203,8 +203,8 @@ TEST_F(BatteryActionsTest, WaitingForUnplugAnswersAfterThePollThatSawTheMachineO
     EXPECT_EQ(1, probe.batteryEvents);
     EXPECT_EQ("", probe.statusTexts.back());
     const MessageData answer = Answer(*action);
-    EXPECT_EQ(wxString("false"), answer.GetParameters().at("plugged"));
-    EXPECT_EQ(wxString("0.300000"), answer.GetParameters().at("percent"));
+    EXPECT_EQ(std::string("false"), answer.GetParameters().at("plugged"));
+    EXPECT_EQ(std::string("0.300000"), answer.GetParameters().at("percent"));
     EXPECT_EQ(1, holds_->awakeRequests) << "the battery phase requires the system and the display";
 }
 
@@ -216,7 +216,7 @@ TEST_F(BatteryActionsTest, AWaitOptionThatIsNoBooleanAnswersAtOnce)
     std::unique_ptr<Action> action = ActionFor(request, &probe);
     action->Start();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }, 500));
-    EXPECT_EQ(wxString("true"), Answer(*action).GetParameters().at("plugged"));
+    EXPECT_EQ(std::string("true"), Answer(*action).GetParameters().at("plugged"));
 }
 
 TEST_F(BatteryActionsTest, WhilePluggedTheWaitGoesOnUntilTheCordIsPulledOrTheActionIsHalted)
@@ -233,7 +233,7 @@ TEST_F(BatteryActionsTest, WhilePluggedTheWaitGoesOnUntilTheCordIsPulledOrTheAct
     // A halt (the user cancelled the unplug request) answers with the last poll.
     action->Halt();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return probe.completions == 1; }, 500));
-    EXPECT_EQ(wxString("true"), Answer(*action).GetParameters().at("plugged"));
+    EXPECT_EQ(std::string("true"), Answer(*action).GetParameters().at("plugged"));
     action->Halt();
     testsupport::PumpFor(ActionGetPowerState::kPollIntervalMs + 200);
     EXPECT_EQ(1, probe.completions);

@@ -38,7 +38,7 @@ TEST(MessageData, TextFormOfSmallPayloads)
 {
     MessageData answer(0x2019);
     answer.SetInt("status", 0);
-    wxString text;
+    std::string text;
     answer.ToString(text);
     EXPECT_EQ(text, "8217%%status%%0");
     MessageData(MessageType::RequestGetVersion).ToString(text);
@@ -55,12 +55,12 @@ TEST(MessageData, PayloadsRoundTripThroughTheirTextForm)
     sent.SetBool("debug", true);
     for (int i = 0; i < 20; ++i)
         sent.SetInt(wxString::Format("key%d", i), i * 1000);
-    wxString text;
+    std::string text;
     sent.ToString(text);
 
     MessageData received(1);
     received.SetString("stale", "x");
-    ASSERT_TRUE(received.Parse(text));
+    ASSERT_TRUE(received.Parse(std::move(text)));
     EXPECT_EQ(received.GetType(), sent.GetType());
     EXPECT_EQ(received.GetParameters(), sent.GetParameters());
     double idle = 0;
@@ -199,10 +199,10 @@ TEST(MessageData, XmlDocumentsTravelThroughTheTextForm)
     EXPECT_TRUE(stored.StartsWith("<?xml version=\"1.0\"")) << stored;
     EXPECT_TRUE(stored.Contains("\n  <width>640</width>")) << "indented: " << stored;
 
-    wxString text;
+    std::string text;
     message.ToString(text);
     MessageData received;
-    ASSERT_TRUE(received.Parse(text));
+    ASSERT_TRUE(received.Parse(std::move(text)));
     Xml2Document document;
     ASSERT_TRUE(received.GetXml("image", document));
     EXPECT_EQ(document.GetNodeContent("/bitmap/width"), "640");
@@ -259,15 +259,14 @@ TEST(MessageData, TypeTests)
 
 TEST(MessageTokenizer, SplitsOnTheWholeDelimiter)
 {
-    struct Case { const char* text; std::vector<wxString> tokens; };
+    struct Case { const char* text; std::vector<std::string_view> tokens; };
     const Case cases[] = {
         {"", {}}, {"a", {"a"}}, {"a%%", {"a"}}, {"a%%%b", {"a", "%b"}}, {"a%%%%b", {"a", "", "b"}},
         {"%%a", {"", "a"}},
     };
     for (const Case& c : cases) {
-        const wxString text = c.text;
-        MessageTokenizer tokenizer(text, "%%");
-        std::vector<wxString> tokens;
+        MessageTokenizer tokenizer(c.text, "%%");
+        std::vector<std::string_view> tokens;
         while (tokenizer.HasMoreTokens())
             tokens.push_back(tokenizer.GetNextToken());
         EXPECT_EQ(tokens, c.tokens) << c.text;

@@ -106,13 +106,100 @@ TEST(MessageFrameTest, DecodingTakesTextUpToAZeroByteAndRefusesWhatIsNotAMessage
     const struct {
         std::string bytes;
         const char* problem;
-    } refused[] = {{"hello", "not a message"}, {"", "not a message"}, {"4118%%k%%\xff", "not UTF-8"}};
+    } refused[] = {
+        {"hello", "not a message"}, {"", "not a message"}, {"4118%%k%%\xff", "not UTF-8"},
+        {"4118%%k%%\xe6\x97", "not UTF-8"},          // cut inside a character
+        {"4118%%k%%\xc0\xaf", "not UTF-8"},          // overlong
+        {"4118%%k%%\xed\xa0\x80", "not UTF-8"},      // surrogate
+        {"4118%%k%%\xf4\x90\x80\x80", "not UTF-8"},  // above U+10FFFF
+        {"4118%%k%%a\x80" "b", "not UTF-8"},         // stray continuation byte
+        {"4118%%\xe6\x97%%v", "not UTF-8"},          // in a key
+    };
     for (const auto& c : refused) {
         MessageData untouched(0x1016);
         EXPECT_FALSE(messageframe::Decode(c.bytes, untouched, problem)) << c.bytes;
         EXPECT_TRUE(problem.Contains(c.problem)) << problem;
         EXPECT_EQ(untouched.GetType(), 0x1016);
     }
+}
+
+TEST(MessageFrameTest, ValuesKeepTheirUtf8BytesAndTheTextAccessorsDecodeThem)
+{
+    const std::string scenario = "<a>B\xc3\xbcr\xc3\xb6 \xe7\x94\xb5\xe6\xb1\xa0 \xf0\x9f\x94\x8b 50%</a>";
+    MessageData payload;
+    wxString problem;
+    ASSERT_TRUE(messageframe::Decode("4101%%scenario%%" + scenario + "%%section%%", payload, problem)) << problem;
+    std::string_view bytes;
+    ASSERT_TRUE(payload.GetUtf8("scenario", bytes));
+    EXPECT_EQ(bytes, scenario);
+    wxString text;
+    ASSERT_TRUE(payload.GetString("scenario", text));
+    EXPECT_EQ(text, wxString::FromUTF8(scenario));
+    EXPECT_EQ(text.length(), 20u) << "one character each, whatever its bytes";
+    ASSERT_TRUE(payload.GetString("section", text));
+    EXPECT_EQ(text, "");
+
+    std::string frame;
+    ASSERT_TRUE(messageframe::Encode(payload, frame));
+    EXPECT_EQ(frame.size(), messageframe::kHeaderBytes + payload.TextLength());
+}
+
+// A long value takes over the received buffer instead of being copied out of
+// it, and the other values and the rule for repeated keys stay as they were.
+TEST(MessageFrameTest, ALongValueKeepsTheReceivedBuffer)
+{
+    const std::string image(1024 * 1024, 'Q');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* imageKey;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"last", "8203%%status%%0%%image%%" + image, "image", true},
+        {"first, with a key after it", "8203%%image%%" + image + "%%status%%0", "image", true},
+        {"repeated later: the later value holds", "8203%%image%%" + image + "%%status%%0%%image%%x", "status", true},
+        {"repeated earlier", "8203%%image%%x%%status%%0%%image%%" + image, "image", true},
+        {"a small part of a long text", "8203%%status%%0%%image%%" + image + "%%other%%" + image + "x", "other",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = c.text;
+        const char* buffer = bytes.data();
+        MessageData payload;
+        wxString problem;
+        ASSERT_TRUE(messageframe::Decode(std::move(bytes), payload, problem)) << problem;
+        int status = -1;
+        EXPECT_TRUE(payload.GetInt("status", status));
+        EXPECT_EQ(status, 0);
+        std::string_view value;
+        ASSERT_TRUE(payload.GetUtf8("image", value));
+        if (std::string_view(c.imageKey) == "status") {
+            EXPECT_EQ(value, "x");
+            continue;
+        }
+        ASSERT_TRUE(payload.GetUtf8(c.imageKey, value));
+        EXPECT_EQ(value.substr(0, image.size()), image);
+        EXPECT_EQ(value.data() == buffer, c.kept);
+    }
+}
+
+TEST(MessageFrameTest, APayloadLongerThanTheLimitIsNotEncoded)
+{
+    MessageData payload(0x200B);
+    const std::string prefix = "8203%%image%%";
+    payload.SetUtf8("image", std::string(messageframe::kMaxTextBytes - prefix.size(), 'Q'));
+    std::string frame;
+    EXPECT_TRUE(messageframe::Fits(payload));
+    ASSERT_TRUE(messageframe::Encode(payload, frame));
+    EXPECT_EQ(frame.size(), messageframe::kHeaderBytes + messageframe::kMaxTextBytes);
+
+    payload.SetUtf8("image", std::string(messageframe::kMaxTextBytes - prefix.size() + 1, 'Q'));
+    frame = "untouched";
+    EXPECT_FALSE(messageframe::Fits(payload));
+    EXPECT_FALSE(messageframe::Encode(payload, frame));
+    EXPECT_EQ(frame, "untouched");
 }
 
 }  // namespace

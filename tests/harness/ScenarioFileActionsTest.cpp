@@ -77,7 +77,7 @@ TEST_F(ScenarioFileActionsTest, DecryptAndEncryptLeaveTheTreeAsItWasAndRecordThe
 {
     const auto before = installation.Digests();
     Scenario scenario;
-    ASSERT_TRUE(scenario.Load(Sample(), true));
+    ASSERT_TRUE(scenario.Load(Sample().utf8_string(), true));
 
     const MessageData decrypted = Ask(MessageType::RequestDecrypt, Sample());
     EXPECT_EQ(StatusOf(decrypted), 0);

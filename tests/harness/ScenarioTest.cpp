@@ -112,7 +112,7 @@ TEST_F(ScenarioTest, ParsesTheDocumentAsWritten)
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.what);
         Scenario scenario;
-        ASSERT_TRUE(scenario.Load(Document(c.children), false));
+        ASSERT_TRUE(scenario.Load(Document(c.children).utf8_string(), false));
         c.check(scenario);
     }
 }
@@ -133,15 +133,15 @@ TEST_F(ScenarioTest, ATamperedScenarioIsRefusedUnlessInDebugMode)
     ASSERT_TRUE(tampered.Replace("<calibration>4000</calibration>", "<calibration>9000</calibration>"));
 
     Scenario genuine;
-    EXPECT_TRUE(genuine.Load(signedText, true));
+    EXPECT_TRUE(genuine.Load(signedText.utf8_string(), true));
     EXPECT_EQ(genuine.GetCalibration(), 4000);
     testsupport::LogCapture log;
     Scenario refused;
-    EXPECT_FALSE(refused.Load(tampered, true));
+    EXPECT_FALSE(refused.Load(tampered.utf8_string(), true));
     EXPECT_TRUE(log.Contains("failed to validate scenario signature"));
     EXPECT_EQ(refused.GetScriptCount("scripts"), 0);
     Scenario debug;
-    EXPECT_TRUE(debug.Load(tampered, false));
+    EXPECT_TRUE(debug.Load(tampered.utf8_string(), false));
     EXPECT_EQ(debug.GetCalibration(), 9000);
 }
 
