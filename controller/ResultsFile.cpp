@@ -119,10 +119,10 @@ bool ResultsFile::ParseMeasurements(const Xml2Document& document, Data& data)
     data.overallResults.clear();
     int index = 0;
     for (Xml2Node iteration = document.SelectNode(wxString(kMeasurementPath) + "/iteration");
-         iteration.IsValid() && iteration.IsElement() && iteration.GetName() == "iteration";
+         iteration.IsValid() && iteration.IsElement() && iteration.GetName() == wxS("iteration");
          iteration = iteration.GetNext()) {
         int number = 0;
-        if (!numbertext::WholeInt(iteration.GetAttribute("number"), number)) {
+        if (!numbertext::WholeInt(iteration.GetAttribute(wxS("number")), number)) {
             wxLogVerbose("%s: failed to parse scenario iteration number", where);
             return false;
         }
@@ -150,21 +150,24 @@ bool ResultsFile::ParseMeasurements(const Xml2Document& document, Data& data)
 
 std::unique_ptr<ResultItem> ResultsFile::ItemFromNode(const Xml2Node& element)
 {
+    // The names are wide: a long run reads several for each of its items,
+    // and a narrow one is converted anew each time it is compared or looked up.
+    static const wxString scenario(StepKeyword::Scenario);
     auto item = std::make_unique<ResultItem>();
     item->SetKeyword(element.GetName());
-    if (item->GetKeyword() != StepKeyword::Scenario)
+    if (item->GetKeyword() != scenario)
         return item;
-    item->SetName(element.GetAttribute("name"));
-    item->SetVersion(element.GetAttribute("version"));
-    item->SetSection(element.GetAttribute("section"));
-    item->SetGroup(element.GetAttribute("group"));
+    item->SetName(element.GetAttribute(wxS("name")));
+    item->SetVersion(element.GetAttribute(wxS("version")));
+    item->SetSection(element.GetAttribute(wxS("section")));
+    item->SetGroup(element.GetAttribute(wxS("group")));
     double score = ResultItem::kNoScore;
-    numbertext::WholeDouble(element.GetAttribute("performance"), score);
+    numbertext::WholeDouble(element.GetAttribute(wxS("performance")), score);
     item->SetScore(score);
     int seconds = 0;
-    item->SetWaitTime(numbertext::WholeInt(element.GetAttribute("waittime"), seconds) ? seconds : 0);
+    item->SetWaitTime(numbertext::WholeInt(element.GetAttribute(wxS("waittime")), seconds) ? seconds : 0);
     seconds = 0;
-    item->SetMeasureTime(numbertext::WholeInt(element.GetAttribute("measuretime"), seconds) ? seconds : 0);
+    item->SetMeasureTime(numbertext::WholeInt(element.GetAttribute(wxS("measuretime")), seconds) ? seconds : 0);
     item->SetValue(element.GetContent());
     return item;
 }

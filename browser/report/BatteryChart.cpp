@@ -28,7 +28,7 @@ BatteryPlot BatteryPlot::FromPoints(const wxString& points, int intervalSeconds)
     // A trailing token without its partner is left out.
     for (size_t i = 1; i < tokens.size(); i += 2) {
         const long minute = numbertext::LeadingInt(tokens[i - 1]);
-        const bool mark = tokens[i] == "i";
+        const bool mark = tokens[i] == wxS("i");
         entries.push_back({minute, mark, mark ? 0.0 : numbertext::LeadingDouble(tokens[i]) * 100.0});
         if (!mark)
             ++readingsInMinute[minute];

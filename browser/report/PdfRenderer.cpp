@@ -127,6 +127,14 @@ bool PdfRenderer::Render(const wxString& markup, std::string& pdf, int& pageCoun
     pageCount = std::max(1, static_cast<int>(pages.size()));
 
     for (int page = 1; page <= pageCount; ++page) {
+        // A white page first: the PDF surface merges the area each drawing
+        // covers into the page's drawn area, which costs little once the
+        // whole page is drawn and a lot, rectangle by rectangle, for the
+        // borders of a long table's cells.
+        cairo_save(cr.get());
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        cairo_restore(cr.get());
         if (page == 1)
             headerDrawn_ = DrawHeader(dc, info_);
         if (page <= static_cast<int>(pages.size())) {

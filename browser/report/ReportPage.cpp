@@ -47,7 +47,7 @@ wxString Nbsp(int count = 1)
 wxString ScoreText(double score, bool zeroCounts)
 {
     const bool shown = zeroCounts ? score >= 0 : score > 0;
-    return shown ? wxString::Format("%d", static_cast<int>(score + 0.5)) : wxString(kNotAvailable);
+    return shown ? wxString::Format(wxS("%d"), static_cast<int>(score + 0.5)) : wxString(kNotAvailable);
 }
 
 Xml2Node AddFigure(Xml2Node cell, const wxString& text, const char* size)
@@ -204,12 +204,14 @@ void ReportPage::AddScoreTable(Xml2Node table)
 
     const wxArrayString scenarios = results_.GetScenarioNames();
     const wxString span = wxString::Format("%d", results_.GetIterationCount());
+    // A row for each iteration; its names are wide, as a narrow one is
+    // converted anew every time it is used.
     for (int iteration = 1; iteration <= results_.GetIterationCount(); ++iteration) {
-        Xml2Node row = rows.AddChild("tr");
-        row.AddChild("td", Nbsp(2) + "Iteration" + Nbsp(2) + wxString::Format("%d", iteration) + Nbsp());
+        Xml2Node row = rows.AddChild(wxS("tr"));
+        row.AddChild(wxS("td"), Nbsp(2) + wxS("Iteration") + Nbsp(2) + wxString::Format(wxS("%d"), iteration) + Nbsp());
         for (const wxString& scenario : scenarios)
-            row.AddChild("td", ScoreText(results_.GetScenarioScore(scenario, iteration), true))
-                .AddAttribute("align", "center");
+            row.AddChild(wxS("td"), ScoreText(results_.GetScenarioScore(scenario, iteration), true))
+                .AddAttribute(wxS("align"), wxS("center"));
         if (iteration != 1)
             continue;
         const double batteryLife = results_.GetBatteryLife();
