@@ -68,17 +68,26 @@ wxBitmap wxCustomBatteryIndciator::GetDrawnBitmap() const
 {
     wxBitmap bitmap(GetClientSize());
     wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-    dc.Clear();
-    Draw(dc);
+    DrawOverBackground(dc);
     dc.SelectObject(wxNullBitmap);
     return bitmap;
 }
 
 void wxCustomBatteryIndciator::OnPaint(wxPaintEvent&)
 {
+    // Drawn in shapes straight onto the toolkit's own paint buffer: an image
+    // drawn there would go to the display as one whose completion the
+    // display reports back, a wake-up of the runner at every move of the
+    // fill.
     wxPaintDC dc(this);
-    dc.DrawBitmap(GetDrawnBitmap(), 0, 0);
+    DrawOverBackground(dc);
+}
+
+void wxCustomBatteryIndciator::DrawOverBackground(wxDC& dc) const
+{
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    Draw(dc);
 }
 
 void wxCustomBatteryIndciator::Draw(wxDC& dc) const

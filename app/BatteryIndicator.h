@@ -28,6 +28,8 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void Draw(wxDC& dc) const;
+    // The gauge over the parent's background colour.
+    void DrawOverBackground(wxDC& dc) const;
 
     wxBitmap bolt_;
     double charge_ = 0.0;

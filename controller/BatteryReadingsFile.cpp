@@ -153,7 +153,7 @@ bool BatteryReadingsFile::Append(const Record& record)
 {
     wxString digest, error;
     const std::string line = Line(digest_, record, KeyDigest(), digest);
-    if (path_.empty() || !platform::AppendDurably(path_, length_, line, &error)) {
+    if (path_.empty() || !platform::AppendToLog(path_, length_, line, &error)) {
         wxLogError("%s: %s", "BatteryReadingsFile::Append", path_.empty() ? wxString("no readings file") : error);
         return false;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The battery readings of a run, kept in a file of their own beside the
-// controller state file: saving new readings appends one line and flushes
-// it once, however long the run has been going.
+// controller state file: saving new readings appends one line and starts its
+// write-back to the disk without waiting for it, however long the run has
+// been going (see platform::AppendToLog for what a crash or a power loss
+// can take).
 //
 // Each line is one save: "<end> <entries> <digest>", where <end> is the end
 // time of the battery run at that save (seconds since the epoch, "-" while

@@ -514,9 +514,12 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
             platform::HoldForTest("battery-threshold-saved");
         } else if (!controllerState_->GetCompletedRun()) {
             // Until the threshold the end time is that of the latest reading,
-            // saved at most once a minute (each save goes to the disk): a
-            // machine that dies or restarts before the threshold still leaves
-            // its battery life to within a minute of its last reading. Only
+            // saved at most once a minute: a runner that crashes, or a
+            // machine that restarts before the threshold, still leaves its
+            // battery life to within a minute of its last reading; a power
+            // loss takes at most the few seconds more that the disk's
+            // write-back of the last save needs (which the runner does not
+            // wait for: polling, it would sleep on it every minute). Only
             // the new readings are saved, appended to the readings file; the
             // state file read at the restart takes them up.
             controllerState_->SetEndTimestamp(now);

@@ -136,7 +136,7 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mod
     return false;
 }
 
-bool AppendDurably(const wxString& path, uint64_t keep, const std::string& bytes, wxString* error)
+bool AppendToLog(const wxString& path, uint64_t keep, const std::string& bytes, wxString* error)
 {
     const int fd = ::open(path.fn_str(), O_WRONLY | O_CLOEXEC);
     const char* step = fd < 0 ? "open" : nullptr;
@@ -155,8 +155,9 @@ bool AppendDurably(const wxString& path, uint64_t keep, const std::string& bytes
         step = "seek in";
     if (!step && !WriteAllBytes(fd, bytes.data(), bytes.size()))
         step = "append to";
-    if (!step && ::fdatasync(fd) != 0)
-        step = "flush to disk";
+    if (!step && ::sync_file_range(fd, static_cast<off_t>(keep), static_cast<off_t>(bytes.size()),
+                                   SYNC_FILE_RANGE_WRITE) != 0)
+        step = "start writing to disk";
     const int stepErrno = errno;
     if (fd >= 0)
         ::close(fd);

@@ -56,11 +56,16 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes, int mod
 
 // Extends a log file that only ever grows: cuts `path` to its first `keep`
 // bytes (dropping whatever a crash left half-written after them), appends
-// `bytes` and flushes the file's data to the disk once. The file must exist
+// `bytes` and starts writing them to the disk without waiting for it. Once
+// this returns, a crash of the process loses nothing (the bytes are the
+// system's); a loss of power loses at most what was appended within the last
+// few seconds (the write-back just started, and the file system's commit of
+// the new size, every 5 seconds on ext4 by default). Waiting for the disk
+// instead would cost the caller several sleeps each time. The file must exist
 // (made with WriteFileAtomically, so that its folder entry is on disk). On
 // failure `error` (when given) says what went wrong; the first `keep` bytes
 // are never touched.
-bool AppendDurably(const wxString& path, uint64_t keep, const std::string& bytes, wxString* error = nullptr);
+bool AppendToLog(const wxString& path, uint64_t keep, const std::string& bytes, wxString* error = nullptr);
 
 // Writes all of `size` bytes to the descriptor, retrying short and
 // interrupted writes; false (errno set) on the first real failure.

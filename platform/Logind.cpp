@@ -72,10 +72,23 @@ std::set<Watch*>& Watches()
 }
 
 // What the bus's own thread shares with a watch's thread: the announcements
-// heard, and whether the watch is going.
+// heard, and whether the watch is going. The watch's thread sleeps in its own
+// main context, which `Wake` ends.
 struct Relay {
+    Relay() : context(g_main_context_new()) {}
+    ~Relay() { g_main_context_unref(context); }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    void Wake()
+    {
+        wake.notify_all();
+        g_main_context_wakeup(context);
+    }
+
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;  // for the pauses between attempts to connect again
+    GMainContext* context;
     std::deque<std::pair<std::string, bool>> announcements;  // sender, starting
     bool stop = false;
 };
@@ -83,7 +96,10 @@ struct Relay {
 // The watch works on a thread of its own: an announcement is acted on at
 // once, within logind's delay limit, whatever the GUI thread is busy with;
 // and a connection that closes (the system bus restarted) is noticed there
-// and made again, with a fresh delay lock.
+// and made again, with a fresh delay lock. Between the two the thread sleeps:
+// a connection tells of its close in the main context it was made in, which
+// is the watch's own, so nothing needs looking at on a timer (the run polls
+// the battery for hours, and each look would wake the process).
 class Watch : public SuspendWatch {
 public:
     explicit Watch(std::function<void()> onSuspend) : onSuspend_(std::move(onSuspend)) {}
@@ -95,11 +111,14 @@ public:
             std::lock_guard<std::mutex> guard(relay_->mutex);
             relay_->stop = true;
         }
-        relay_->wake.notify_all();
+        relay_->Wake();
         if (worker_.joinable())
             worker_.join();
         std::lock_guard<std::mutex> guard(busMutex_);
         Disconnect();
+        // The close of the connection just ended, told in the watch's context.
+        while (g_main_context_iteration(relay_->context, FALSE)) {
+        }
     }
 
     bool Start()
@@ -130,8 +149,6 @@ public:
     }
 
 private:
-    // A connection that has gone is looked for this often.
-    static constexpr std::chrono::milliseconds kCheckEvery{500};
     // Connecting again is tried this often, at most this many times: the bus
     // comes back within seconds when it restarts, and a watch that waits
     // longer would only hide that it watches nothing.
@@ -158,7 +175,7 @@ private:
             std::lock_guard<std::mutex> guard(relay.mutex);
             relay.announcements.emplace_back(sender, starting != FALSE);
         }
-        relay.wake.notify_all();
+        relay.Wake();
         return message;
     }
 
@@ -169,7 +186,10 @@ private:
     // `report`: an attempt to connect again that fails is not worth a line).
     bool Connect(bool report = true)
     {
+        // Made in the watch's context, so that its close wakes the watch.
+        g_main_context_push_thread_default(relay_->context);
         bus_ = std::make_unique<bus::Connection>(G_BUS_TYPE_SYSTEM);
+        g_main_context_pop_thread_default(relay_->context);
         if (!bus_->IsOpen()) {
             if (report)
                 wxLogWarning("%s: %s", "logind", wxString::FromUTF8(bus_->Problem()));
@@ -202,10 +222,10 @@ private:
 
     void Run()
     {
+        // Owned by this thread from here on (Connect pushes it again).
+        g_main_context_push_thread_default(relay_->context);
         std::unique_lock<std::mutex> guard(relay_->mutex);
         while (!relay_->stop) {
-            relay_->wake.wait_for(guard, kCheckEvery,
-                                  [this] { return relay_->stop || !relay_->announcements.empty(); });
             while (!relay_->stop && !relay_->announcements.empty()) {
                 const auto [sender, starting] = relay_->announcements.front();
                 relay_->announcements.pop_front();
@@ -218,8 +238,13 @@ private:
             guard.unlock();
             if (Closed())
                 ConnectAgain();
+            // Until an announcement, the close of the connection or the end
+            // of the watch: a wake-up that comes before the sleep is kept.
+            g_main_context_iteration(relay_->context, TRUE);
             guard.lock();
         }
+        guard.unlock();
+        g_main_context_pop_thread_default(relay_->context);
     }
 
     bool Closed()
