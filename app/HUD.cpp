@@ -8,6 +8,7 @@
 #include "core/Utils.h"
 #include "core/ui/IconResources.h"
 #include "platform/Platform.h"
+#include "platform/ToolkitFrameTiming.h"
 
 #include <wx/display.h>
 #include <wx/image.h>
@@ -170,7 +171,9 @@ bool HUD::Show(bool show)
         Move(left_, top_);
         slideIn_.Start(tickInterval_);
     }
-    return wxFrame::Show(true);
+    const bool changed = wxFrame::Show(true);
+    platform::StopFrameTiming(GetHandle());
+    return changed;
 }
 
 void HUD::SlideOut()
