@@ -111,21 +111,21 @@ wxString RestoreHint(const ControllerState& state)
         return wxString::Format(
             TextInUiLanguage("The run has ended. The settings it applied to the notebook stay until you put them back "
                              "there with:\n"
-                             "sudo bin/Preflight --restore (in the installation folder of the notebook at %s)",
+                             "bin/Preflight --restore (in the installation folder of the notebook at %s)",
                              "Der Test ist beendet. Seine Einstellungen bleiben auf dem Notebook, bis Sie sie dort "
                              "zurücksetzen mit:\n"
-                             "sudo bin/Preflight --restore (im Installationsordner des Notebooks %s)",
+                             "bin/Preflight --restore (im Installationsordner des Notebooks %s)",
                              "测试已结束。测试在笔记本电脑上应用的设置将一直保留，直到您在该电脑上使用以下命令恢复：\n"
-                             "sudo bin/Preflight --restore（在 %s 笔记本电脑的安装文件夹中）"),
+                             "bin/Preflight --restore（在 %s 笔记本电脑的安装文件夹中）"),
             state.GetIpAddress());
     }
     return wxString::Format(
         TextInUiLanguage("The run has ended. The settings it applied stay until you put them back with:\n"
-                         "sudo \"%s\" --restore",
+                         "\"%s\" --restore",
                          "Der Test ist beendet. Seine Einstellungen bleiben, bis Sie sie zurücksetzen mit:\n"
-                         "sudo \"%s\" --restore",
+                         "\"%s\" --restore",
                          "测试已结束。测试所应用的设置将一直保留，直到您使用以下命令恢复：\n"
-                         "sudo \"%s\" --restore"),
+                         "\"%s\" --restore"),
         ExpandEnvVars("%BENCHMARK_DIR%/bin/Preflight"));
 }
 

@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBa
     ControllerState remote;
     remote.SetLocal(false);
     remote.SetIpAddress("192.168.100.200");
-    const wxString here = wxString::Format("sudo \"%s/bin/Preflight\" --restore", ExpandEnvVars("%BENCHMARK_DIR%"));
+    const wxString here = wxString::Format("\"%s/bin/Preflight\" --restore", ExpandEnvVars("%BENCHMARK_DIR%"));
     auto& system = static_cast<platform::FakeSystem&>(platform::System());
     const struct {
         int language;
@@ -232,12 +232,16 @@ TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBa
         frame_->ShowRunEnd(runend::RestoreHint(*c.state));
         Settle();
         ASSERT_TRUE(text->IsShownOnScreen());
-        // The settings program of the machine whose settings the run changed.
+        // The settings program of the machine whose settings the run changed,
+        // run by the owner: as root it would put the desktop's settings back
+        // in root's own profile instead.
         const wxString label = text->GetLabel();
+        EXPECT_FALSE(label.Contains("sudo")) << label;
         if (c.state->GetLocal()) {
-            EXPECT_TRUE(label.EndsWith(here)) << label;
+            EXPECT_TRUE(label.AfterLast('\n') == here) << label;
         } else {
-            EXPECT_TRUE(label.Contains("sudo bin/Preflight --restore") && label.Contains("192.168.100.200")) << label;
+            EXPECT_TRUE(label.AfterLast('\n').StartsWith("bin/Preflight --restore") && label.Contains("192.168.100.200"))
+                << label;
             EXPECT_FALSE(label.Contains(ExpandEnvVars("%BENCHMARK_DIR%"))) << label;
         }
         const wxSize needed = text->GetBestSize();
