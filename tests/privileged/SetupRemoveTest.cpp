@@ -25,6 +25,9 @@ const char* const kDropIn = "/etc/systemd/logind.conf.d/90-tidewell-idle.conf";
 
 const std::vector<std::string> kCovered = {"/usr/local", "/usr/bin", "/etc/polkit-1", "/usr/share/polkit-1",
                                            "/etc/systemd", "/var/lib"};
+// Covered too, for systemd's mark of a running systemd; not compared, since
+// the machine's other programs change it.
+const char* const kRun = "/run";
 
 std::string ReadBytes(const std::string& path)
 {
@@ -41,7 +44,9 @@ protected:
         for (const std::string& folder : kCovered)
             if (!fs::is_directory(folder))
                 GTEST_SKIP() << folder << " is not on this machine";
-        mounts_ = std::make_unique<testsupport::PrivateMounts>(kCovered, staging_.Path().utf8_string());
+        std::vector<std::string> covered = kCovered;
+        covered.push_back(kRun);
+        mounts_ = std::make_unique<testsupport::PrivateMounts>(covered, staging_.Path().utf8_string());
         if (!mounts_->Skipped().empty())
             GTEST_SKIP() << mounts_->Skipped();
         // pkexec is only looked for; systemd is a stand-in that notes what
@@ -216,4 +221,49 @@ TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
     // Nothing left to take away the second time.
     ASSERT_EQ(0, Helper({"remove"}, said)) << said;
     EXPECT_EQ(std::string::npos, said.find("removed /")) << said;
+}
+
+TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemGoesThroughTheHelperAndNeverAsksSystemdItself)
+{
+    fs::create_directories(Inside("/run/systemd/system"));
+    const std::string installation = fs::path(TW_PRIVILEGED_HELPER).parent_path().parent_path().string();
+    const std::string item = installation + "/Config/SystemConfig/Linux/update-timers";
+    const std::string owner = Inside("/var/lib/owner");
+    fs::create_directory(owner);
+    ASSERT_EQ(0, chown(owner.c_str(), 4242, 4242));
+    const std::vector<std::string> environment = {"BENCHMARK_DIR=" + installation, "PATH=/usr/bin:/bin"};
+    const auto asOwner = [&](const char* verb, std::string& said) {
+        return mounts_->Run({"/usr/bin/setpriv", "--reuid=4242", "--regid=4242", "--clear-groups", item, verb,
+                             "/var/lib/owner/update-timers.saved"},
+                            said, environment);
+    };
+
+    // The owner without the setup: the item names it, and systemd is not asked.
+    std::string said;
+    EXPECT_EQ(1, asOwner("apply", said)) << said;
+    EXPECT_NE(std::string::npos, said.find("setup once: sudo \"" + installation + "/bin/tidewell-privileged\" setup"))
+        << said;
+    EXPECT_FALSE(fs::exists(Calls()));
+
+    // Set up: the owner's item asks pkexec to start the helper's copy.
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    Put("/usr/bin/pkexec",
+        "#!/bin/sh\necho \"$*\" >>/var/lib/owner/pkexec-calls\necho paused apt-daily.timer\n"
+        "echo resumed apt-daily.timer\n",
+        0755);
+    EXPECT_EQ(3, asOwner("apply", said)) << said;  // done, takes effect after a restart
+    EXPECT_NE(std::string::npos, said.find("changed: paused apt-daily.timer")) << said;
+    EXPECT_EQ(0, asOwner("restore", said)) << said;
+    EXPECT_NE(std::string::npos, said.find("restored: apt-daily.timer")) << said;
+    EXPECT_EQ(std::string(kHelperCopy) + " update-timers pause\n" + kHelperCopy + " update-timers resume\n",
+              ReadBytes(owner + "/pkexec-calls"));
+    EXPECT_FALSE(fs::exists(Calls()));
+
+    // Root runs the installation's helper itself.
+    fs::remove(Inside("/var/lib/owner/update-timers.saved"));
+    EXPECT_EQ(3, mounts_->Run({item, "apply", "/var/lib/owner/root.saved"}, said, environment)) << said;
+    EXPECT_NE(std::string::npos, said.find("changed: paused apt-daily.timer")) << said;
+    EXPECT_EQ(0, mounts_->Run({item, "restore", "/var/lib/owner/root.saved"}, said, environment)) << said;
+    EXPECT_NE(std::string::npos, said.find("restored: apt-daily.timer")) << said;
+    EXPECT_NE(std::string::npos, ReadBytes(Calls()).find("--quiet enable --now apt-daily.timer"));
 }
