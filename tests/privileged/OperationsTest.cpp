@@ -1,4 +1,5 @@
 #include "privileged/Operations.h"
+#include "privileged/Remove.h"
 #include "privileged/System.h"
 #include "privileged/UpdateTimers.h"
 
@@ -165,4 +166,31 @@ TEST(PrivilegedOperationsTest, ATimerThatCannotBeChangedStaysNotedForTheWayBack)
 
     wxRemoveFile(systemd.folder.File("fail-apt-daily.timer"));
     EXPECT_EQ("resumed apt-daily.timer\n", systemd.Run(Operation::kResumeTimers, true));
+}
+
+TEST(PrivilegedOperationsTest, RemoveClearsOnlyAWakeAlarmThatIsPending)
+{
+    FakeSystemd systemd;
+    std::vector<std::string> written;
+    systemd.machine.write = [&written](const std::string& path, const std::string& text, std::string&) {
+        written.push_back(path + " " + text);
+        return true;
+    };
+    privileged::SetupPaths paths;
+    paths.helper = systemd.folder.File("libexec/tidewell-privileged").utf8_string();
+    paths.action = systemd.folder.File("action.policy").utf8_string();
+    paths.rule = systemd.folder.File("50-rule.rules").utf8_string();
+    systemd.machine.logindDropIn = systemd.folder.File("logind.conf.d/90-tidewell-idle.conf").utf8_string();
+    for (const char* alarm : {"", "1767225600\n"}) {
+        systemd.machine.wakeAlarm = systemd.folder.Write("wakealarm", alarm).utf8_string();
+        written.clear();
+        std::string error;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(privileged::RemoveSetup(paths, systemd.machine, error)) << error;
+        const std::string said = testing::internal::GetCapturedStdout();
+        const bool pending = *alarm != '\0';
+        EXPECT_EQ(pending, said.find("cleared the pending wake alarm") != std::string::npos) << said;
+        EXPECT_EQ(pending ? std::vector<std::string>{systemd.machine.wakeAlarm + " 0"} : std::vector<std::string>(),
+                  written);
+    }
 }
