@@ -309,9 +309,10 @@ void VerifyConfigState::RecordFailedCheck()
 {
     // With a failed row Cancel was the only way on: the run ends because the
     // check failed, and its result and log name the rows. Otherwise the user
-    // chose to end the run, which the Cancel state records.
+    // chose to end the run, which the Cancel state records. (A Stop never
+    // comes here: it closed the prompt, whose end is then ignored.)
     const IVerifyPrompt& prompt = Controller().GetVerifyPrompt();
-    if (!prompt.Blocked() || State().GetStopBenchmark())
+    if (!prompt.Blocked())
         return;
     wxString rows = prompt.Problems();
     rows.Replace("\n", "; ");

@@ -384,6 +384,29 @@ TEST_F(VerifyConfigTest, StopsAndFailures)
     EXPECT_FALSE(controller_->GetVerifyPrompt().IsOpen());
 }
 
+// The user stops the run while a failed check is being repeated, with a
+// Cancel of the window still on its way: the Stop ends the run (2012 and then
+// the Done state), the Cancel that came before it does not make it a failed
+// check.
+TEST_F(VerifyConfigTest, AStopOverTheCancelOfAFailedCheckIsTheUsersStop)
+{
+    LoadChecked(false, false);
+    UserVerifyPrompt& user = User();
+    harness_->Script(MessageType::RequestWirelessAdapterStatus, Wireless(1023, ""));
+    StartRun();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return user.summaries == 1; }));
+    harness_->Hold(MessageType::RequestWirelessAdapterStatus);
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::StateTimer));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Checks().size() == 3; }));
+
+    user.Press(DialogResult::Cancelled);
+    ASSERT_TRUE(controller_->Abort());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(std::vector<int>{RunOutcome::Completed}, owner_->done);
+    EXPECT_EQ(2012, ReadResults()->GetErrorCode());
+    EXPECT_FALSE(m_log.Contains("The configuration check failed"));
+}
+
 // How a run ends at the configuration check: a failed row ends it with the
 // rows in its result and log, attended or not; Cancel over warnings alone is
 // the user's choice.

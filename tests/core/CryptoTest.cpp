@@ -71,12 +71,22 @@ TEST_F(CryptoTest, Utf8Sha1GivesTheDigestOfTheDecodedText)
         {mixed, Vector("sha1.mixed")},
         {std::string("a\0b", 3), Vector("sha1.a")},
         {long_text, StringSha1(wxString::FromUTF8(long_text))},
-        // Not UTF-8: a cut sequence, a stray continuation byte, an overlong
-        // form, an encoded surrogate.
+        // The first and last code points of three and four bytes.
+        {"\xE0\xA0\x80", StringSha1(wxString(wxUniChar(0x800)))},
+        {"\xF4\x8F\xBF\xBF", StringSha1(wxString(wxUniChar(0x10FFFF)))},
+        // Not UTF-8: a cut sequence, a stray continuation byte, overlong
+        // forms, an encoded surrogate, values above U+10FFFF and the lead
+        // bytes that only start such values.
         {"a\xC3", ""},
         {"\x80", ""},
         {"\xC0\xAF", ""},
+        {"\xE0\x80\xAF", ""},
+        {"\xE0\x9F\xBF", ""},
+        {"\xF0\x8F\xBF\xBF", ""},
         {"\xED\xA0\x80", ""},
+        {"\xF4\x90\x80\x80", ""},
+        {"\xF5\x80\x80\x80", ""},
+        {"\xF7\xBF\xBF\xBF", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.size());

@@ -203,9 +203,14 @@ TEST_F(ConfigCheckActionsTest, TheVolumeCheckLooksForTheLabelAsGiven)
     DeviceTree tree;
     tree.Volume("sdb", 16, "Tidewell\\x202014");
     tree.Volume("sdc", 32, "O\\x27Brien");
+    // Labels holding a backslash, and ending in one of udev's escapes.
+    tree.Volume("sdd", 48, "Back\\x5cslash");
+    tree.Volume("sde", 64, "Disc\\x21");
+    tree.Volume("sdf", 80, "Share\\x5c");
     // A label from the request is compared as one value, whatever quotes,
     // backslashes or keywords it holds.
     for (const auto& [label, status] : {std::pair{"Tidewell 2014", "0"}, {"O'Brien", "0"}, {"Tidewell", "1027"},
+                                        {"Back\\slash", "0"}, {"Disc!", "0"}, {"Share\\", "0"}, {"Disc", "1027"},
                                         {"Other' OR Label<>'", "1027"}, {"x\\' OR Label<>'", "1027"},
                                         {"Tidewell 2014\\", "1027"}, {"", "1027"}}) {
         MessageData request(MessageType::RequestVolumeCheck);

@@ -110,8 +110,13 @@ TEST(MessageFrameTest, DecodingTakesTextUpToAZeroByteAndRefusesWhatIsNotAMessage
         {"hello", "not a message"}, {"", "not a message"}, {"4118%%k%%\xff", "not UTF-8"},
         {"4118%%k%%\xe6\x97", "not UTF-8"},          // cut inside a character
         {"4118%%k%%\xc0\xaf", "not UTF-8"},          // overlong
+        {"4118%%k%%\xe0\x80\x80", "not UTF-8"},      // overlong in three bytes
+        {"4118%%k%%\xe0\x9f\xbf", "not UTF-8"},      // the last overlong one
+        {"4118%%k%%\xf0\x8f\xbf\xbf", "not UTF-8"},  // overlong in four bytes
         {"4118%%k%%\xed\xa0\x80", "not UTF-8"},      // surrogate
         {"4118%%k%%\xf4\x90\x80\x80", "not UTF-8"},  // above U+10FFFF
+        {"4118%%k%%\xf5\x80\x80\x80", "not UTF-8"},  // lead bytes of nothing but values above it
+        {"4118%%k%%\xf7\xbf\xbf\xbf", "not UTF-8"},
         {"4118%%k%%a\x80" "b", "not UTF-8"},         // stray continuation byte
         {"4118%%\xe6\x97%%v", "not UTF-8"},          // in a key
     };
@@ -120,6 +125,12 @@ TEST(MessageFrameTest, DecodingTakesTextUpToAZeroByteAndRefusesWhatIsNotAMessage
         EXPECT_FALSE(messageframe::Decode(c.bytes, untouched, problem)) << c.bytes;
         EXPECT_TRUE(problem.Contains(c.problem)) << problem;
         EXPECT_EQ(untouched.GetType(), 0x1016);
+    }
+    // The first and last code points of each length and beside the surrogates.
+    for (const std::string value : {"\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xee\x80\x80",
+                                    "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}) {
+        MessageData accepted(0x1016);
+        EXPECT_TRUE(messageframe::Decode("4118%%k%%" + value, accepted, problem)) << value << ": " << problem;
     }
 }
 

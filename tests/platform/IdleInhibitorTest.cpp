@@ -47,6 +47,33 @@ TEST_F(IdleInhibitorTest, TakesLogindsLockAndEverySessionInhibitAndGivesThemBack
     EXPECT_TRUE(Has(session.SessionManagerCalls(), "Uninhibit 42"));
 }
 
+// A desktop offers either service alone (GNOME has no screen saver service):
+// the one there is inhibited all the same.
+TEST_F(IdleInhibitorTest, EachSessionServiceIsInhibitedWithoutTheOther)
+{
+    const struct {
+        const char* service;
+        const char* held;
+        const char* release;
+    } cases[] = {
+        {"sessionmanager", "logind idle lock + session manager idle inhibit", "Uninhibit 42"},
+        {"screensaver", "logind idle lock + session screen saver inhibit", "UnInhibit 41"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.service);
+        testsupport::MockSession only({c.service});
+        ASSERT_TRUE(only.Ready());
+        {
+            platform::IdleInhibitor inhibitor("Tidewell 2014", "measuring");
+            EXPECT_EQ(c.held, inhibitor.Held());
+            EXPECT_TRUE(inhibitor.Problems().empty());
+        }
+        const auto calls = std::string(c.service) == "screensaver" ? only.ScreenSaverCalls()
+                                                                   : only.SessionManagerCalls();
+        EXPECT_TRUE(Has(calls, c.release));
+    }
+}
+
 TEST_F(IdleInhibitorTest, WithoutADesktopSessionOnlyLogindsLockIsHeld)
 {
     testsupport::ScopedEnv noSession("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");

@@ -84,6 +84,25 @@ protected:
 
     void Choose(const std::string& lines) { WriteText(Config() / "UserSavedConfig.txt", lines); }
 
+    // An item script of the installation's own form, with the shell cases of
+    // its verbs.
+    void WriteItem(const std::string& script, const std::string& verbs)
+    {
+        WriteText(Config() / script, "#!/bin/sh\n. \"${0%/*}/common.sh\"\ncase $TW_VERB in\n" + verbs + "esac\n");
+        chmod((Config() / script).c_str(), 0755);
+    }
+
+    // A profile of required items: each description and script.
+    void WriteProfile(const std::vector<std::pair<std::string, std::string>>& items)
+    {
+        std::string xml = "<systemconfig><profile name=\"Tidewell 2014\">";
+        for (const auto& [description, script] : items) {
+            xml += "<item><description>" + description + "</description><priority>Required</priority><script>" +
+                   script + "</script></item>";
+        }
+        WriteText(Config() / "SystemConfig.xml", xml + "</profile></systemconfig>");
+    }
+
     ProgramResult Preflight(const std::vector<std::string>& args)
     {
         ProgramRunner runner(folder_.FsPath(), {{"TIDEWELL_SIMULATED_MACHINE", notebook_.string()},
@@ -232,20 +251,12 @@ TEST_F(PreflightRunTest, NeedsAdministratorRightsAndAKnownCommandLine)
 TEST_F(PreflightRunTest, AFailedItemFailsTheRunAndStaysToBeRestored)
 {
     // An item that saves what it changes, then fails halfway.
-    WriteText(Config() / "Linux/half-way",
-              "#!/bin/sh\n. \"${0%/*}/common.sh\"\n"
-              "case $TW_VERB in\n"
+    WriteItem("Linux/half-way",
               "apply) tw_save profile \"$(tw_service powerprofile)\"; tw_ini_set \"$TW_SERVICES\" powerprofile quiet;"
               " tw_fail \"the second half broke\" ;;\n"
               "restore) [ -f \"$TW_SIMULATED/refuse\" ] && tw_fail \"refused\";"
-              " tw_ini_set \"$TW_SERVICES\" powerprofile \"$(tw_saved profile)\" ;;\n"
-              "esac\n");
-    chmod((Config() / "Linux/half-way").c_str(), 0755);
-    WriteText(Config() / "SystemConfig.xml",
-              "<systemconfig><profile name=\"Tidewell 2014\">"
-              "<item><description>Half way</description><priority>Required</priority><script>Linux/half-way</script>"
-              "</item><item><description>Radios</description><priority>Required</priority><script>Linux/radios"
-              "</script></item></profile></systemconfig>");
+              " tw_ini_set \"$TW_SERVICES\" powerprofile \"$(tw_saved profile)\" ;;\n");
+    WriteProfile({{"Half way", "Linux/half-way"}, {"Radios", "Linux/radios"}});
     const std::string services = ReadText(notebook_ / "services.ini");
 
     ProgramResult result = Apply();
@@ -268,6 +279,29 @@ TEST_F(PreflightRunTest, AFailedItemFailsTheRunAndStaysToBeRestored)
     EXPECT_EQ(0, result.exitCode) << result.out << result.err;
     EXPECT_EQ(services, ReadText(notebook_ / "services.ini"));
     EXPECT_EQ("0\n", ReadText(Radio("rfkill3") / "soft"));
+}
+
+// Two items that change the same setting: the later one saved what the
+// earlier one set, so only the reverse order puts back what was there first.
+TEST_F(PreflightRunTest, TheRestoreUndoesItemsInTheReverseOrderOfApplying)
+{
+    for (const char* profile : {"quiet", "power-saver"}) {
+        WriteItem(std::string("Linux/") + profile,
+                  "apply) tw_save profile \"$(tw_service powerprofile)\"; tw_ini_set \"$TW_SERVICES\" powerprofile " +
+                      std::string(profile) +
+                      " ;;\n"
+                      "restore) tw_ini_set \"$TW_SERVICES\" powerprofile \"$(tw_saved profile)\" ;;\n");
+    }
+    WriteProfile({{"Quiet", "Linux/quiet"}, {"Power saver", "Linux/power-saver"}});
+    const std::string services = ReadText(notebook_ / "services.ini");
+
+    ProgramResult result = Apply();
+    ASSERT_EQ(15, result.exitCode) << result.out << result.err;
+    ASSERT_EQ("Linux/quiet\nLinux/power-saver\n", ReadText(Record() / "applied.txt"));
+    result = Preflight({"--restore"});
+    ASSERT_EQ(0, result.exitCode) << result.out << result.err;
+    EXPECT_EQ(services, ReadText(notebook_ / "services.ini"));
+    EXPECT_LT(result.out.find("restoring Linux/power-saver"), result.out.find("restoring Linux/quiet")) << result.out;
 }
 
 }  // namespace
@@ -294,6 +328,15 @@ TEST_F(PreflightRunTest, TheCheckFindsEachSettingThatARestartUndid)
     // Restoring puts back what was there before the run.
     ASSERT_EQ(0, Preflight({"--restore"}).exitCode);
     EXPECT_EQ(0, Preflight({"--check"}).exitCode);
+
+    // An applied item whose script has gone cannot say its setting is in
+    // place, even one with nothing a restart could undo.
+    ASSERT_EQ(0, Apply().exitCode);
+    fs::remove(Config() / "Linux/power-profile");
+    result = Preflight({"--check"});
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ(std::string::npos, result.out.find("settings in place")) << result.out;
+    EXPECT_NE(std::string::npos, result.err.find("Linux/power-profile: cannot be checked")) << result.err;
 }
 
 }  // namespace

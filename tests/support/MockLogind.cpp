@@ -73,10 +73,13 @@ namespace {
 // Starts a mock bus script; its address without the bus's guid (a bus started
 // again in the same folder keeps its address, not its guid), or the empty text
 // when it cannot run here.
-std::string StartBus(const char* script, const TempFolder& folder, pid_t& pid)
+std::string StartBus(const char* script, const TempFolder& folder, pid_t& pid,
+                     const std::vector<std::string>& services = {})
 {
+    std::vector<std::string> command{script, folder.Path().utf8_string()};
+    command.insert(command.end(), services.begin(), services.end());
     std::string address;
-    pid = SpawnForFirstLine({script, folder.Path().utf8_string()}, address);
+    pid = SpawnForFirstLine(command, address);
     return address.substr(0, address.find(",guid="));
 }
 
@@ -120,9 +123,9 @@ bool MockLogind::Restart()
     return Spawn() == address_;
 }
 
-MockSession::MockSession()
+MockSession::MockSession(const std::vector<std::string>& services)
 {
-    address_ = StartBus(TW_SOURCE_DIR "/tests/support/mock-session", folder_, pid_);
+    address_ = StartBus(TW_SOURCE_DIR "/tests/support/mock-session", folder_, pid_, services);
     if (!address_.empty())
         env_ = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", wxString::FromUTF8(address_));
 }

@@ -66,11 +66,12 @@ private:
 };
 
 // A desktop session bus of the test's own (tests/support/mock-session) with
-// org.freedesktop.ScreenSaver and GNOME's session manager on it; while the
-// object lives DBUS_SESSION_BUS_ADDRESS leads there.
+// org.freedesktop.ScreenSaver and GNOME's session manager on it, or only the
+// services named ("screensaver", "sessionmanager"); while the object lives
+// DBUS_SESSION_BUS_ADDRESS leads there.
 class MockSession {
 public:
-    MockSession();
+    explicit MockSession(const std::vector<std::string>& services = {});
     ~MockSession();
     MockSession(const MockSession&) = delete;
     MockSession& operator=(const MockSession&) = delete;
