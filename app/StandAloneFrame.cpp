@@ -7,11 +7,11 @@
 #include "app/ImagePanel.h"
 #include "app/MsgTimerDialog.h"
 #include "app/ProjectName.h"
-#include "app/RunEnd.h"
 #include "app/StaticBitmapTransparent.h"
 #include "app/StaticTextTransparent.h"
 #include "app/StopWindow.h"
 #include "app/Taskbar.h"
+#include "app/UserGuide.h"
 #include "core/ui/TestWindowReport.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
@@ -524,33 +524,7 @@ void StandAloneFrame::OnIdleTaskToggle(wxCommandEvent&)
 
 void StandAloneFrame::OnHelp(wxCommandEvent&)
 {
-    const wxString guide = ExpandEnvVars(
-        TextInUiLanguage("%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide.html",
-                         "%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide_DE.html",
-                         "%BENCHMARK_DIR%/Help/Vantreo_Tidewell2014_User_Guide_CN.html"));
-    wxString problem;
-    if (!wxFileName::FileExists(guide)) {
-        problem = wxString::Format(TextInUiLanguage("The user guide %s is not installed.",
-                                                    "Das Benutzerhandbuch %s ist nicht installiert.",
-                                                    "未安装用户指南 %s。"),
-                                   guide);
-    } else {
-        wxArrayString argv;
-        argv.Add("xdg-open");
-        argv.Add(guide);
-        if (!runend::StartDetached(argv))
-            problem = wxString::Format(
-                TextInUiLanguage("The user guide cannot be opened: xdg-open (package xdg-utils) is not installed.\n"
-                                 "Open %s in a web browser.",
-                                 "Das Benutzerhandbuch kann nicht geöffnet werden: xdg-open (Paket xdg-utils) "
-                                 "ist nicht installiert.\nÖffnen Sie %s in einem Webbrowser.",
-                                 "无法打开用户指南：未安装 xdg-open（软件包 xdg-utils）。\n请在网页浏览器中打开 %s。"),
-                guide);
-    }
-    if (problem.empty())
-        return;
-    wxLogWarning("%s", problem);
-    wxMessageBox(problem, GetProductName(), wxOK | wxICON_WARNING, this);
+    userguide::Open(this);
 }
 
 void StandAloneFrame::OnAbout(wxCommandEvent&)

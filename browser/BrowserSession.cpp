@@ -72,34 +72,49 @@ bool BrowserSession::ListenForHandOvers(const wxString& socketPath)
 void BrowserSession::OpenFiles(const wxArrayString& paths, std::vector<RefusedFile> refused)
 {
     wxBusyCursor busy;
+    wxString verified;
     for (const wxString& path : paths) {
         const ResultFileProblem problem = CheckResultFile(path);
-        if (problem == ResultFileProblem::kNone)
-            frame_->AddFile(path, 0);
+        if (problem == ResultFileProblem::kNone && frame_->AddFile(path, 0))
+            verified = path;
         else
-            refused.push_back({path, problem});
+            refused.push_back({path, problem == ResultFileProblem::kNone ? ResultFileProblem::kUnreadable : problem});
     }
-    if (!paths.empty())
-        LoadResultsFile(paths.Last());
+    wxString unverified;
+    for (const RefusedFile& file : refused) {
+        frame_->AddUnverified(file, 0);
+        if (frame_->GetFiles().Find(file.path) != wxNOT_FOUND)
+            unverified = file.path;
+    }
+    // The last file that verified is shown. Without one, the result shown
+    // stays; with none shown, the view says why the last file listed did not open.
+    const wxString shown = !verified.empty() ? verified : results_ ? wxString() : unverified;
+    if (!shown.empty()) {
+        frame_->Select(shown);
+        LoadResultsFile(shown);
+    }
     frame_->ShowRefused(refused);
 }
 
 void BrowserSession::LoadResultsFile(const wxString& path)
 {
     wxBusyCursor busy;
-    frame_->Raise();
+    if (frame_->IsShown())
+        frame_->Raise();
     if (path.empty())
         return;
-    if (!wxFileName::FileExists(path)) {
-        wxLogError("File does not exist %s", path);
-        return;
-    }
-    // A file that fails keeps the one shown before as the current result.
-    // Save and Submit give out the very bytes read and verified here.
+    // A file that fails is never shown as if loaded: the view says why, and
+    // nothing is left that Save or Submit could give out in its place.
     auto results = std::make_unique<ResultsFile>();
     std::string bytes;
-    if (ReadVerifiedResult(path, bytes, *results) != ResultFileProblem::kNone) {
+    ResultFileProblem problem = ResultFileProblem::kMissing;
+    if (!wxFileName::FileExists(path))
+        wxLogError("File does not exist %s", path);
+    else if ((problem = ReadVerifiedResult(path, bytes, *results)) != ResultFileProblem::kNone)
         wxLogError("Failed to read results file %s", path);
+    if (problem != ResultFileProblem::kNone) {
+        Unload();
+        frame_->ShowUnverified({path, problem});
         return;
     }
     results_ = std::move(results);
@@ -108,10 +123,19 @@ void BrowserSession::LoadResultsFile(const wxString& path)
     SetLastOpened(path);
     if (results_->GetBenchmark() != GetProductName()) {
         wxLogError("Failed to load unsupported FDR created by %s", results_->GetBenchmark());
+        Unload();
+        frame_->ShowNothing();
         frame_->RemoveCurrent();
         return;
     }
-    frame_->SetPage(report_->BuildReport(*results_, *system_, labels_, 1.7, false));
+    frame_->ShowReport(path, report_->BuildReport(*results_, *system_, labels_, 1.7, false));
+}
+
+void BrowserSession::Unload()
+{
+    results_.reset();
+    loaded_ = {};
+    system_ = std::make_unique<SysDesController>();
 }
 
 bool BrowserSession::SaveCopy(const wxString& target)

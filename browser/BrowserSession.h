@@ -35,10 +35,12 @@ public:
     // Takes the paths that later starts hand over at `socketPath`.
     bool ListenForHandOvers(const wxString& socketPath);
 
-    // Adds every path that reads and verifies, then loads the last one, and
-    // tells of the refused ones, those given here included.
+    // Lists every path, those that do not verify (and the refused ones
+    // given here) marked, and shows the last one that verifies; tells of the
+    // refused ones.
     void OpenFiles(const wxArrayString& paths, std::vector<RefusedFile> refused = {});
-    // Reads and verifies the file and shows its report; a file of another
+    // Reads and verifies the file and shows its report; a file that does not
+    // verify is marked in the list and the view says why; a file of another
     // benchmark is reported and taken out of the list.
     void LoadResultsFile(const wxString& path);
     // A byte-for-byte copy of the result shown at `target`, replaced whole.
@@ -79,6 +81,8 @@ private:
     void OnFrameDestroyed(wxWindowDestroyEvent& event);
     void OnHandOverFiles(wxCommandEvent& event);
     void OnDroppedFiles(wxCommandEvent& event);
+    // No result is held: nothing to save, send or describe.
+    void Unload();
 
     BrowserLabels labels_;
     std::unique_ptr<IReportBuilder> report_;

@@ -1,15 +1,27 @@
 #pragma once
 // The result files the browser lists: their paths in the order of the
-// window's list, and which one is current.
+// window's list, whether each verified when it was last read, and which one
+// is current.
+
+#include "browser/ResultFileCheck.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <vector>
+
 class FileList {
 public:
-    // Makes `path` current and inserts it at `position` unless it is listed
-    // already (exact comparison); returns the index of its entry.
+    // A file that verified: makes `path` current and inserts it at
+    // `position` unless it is listed already (exact comparison); returns the
+    // index of its entry.
     int Add(const wxString& path, size_t position);
+    // A file that did not verify: lists it with its problem at `position`, or
+    // marks its entry when it is listed already; the current file stays.
+    int AddUnverified(const wxString& path, size_t position, ResultFileProblem problem);
+    // kNone for a file that verified.
+    ResultFileProblem Problem(size_t index) const { return problems_[index]; }
+    void SetProblem(size_t index, ResultFileProblem problem) { problems_[index] = problem; }
     // Removes the entry at `index`; false when there is none.
     bool Remove(int index);
 
@@ -25,6 +37,9 @@ public:
     void SetCurrent(const wxString& path) { current_ = path; }
 
 private:
+    int Insert(const wxString& path, size_t position, ResultFileProblem problem);
+
     wxArrayString paths_;
+    std::vector<ResultFileProblem> problems_;  // in the order of `paths_`
     wxString current_;
 };

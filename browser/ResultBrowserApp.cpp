@@ -3,7 +3,6 @@
 #include "browser/BrowserSession.h"
 #include "browser/HandOver.h"
 #include "browser/ResultBrowserFrame.h"
-#include "browser/ResultFileCheck.h"
 #include "browser/WindowTexts.h"
 #include "core/Utils.h"
 #include "core/Xml2Schema.h"
@@ -63,17 +62,8 @@ bool ResultBrowserApp::OnInit()
     // the next log-on outlives a power-off (nothing is left to remove it) and
     // would start the browser for good.
     wxArrayString given;
-    std::vector<RefusedFile> refused;
-    wxString path;
-    for (size_t i = 0; i < parser.GetParamCount(); ++i) {
-        path = handover::AbsolutePath(parser.GetParam(i), callerFolder);
-        given.Add(path);
-        const ResultFileProblem problem = CheckResultFile(path);
-        if (problem == ResultFileProblem::kNone)
-            frame->AddFile(path, 0);
-        else
-            refused.push_back({path, problem});
-    }
+    for (size_t i = 0; i < parser.GetParamCount(); ++i)
+        given.Add(handover::AbsolutePath(parser.GetParam(i), callerFolder));
 
     // A running browser checks the files itself and tells which it refused.
     const wxString runtimeFolder = handover::RuntimeFolder();
@@ -86,13 +76,14 @@ bool ResultBrowserApp::OnInit()
         return Fail();
     }
 
-    frame->EnableControls();
-    if (parser.GetParamCount() == 0)
-        path = BrowserSession::GetLastOpened();
-    if (!path.empty() && wxFileName::FileExists(path) && frame->AddFile(path, 0))
-        session_->LoadResultsFile(path);
+    if (!given.empty()) {
+        session_->OpenFiles(given);
+    } else {
+        const wxString path = BrowserSession::GetLastOpened();
+        if (!path.empty() && wxFileName::FileExists(path) && frame->AddFile(path, 0))
+            session_->LoadResultsFile(path);
+    }
     frame->Show();
-    frame->ShowRefused(refused);
     return true;
 }
 

@@ -29,6 +29,21 @@ wxString ImagePath(const WindowTexts& texts, const wxString& name)
     return ExpandEnvVars("%BENCHMARK_DIR%/Images") + "/" + texts.imageFolder + "/" + name;
 }
 
+wxString BackgroundHtml()
+{
+    return kBackground.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+// File names are the user's: shown as text, never as markup.
+wxString EscapeHtml(wxString text)
+{
+    text.Replace("&", "&amp;");
+    text.Replace("<", "&lt;");
+    text.Replace(">", "&gt;");
+    text.Replace("\"", "&quot;");
+    return text;
+}
+
 }  // namespace
 
 ResultBrowserFrame::ResultBrowserFrame(const wxString& title, int language, wxEvtHandler* dropHandler)
@@ -43,7 +58,7 @@ ResultBrowserFrame::ResultBrowserFrame(const wxString& title, int language, wxEv
     BuildLayout();
     dropTarget_ = new FDRDropTarget(dropHandler);
     htmlView_->SetDropTarget(dropTarget_);
-    SetPage(wxString::Format("<html><body bgcolor=\"%s\"></body></html>", kBackground.GetAsString(wxC2S_HTML_SYNTAX)));
+    ShowNothing();
 }
 
 void ResultBrowserFrame::BuildLayout()
@@ -92,8 +107,6 @@ void ResultBrowserFrame::BuildLayout()
     saveButton_ = addButton(browserid::kSave, texts_.save);
     submitButton_ = addButton(browserid::kSubmit, texts_.submit);
     addButton(browserid::kClose, texts_.close);
-    saveButton_->Disable();
-    submitButton_->Disable();
     top->Add(buttons, 0, wxALIGN_RIGHT | wxRIGHT, 20);
 
     auto* bottom = new wxBoxSizer(wxVERTICAL);
@@ -109,11 +122,32 @@ bool ResultBrowserFrame::AddFile(const wxString& path, size_t position)
     if (!IsVerifiedResultFile(path))
         return false;
     const int index = files_.Add(path, position);
-    if (fileChoice_->GetCount() < files_.Count())
-        fileChoice_->Insert(FileList::DisplayName(path), static_cast<unsigned>(index));
+    ShowEntry(index);
     fileChoice_->SetSelection(index);
-    EnableForFiles();
+    fileChoice_->Enable();
     return true;
+}
+
+void ResultBrowserFrame::AddUnverified(const RefusedFile& file, size_t position)
+{
+    if (file.problem == ResultFileProblem::kMissing)
+        return;
+    const int selected = fileChoice_->GetSelection();
+    const wxString selectedPath = selected == wxNOT_FOUND ? wxString() : files_.Path(static_cast<size_t>(selected));
+    ShowEntry(files_.AddUnverified(file.path, position, file.problem));
+    if (!selectedPath.empty())
+        fileChoice_->SetSelection(files_.Find(selectedPath));
+    fileChoice_->Enable();
+}
+
+void ResultBrowserFrame::ShowEntry(int index)
+{
+    const wxString label = texts_.EntryName(files_.Path(static_cast<size_t>(index)),
+                                            files_.Problem(static_cast<size_t>(index)));
+    if (fileChoice_->GetCount() < files_.Count())
+        fileChoice_->Insert(label, static_cast<unsigned>(index));
+    else if (fileChoice_->GetString(static_cast<unsigned>(index)) != label)
+        fileChoice_->SetString(static_cast<unsigned>(index), label);
 }
 
 void ResultBrowserFrame::RemoveCurrent()
@@ -124,7 +158,7 @@ void ResultBrowserFrame::RemoveCurrent()
     fileChoice_->Delete(static_cast<unsigned>(selected));
     if (files_.Empty()) {
         files_.SetCurrent(wxString());
-        EnableForFiles();
+        fileChoice_->Disable();
         return;
     }
     fileChoice_->SetSelection(0);
@@ -141,21 +175,49 @@ void ResultBrowserFrame::SelectCurrent()
         files_.SetCurrent(files_.Path(static_cast<size_t>(selected)));
 }
 
-void ResultBrowserFrame::EnableControls()
+void ResultBrowserFrame::Select(const wxString& path)
 {
-    if (!files_.Empty()) {
-        fileChoice_->SetSelection(0);
-        files_.SetCurrent(files_.Path(0));
-    }
-    EnableForFiles();
+    const int index = files_.Find(path);
+    if (index == wxNOT_FOUND)
+        return;
+    fileChoice_->SetSelection(index);
+    files_.SetCurrent(path);
 }
 
-void ResultBrowserFrame::EnableForFiles()
+void ResultBrowserFrame::ShowReport(const wxString& path, const wxString& markup)
 {
-    const bool any = !files_.Empty();
-    fileChoice_->Enable(any);
-    saveButton_->Enable(any);
-    submitButton_->Enable(any);
+    Mark(path, ResultFileProblem::kNone);
+    SetPage(markup);
+    EnableResultActions(true);
+}
+
+void ResultBrowserFrame::ShowUnverified(const RefusedFile& file)
+{
+    Mark(file.path, file.problem);
+    SetPage(wxString::Format("<html><body bgcolor=\"%s\"><p><font size=\"4\">%s</font></p></body></html>",
+                             BackgroundHtml(), EscapeHtml(texts_.NotOpened({file}))));
+    EnableResultActions(false);
+}
+
+void ResultBrowserFrame::Mark(const wxString& path, ResultFileProblem problem)
+{
+    const int index = files_.Find(path);
+    if (index == wxNOT_FOUND)
+        return;
+    files_.SetProblem(static_cast<size_t>(index), problem);
+    ShowEntry(index);
+}
+
+void ResultBrowserFrame::ShowNothing()
+{
+    SetPage(wxString::Format("<html><body bgcolor=\"%s\"></body></html>", BackgroundHtml()));
+    EnableResultActions(false);
+}
+
+void ResultBrowserFrame::EnableResultActions(bool enable)
+{
+    saveButton_->Enable(enable);
+    submitButton_->Enable(enable);
 }
 
 void ResultBrowserFrame::SetPage(const wxString& markup)

@@ -26,16 +26,27 @@ public:
     // it is listed already); it becomes the current file. False when it does
     // not exist or does not read and verify.
     bool AddFile(const wxString& path, size_t position);
+    // Lists a file that did not verify at `position`, marked as such, or
+    // marks its entry; the selection stays. A file that does not exist is
+    // not listed.
+    void AddUnverified(const RefusedFile& file, size_t position);
     // Takes the selected file out of the list and selects the first one,
     // whose selection event is queued to the window's handlers.
     void RemoveCurrent();
     // The list's selection becomes the current file.
     void SelectCurrent();
+    // Selects the entry of `path`, which becomes the current file.
+    void Select(const wxString& path);
     const wxString& GetCurrentPath() const { return files_.Current(); }
-    // Enables the list, Save and Submit when files are listed (the first one
-    // selected and current), else disables them.
-    void EnableControls();
-    void SetPage(const wxString& markup);
+    // Save and Submit act on a verified result only: they are on while a
+    // report is shown, and off while the view shows nothing or why the
+    // selected file was not opened.
+    // Shows the report markup of the file `path`, which verified.
+    void ShowReport(const wxString& path, const wxString& markup);
+    // Shows why the file was not opened, and marks its entry.
+    void ShowUnverified(const RefusedFile& file);
+    // Shows an empty view.
+    void ShowNothing();
     // The publication notice, small and black.
     void ResetNotice();
     // A message of the results server, large, blue and italic, without line
@@ -65,9 +76,14 @@ public:
 
 private:
     void BuildLayout();
+    void SetPage(const wxString& markup);
     void ShowNotice(const wxString& text);
-    // Enables the list, Save and Submit when files are listed, else disables them.
-    void EnableForFiles();
+    // Puts the list's entry `index` in step with the file list: inserts it,
+    // or renames it after a change of its mark.
+    void ShowEntry(int index);
+    // Marks the entry of `path`, when listed, with `problem` (kNone: verified).
+    void Mark(const wxString& path, ResultFileProblem problem);
+    void EnableResultActions(bool enable);
 
     WindowTexts texts_;
     wxChoice* fileChoice_ = nullptr;

@@ -60,6 +60,7 @@ std::optional<ResultsUploader::Outcome> ResultsUploader::Request(const std::stri
                                                                  const ConnectTexts& texts, std::string& reply) const
 {
     UploadConnection connection(Timeout());
+    connection.SetReceiveHook(receiveHook_);
     switch (connection.Connect(settings_.host.utf8_string(), settings_.port)) {
     case UploadConnection::Status::kDone:
         break;

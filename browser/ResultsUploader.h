@@ -37,6 +37,8 @@ public:
 
     // Uploads the bytes of a result file.
     Outcome Upload(const std::string& file);
+    // Given to the connection of each request (UploadConnection::SetReceiveHook).
+    void SetReceiveHook(UploadConnection::ReceiveHook hook) { receiveHook_ = std::move(hook); }
 
 private:
     // Connects, sends `request` and reads its reply; how it failed, or none.
@@ -44,4 +46,5 @@ private:
     std::chrono::milliseconds Timeout() const;
 
     UploadSettings settings_;
+    UploadConnection::ReceiveHook receiveHook_;
 };

@@ -1,5 +1,7 @@
 #include "browser/UploadConnection.h"
 
+#include "browser/ReplyEnd.h"
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,21 +59,31 @@ UploadConnection::Status UploadConnection::Exchange(const std::string& request, 
         if (!WaitUntil(POLLOUT, deadline))
             return Status::kTimedOut;
     }
-    reply.resize(maxReply);
+    ReplyEnd end;
+    size_t received = 0;
+    char buffer[16 * 1024];
     for (;;) {
+        // Waiting before each receive also bounds a server that never stops sending.
         if (!WaitUntil(POLLIN, deadline)) {
             reply.clear();
             return Status::kTimedOut;
         }
-        const ssize_t count = recv(fd_, &reply[0], maxReply, 0);
-        if (count >= 0) {
-            reply.resize(static_cast<size_t>(count));
+        const ssize_t count = recv(fd_, buffer, sizeof buffer, 0);
+        if (count == 0)
             return Status::kDone;
+        if (count > 0) {
+            received += static_cast<size_t>(count);
+            if (reply.size() < maxReply)
+                reply.append(buffer, std::min(static_cast<size_t>(count), maxReply - reply.size()));
+            if (receiveHook_)
+                receiveHook_(received);
+            if (end.Take(buffer, static_cast<size_t>(count)))
+                return Status::kDone;
+            continue;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            reply.clear();
+        // A connection reset ends the reply with what has come.
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return Status::kDone;
-        }
     }
 }
 

@@ -7,6 +7,7 @@
 // browser no longer than that.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 class UploadConnection {
@@ -24,11 +25,17 @@ public:
     UploadConnection(const UploadConnection&) = delete;
     UploadConnection& operator=(const UploadConnection&) = delete;
 
+    // Called after each piece of the reply received, with the number of
+    // bytes received so far: where tests hold the server.
+    using ReceiveHook = std::function<void(size_t received)>;
+
     Status Connect(const std::string& host, unsigned short port);
-    // Sends all of `request`, then reads the reply once: what has arrived
-    // when the first bytes come, at most `maxReply` bytes; empty when the
-    // server closes without a word.
+    // Sends all of `request`, then reads the whole reply: up to the end its
+    // headers declare (ReplyEnd), else until the server closes. Of it the
+    // first `maxReply` bytes are kept; empty when the server closes without a
+    // word. A reply that is not whole within the time-out is kTimedOut.
     Status Exchange(const std::string& request, size_t maxReply, std::string& reply);
+    void SetReceiveHook(ReceiveHook hook) { receiveHook_ = std::move(hook); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -38,4 +45,5 @@ private:
 
     std::chrono::milliseconds timeout_;
     int fd_ = -1;
+    ReceiveHook receiveHook_;
 };

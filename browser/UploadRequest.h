@@ -11,7 +11,7 @@
 namespace upload {
 
 constexpr const char* kPath = "/results/upload/upload.php";
-// A reply is read once, up to this many bytes.
+// Of a reply only this many first bytes count; the rest is read and dropped.
 constexpr size_t kMaxReply = 1000;
 
 // Every byte except "-", "_", ".", "~" as "%" and two lower-case hex digits.

@@ -1,5 +1,7 @@
 #include "browser/WindowTexts.h"
 
+#include "browser/FileList.h"
+
 #include "platform/Platform.h"
 
 #include <wx/filename.h>
@@ -19,6 +21,7 @@ WindowTexts::WindowTexts(int language)
             "Vantreo einreichen.");
         imageFolder = "de";
         notOpened = wxString::FromUTF8("%s wurde nicht geöffnet: %s.");
+        unverified = wxString::FromUTF8("%s (nicht verifiziert)");
         moreNotOpened = wxString::FromUTF8(" (%d weitere Dateien nicht geöffnet)");
         missing = wxString::FromUTF8("sie existiert nicht");
         tooLarge = wxString::FromUTF8("sie ist zu groß für eine Ergebnisdatei");
@@ -44,6 +47,7 @@ WindowTexts::WindowTexts(int language)
         publicationNotice = wxString::FromUTF8("要发布测试结果，您必须向 Vantreo 提交完整披露报告 (FDR)。");
         imageFolder = "zr-hans";
         notOpened = wxString::FromUTF8("%s 未打开：%s。");
+        unverified = wxString::FromUTF8("%s（未通过验证）");
         moreNotOpened = wxString::FromUTF8("（另有 %d 个文件未打开）");
         missing = wxString::FromUTF8("文件不存在");
         tooLarge = wxString::FromUTF8("文件太大，不可能是结果文件");
@@ -70,6 +74,7 @@ WindowTexts::WindowTexts(int language)
             "In order to publish test results, you must submit a Full Disclosure Report (FDR) to Vantreo.";
         imageFolder = "en";
         notOpened = "%s was not opened: %s.";
+        unverified = "%s (not verified)";
         moreNotOpened = " (%d more files not opened)";
         missing = "it does not exist";
         tooLarge = "it is too large for a result file";
@@ -91,6 +96,12 @@ WindowTexts::WindowTexts(int language)
 wxString WindowTexts::Title(const wxString& maker, const wxString& product, const wxString& version) const
 {
     return wxString::Format(titleFormat, maker, product, version);
+}
+
+wxString WindowTexts::EntryName(const wxString& path, ResultFileProblem problem) const
+{
+    const wxString name = FileList::DisplayName(path);
+    return problem == ResultFileProblem::kNone ? name : wxString::Format(unverified, name);
 }
 
 wxString WindowTexts::NotOpened(const std::vector<RefusedFile>& refused) const

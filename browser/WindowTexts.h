@@ -17,7 +17,8 @@ struct WindowTexts {
     wxString close;
     wxString publicationNotice;
     wxString imageFolder;  // the language's folder below Images: "zr-hans", "de" or "en"
-    wxString notOpened;      // file name, reason: a file left out of the list
+    wxString notOpened;      // file name, reason: a file that was not opened
+    wxString unverified;     // file name: the list's entry of a file that did not verify
     wxString moreNotOpened;  // count: how many more were left out
     wxString missing;
     wxString tooLarge;
@@ -37,6 +38,9 @@ struct WindowTexts {
     // The notice for files left out of the list: the first one named with its
     // reason, the others counted.
     wxString NotOpened(const std::vector<RefusedFile>& refused) const;
+
+    // The list's entry of a file: its name, marked when it did not verify.
+    wxString EntryName(const wxString& path, ResultFileProblem problem) const;
 
     // The window title: the maker's name, the product name and its version.
     wxString Title(const wxString& maker, const wxString& product, const wxString& version) const;

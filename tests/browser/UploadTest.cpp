@@ -1,5 +1,6 @@
 // The upload's requests, the reading of the replies, its settings and the
 // whole exchange with a results server on the loopback address.
+#include "browser/ReplyEnd.h"
 #include "browser/ResultsUploader.h"
 #include "browser/UploadRequest.h"
 #include "browser/UploadSettings.h"
@@ -7,6 +8,9 @@
 #include "tests/browser/support/BrowserTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -64,6 +68,42 @@ TEST(UploadRequestTest, RepliesAreReadByTheirMarkersWithinTheFirstThousandBytes)
         EXPECT_EQ(reply.ok, c.ok) << c.reply;
         EXPECT_EQ(reply.token, c.token) << c.reply;
         EXPECT_EQ(reply.statusMsg, c.message) << c.reply;
+    }
+}
+
+TEST(ReplyEndTest, AReplyIsWholeWhereItsHeadersSayAndNoSooner)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    struct Case {
+        std::string reply;
+        size_t wholeAt;  // the number of bytes after which it is whole; npos: only the closing tells
+    };
+    const std::string lengthReply = ok + "content-LENGTH:  5 \r\n\r\nabcde";
+    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n4;x=1\r\nabcd\r\n0\r\nX-T: 1\r\n\r\n";
+    const std::string noContent = "HTTP/1.1 204 No Content\r\n\r\n";
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nhi";
+    const Case cases[] = {
+        {lengthReply + "extra", lengthReply.size()},
+        {chunked, chunked.size()},
+        {interim, interim.size()},
+        {ok + "Content-Length: 0\r\n\r\n", ok.size() + 21},
+        {noContent, noContent.size()},
+        {ok + "\r\n<statusmsg>until closed</statusmsg>", std::string::npos},
+        {ok + "Content-Length: -3\r\n\r\nabc", std::string::npos},
+        {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n0\r\n\r\n", std::string::npos},
+        {"<r status=\"ok\"><token>t</token></r>\r\n\r\n", std::string::npos},
+    };
+    for (const Case& c : cases) {
+        // In one piece, and a byte at a time: whole exactly at its end.
+        ReplyEnd once;
+        EXPECT_EQ(once.Take(c.reply.data(), c.reply.size()), c.wholeAt != std::string::npos) << c.reply;
+        ReplyEnd bytewise;
+        size_t wholeAt = std::string::npos;
+        for (size_t i = 0; i < c.reply.size() && wholeAt == std::string::npos; ++i) {
+            if (bytewise.Take(&c.reply[i], 1))
+                wholeAt = i + 1;
+        }
+        EXPECT_EQ(wholeAt, c.wholeAt) << c.reply;
     }
 }
 
@@ -129,6 +169,40 @@ TEST_F(UploadTest, TwoRequestsSendTheTokenAndTheFileAndTheLastStatusIsShown)
     EXPECT_NE(requests[1].find("Host: 127.0.0.1\r\n"), std::string::npos);
 }
 
+std::string HttpReply(const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST_F(UploadTest, AReplyWhoseBodyComesLaterIsReadWholeToItsDeclaredLength)
+{
+    // The server sends the first reply's headers and holds its body until the
+    // browser has received them, then 0.3 s more; it keeps every connection
+    // open, so only the declared length ends a reply.
+    std::promise<void> headersReceived;
+    std::once_flag once;
+    TinyHttpServer::Manner manner;
+    manner.keepOpen = true;
+    manner.beforeFirstBody = [&] {
+        headersReceived.get_future().wait_for(std::chrono::seconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    TinyHttpServer server({HttpReply("<r status=\"ok\"><token>abc</token></r>"),
+                           HttpReply("<r><statusmsg>Received</statusmsg></r>")},
+                          manner);
+    UploadSettings settings = LocalSettings(server.Port());
+    settings.timeoutSeconds = 20;
+    ResultsUploader uploader(settings);
+    uploader.SetReceiveHook([&](size_t) { std::call_once(once, [&] { headersReceived.set_value(); }); });
+
+    const ResultsUploader::Outcome outcome = uploader.Upload(file_);
+    EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kServerMessage) << outcome.text;
+    EXPECT_EQ(outcome.text, "Received");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Body(requests[1]), "token=abc&file=" + upload::UrlEncode(file_));
+}
+
 TEST_F(UploadTest, ARefusedAnnouncementShowsItsMessageAndSendsNoFile)
 {
     TinyHttpServer server({"<r status=\"error\"><statusmsg>Exception : bad key</statusmsg></r>"});
@@ -173,6 +247,17 @@ TEST_F(UploadTest, FailuresAreToldAndNeverLookLikeSuccess)
 
 TEST_F(UploadTest, AServerThatNeverAnswersGetsTheTimeOut)
 {
+    {
+        // Nor one that declares more than it sends and keeps the connection.
+        TinyHttpServer::Manner manner;
+        manner.keepOpen = true;
+        TinyHttpServer short_({"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<r status=\"ok\">"}, manner);
+        UploadSettings settings = LocalSettings(short_.Port());
+        settings.timeoutSeconds = 1;
+        const auto outcome = ResultsUploader(settings).Upload(file_);
+        EXPECT_EQ(outcome.text, "The results server did not answer within 1 s (UploadTimeout)");
+    }
+
     browsertest::SilentServer server;
     UploadSettings settings = LocalSettings(server.Port());
     settings.timeoutSeconds = 1;

@@ -13,13 +13,15 @@
 // is lost), about-..., verify-...,
 // verify-after-restart-... (the check of a run resumed after the settings
 // step's restart, on a notebook still online), stop-window-... (the stop
-// control of a desktop without a tray) and result-browser-....
+// control of a desktop without a tray), help-no-browser-... (the box of the
+// help when xdg-open finds no web browser for the guide) and result-browser-....
 #include "app/AboutDialog.h"
 #include "app/RunEnd.h"
 #include "app/HUD.h"
 #include "app/HudStatus.h"
 #include "app/StandAloneFrame.h"
 #include "app/StopWindow.h"
+#include "app/UserGuide.h"
 #include "browser/BrowserSession.h"
 #include "browser/ReportBuilder.h"
 #include "browser/ResultBrowserFrame.h"
@@ -38,14 +40,21 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/modalhook.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -253,6 +262,67 @@ bool StopControl(const wxString& out, const wxString& suffix)
     return saved;
 }
 
+// Takes the text of the next message box instead of showing it.
+class BoxText : public wxModalDialogHook {
+public:
+    BoxText() { Register(); }
+    ~BoxText() override { Unregister(); }
+    wxString message;
+    wxString caption;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            message = box->GetMessage();
+            caption = box->GetTitle();
+        }
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// The help's box when xdg-open is there but finds no web browser: the
+// guide of the installation, an opener that fails as xdg-open does without
+// one, and the box's text drawn in a message box that stays open.
+bool HelpWithoutBrowser(const wxString& out, const wxString& suffix)
+{
+    const wxString bin = out + "/no-browser";
+    wxFileName::Mkdir(bin, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const wxString opener = bin + "/xdg-open";
+    std::ofstream(opener.fn_str()) << "#!/bin/sh\nexit 3\n";
+    chmod(opener.fn_str(), 0755);
+    wxString message;
+    wxString caption;
+    {
+        wxString path;
+        wxGetEnv("PATH", &path);
+        BoxText box;
+        wxSetEnv("PATH", bin);
+        userguide::Open(nullptr);
+        wxSetEnv("PATH", path);
+        for (wxStopWatch watch; box.message.empty() && watch.Time() < 20000;)
+            Settle(50);
+        message = box.message;
+        caption = box.caption;
+    }
+    wxRemoveFile(opener);
+    wxRmdir(bin);
+    if (message.empty())
+        return false;
+    // The box is pictured while it waits for its answer, then answered.
+    wxGenericMessageDialog shown(nullptr, message, caption, wxOK | wxICON_WARNING);
+    bool saved = false;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        saved = Save(shown, out + "/help-no-browser-" + suffix + ".png");
+        shown.EndModal(wxID_OK);
+    });
+    answer.StartOnce(200);
+    shown.ShowModal();
+    return saved;
+}
+
 bool ResultBrowser(const wxString& out, const wxString& suffix, const wxString& results)
 {
     BrowserSession session(platform::System().GetUiLanguage(), CreateReportBuilder());
@@ -292,6 +362,7 @@ int main(int argc, char** argv)
     saved = VerifyWindow(out, suffix) && saved;
     saved = VerifyAfterRestart(out, suffix) && saved;
     saved = StopControl(out, suffix) && saved;
+    saved = HelpWithoutBrowser(out, suffix) && saved;
     saved = !results.empty() && ResultBrowser(out, suffix, results) && saved;
     if (!results.empty())
         wxRemoveFile(results);

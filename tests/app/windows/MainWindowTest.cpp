@@ -16,6 +16,7 @@
 #include "platform/FakeSystem.h"
 #include "tests/app/windows/WindowDriver.h"
 #include "tests/controller/ControllerTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -23,6 +24,8 @@
 #include <wx/stattext.h>
 #include <wx/taskbar.h>
 #include <wx/textctrl.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <vector>
@@ -340,6 +343,17 @@ TEST_F(MainWindowTest, TheHelpSaysWhyTheGuideDoesNotOpen)
     wxSetEnv("PATH", path);
     ASSERT_EQ(boxes.messages.size(), 2u);
     EXPECT_TRUE(boxes.messages[1].Contains("xdg-utils")) << boxes.messages[1];
+
+    // An opener that is there but finds no web browser ends with an error,
+    // which is told once it has ended.
+    const wxString opener = WriteFile("Opener/xdg-open", "#!/bin/sh\nexit 3\n");
+    ASSERT_EQ(chmod(opener.fn_str(), 0755), 0);
+    wxSetEnv("PATH", Path("Opener"));
+    frame_->GetEventHandler()->ProcessEvent(help);
+    wxSetEnv("PATH", path);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return boxes.messages.size() == 3; }));
+    EXPECT_TRUE(boxes.messages[2].Contains("found no web browser")) << boxes.messages[2];
+    EXPECT_TRUE(boxes.messages[2].Contains(Path("Help/Vantreo_Tidewell2014_User_Guide.html"))) << boxes.messages[2];
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 // meets one after a run that ended early: the reason and the error the
 // result file records; or, with "dialogs", its save and open dialogs over
 // the window, the whole screen pictured (scripts/screenshots gives them the
-// screen of a small notebook). The language is TIDEWELL_UI_LANGUAGE's, the
-// pictures those of the installation that BENCHMARK_DIR names; the picture
-// is taken from the screen (DISPLAY):
+// screen of a small notebook); or, with "unverified", the window opened with
+// that result and a copy changed after it was signed, the copy selected. The
+// language is TIDEWELL_UI_LANGUAGE's, the pictures those of the installation
+// that BENCHMARK_DIR names; the picture is taken from the screen (DISPLAY):
 //
-//     browser-screenshots <folder> <suffix> [dialogs]
+//     browser-screenshots <folder> <suffix> [dialogs|unverified]
 //
-// writes <folder>/result-browser-invalid-<suffix>.png, or with "dialogs"
-// <folder>/save-dialog-<suffix>.png and <folder>/open-dialog-<suffix>.png.
+// writes <folder>/result-browser-invalid-<suffix>.png, with "dialogs"
+// <folder>/save-dialog-<suffix>.png and <folder>/open-dialog-<suffix>.png,
+// with "unverified" <folder>/result-browser-unverified-<suffix>.png.
 #include "browser/BrowserSession.h"
 #include "browser/ReportBuilder.h"
 #include "browser/ResultBrowserFrame.h"
@@ -29,6 +31,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -52,6 +56,23 @@ wxString WriteStoppedRun(const wxString& folder)
     results.SetErrorMessage(ErrorCodeTexts().GetText(kStopped));
     const wxString path = folder + "/Notebook-01 stopped.fdr";
     return results.Save(path) ? path : wxString();
+}
+
+// A copy of the result at `path` with its project name changed after it
+// was signed; empty when it cannot be written.
+wxString WriteTamperedCopy(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find("<projectname>");
+    if (at == std::string::npos)
+        return wxString();
+    bytes.insert(at + 13, "X");
+    const wxString copy = wxFileName(path).GetPath() + "/Notebook-02 changed.fdr";
+    std::ofstream out(copy.fn_str(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return out ? copy : wxString();
 }
 
 // The window as the screen shows it, once everything has been drawn; with
@@ -106,9 +127,11 @@ bool PictureDialogs(ResultBrowserFrame& frame, const wxString& results, const wx
 
 int main(int argc, char** argv)
 {
-    const bool dialogs = argc == 4 && std::string(argv[3]) == "dialogs";
-    if (argc != 3 && !dialogs) {
-        std::fprintf(stderr, "usage: browser-screenshots <folder> <suffix> [dialogs]\n");
+    const std::string mode = argc == 4 ? argv[3] : "";
+    const bool dialogs = mode == "dialogs";
+    const bool unverified = mode == "unverified";
+    if (argc != 3 && !dialogs && !unverified) {
+        std::fprintf(stderr, "usage: browser-screenshots <folder> <suffix> [dialogs|unverified]\n");
         return 2;
     }
     wxApp::SetInstance(new wxApp());
@@ -124,6 +147,13 @@ int main(int argc, char** argv)
     const wxString results = WriteStoppedRun(out);
     if (results.empty())
         return 1;
+    wxArrayString opened(1, &results);
+    if (unverified) {
+        const wxString changed = WriteTamperedCopy(results);
+        if (changed.empty())
+            return 1;
+        opened.Add(changed);
+    }
     bool saved = false;
     {
         BrowserSession session(platform::System().GetUiLanguage(), CreateReportBuilder());
@@ -136,11 +166,16 @@ int main(int argc, char** argv)
             frame->SetSize(0, 0, 830, 860);
         }
         frame->Show();
-        session.OpenFiles(wxArrayString(1, &results));
+        session.OpenFiles(opened);
         if (dialogs) {
             saved = PictureDialogs(*frame, results, out, suffix);
         } else {
-            const wxString picture = out + "/result-browser-invalid-" + suffix + ".png";
+            if (unverified) {
+                frame->Select(opened.Last());
+                session.LoadResultsFile(opened.Last());
+            }
+            const wxString picture =
+                out + (unverified ? "/result-browser-unverified-" : "/result-browser-invalid-") + suffix + ".png";
             saved = Picture(*frame, picture);
             if (saved)
                 std::printf("%s\n", static_cast<const char*>(picture.utf8_str()));
@@ -148,6 +183,7 @@ int main(int argc, char** argv)
         frame->Destroy();
         wxTheApp->Yield(true);
     }
-    wxRemoveFile(results);
+    for (const wxString& file : opened)
+        wxRemoveFile(file);
     return saved ? 0 : 1;
 }

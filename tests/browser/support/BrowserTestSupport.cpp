@@ -77,7 +77,10 @@ int ListenOnLoopback(int& fd, int backlog)
     return ntohs(address.sin_port);
 }
 
-TinyHttpServer::TinyHttpServer(std::vector<std::string> replies) : replies_(std::move(replies))
+TinyHttpServer::TinyHttpServer(std::vector<std::string> replies) : TinyHttpServer(std::move(replies), Manner()) {}
+
+TinyHttpServer::TinyHttpServer(std::vector<std::string> replies, Manner manner)
+    : manner_(std::move(manner)), replies_(std::move(replies))
 {
     const int port = ListenOnLoopback(listener_, 8);
     if (port < 0)
@@ -113,6 +116,8 @@ void TinyHttpServer::Serve()
         if (connection < 0)
             continue;
         Answer(connection);
+        if (manner_.keepOpen)
+            AwaitClose(connection);
         close(connection);
     }
 }
@@ -139,13 +144,38 @@ void TinyHttpServer::Answer(int connection)
     if (request.empty())
         return;
     std::string reply;
+    bool first = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         requests_.push_back(request);
+        first = nextReply_ == 0;
         if (nextReply_ < replies_.size())
             reply = replies_[nextReply_++];
     }
-    send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+    const size_t headersEnd = reply.find("\r\n\r\n");
+    if (first && manner_.beforeFirstBody && headersEnd != std::string::npos) {
+        Send(connection, reply.substr(0, headersEnd + 4));
+        manner_.beforeFirstBody();
+        Send(connection, reply.substr(headersEnd + 4));
+        return;
+    }
+    Send(connection, reply);
+}
+
+void TinyHttpServer::Send(int connection, const std::string& bytes)
+{
+    send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+void TinyHttpServer::AwaitClose(int connection)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    char buffer[4096];
+    while (!stop_ && std::chrono::steady_clock::now() < end) {
+        pollfd entry{connection, POLLIN, 0};
+        if (poll(&entry, 1, 50) > 0 && recv(connection, buffer, sizeof buffer, 0) <= 0)
+            return;
+    }
 }
 
 SilentServer::SilentServer(std::chrono::seconds holdFor)

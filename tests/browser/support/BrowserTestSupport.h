@@ -38,10 +38,21 @@ protected:
 
 class TinyHttpServer {
 public:
+    // How the server answers, beyond its replies.
+    struct Manner {
+        // When set, the first reply goes in two pieces: up to the end of its
+        // headers, then its body once this returns.
+        std::function<void()> beforeFirstBody;
+        // Keep each connection open after the reply until the client closes
+        // it, as a server that keeps connections alive does.
+        bool keepOpen = false;
+    };
+
     // Listens on 127.0.0.1 at a free port; each request (headers and the
     // body its Content-Length announces) gets the next reply, sent in one
     // piece. Connections that send nothing are closed without a reply.
     explicit TinyHttpServer(std::vector<std::string> replies);
+    TinyHttpServer(std::vector<std::string> replies, Manner manner);
     ~TinyHttpServer();
     TinyHttpServer(const TinyHttpServer&) = delete;
     TinyHttpServer& operator=(const TinyHttpServer&) = delete;
@@ -53,8 +64,12 @@ public:
 private:
     void Serve();
     void Answer(int connection);
+    void Send(int connection, const std::string& bytes);
+    // Until the client closes `connection`, or the test ends.
+    void AwaitClose(int connection);
 
     int listener_ = -1;
+    Manner manner_;
     unsigned short port_ = 0;
     std::vector<std::string> replies_;
     size_t nextReply_ = 0;

@@ -126,7 +126,7 @@ TEST_F(BrowserWindowTest, TheReportShowsTheSystemDescriptionOfTheFileShown)
     EXPECT_FALSE(Shown().Contains("Core i7")) << Shown();
 }
 
-TEST_F(BrowserWindowTest, ATamperedFileIsRefusedAndTheReportStays)
+TEST_F(BrowserWindowTest, ATamperedFileIsListedAsNotVerifiedAndTheReportShownStays)
 {
     const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
     session_->OpenFiles(wxArrayString(1, &lab));
@@ -136,9 +136,8 @@ TEST_F(BrowserWindowTest, ATamperedFileIsRefusedAndTheReportStays)
 
     session_->OpenFiles(wxArrayString(1, &tampered));
 
-    EXPECT_EQ(Listed().size(), 1u);
-    EXPECT_EQ(Listed()[0], "Lab.fdr");
-    EXPECT_TRUE(m_log.Contains("Failed to read results file " + tampered)) << m_log.All();
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"Tampered.fdr (not verified)", "Lab.fdr"}));
+    EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Lab.fdr");
     EXPECT_TRUE(m_log.Contains("The result file " + tampered + " was not opened: its signature does not match"))
         << m_log.All();
     EXPECT_EQ(Notice(),
@@ -146,6 +145,66 @@ TEST_F(BrowserWindowTest, ATamperedFileIsRefusedAndTheReportStays)
     EXPECT_TRUE(Shown().Contains("Lab")) << Shown();
     EXPECT_FALSE(Shown().Contains("Tampered"));
     EXPECT_EQ(session_->GetResults()->GetProjectName(), "Lab");
+    EXPECT_TRUE(frame_->GetSaveButton()->IsEnabled());
+}
+
+// Opened with a good and a tampered file, in that order (as from the
+// command line): the view always shows the file selected, a file that does
+// not verify only says why, and Save and Submit act on verified results only.
+TEST_F(BrowserWindowTest, TheViewShowsTheFileSelectedAndNeverAFileThatDoesNotVerify)
+{
+    const wxString good = WriteResults("Results/Good.fdr", "Good");
+    const wxString tampered = WriteResults("Results/Tampered.fdr", "Tampered");
+    Tamper(tampered);
+    wxArrayString both;
+    both.Add(good);
+    both.Add(tampered);
+    session_->OpenFiles(both);
+
+    const wxString why = "Tampered.fdr was not opened: its signature does not match its content.";
+    auto buttonsOn = [&] { return frame_->GetSaveButton()->IsEnabled() && frame_->GetSubmitButton()->IsEnabled(); };
+    auto buttonsOff = [&] { return !frame_->GetSaveButton()->IsEnabled() && !frame_->GetSubmitButton()->IsEnabled(); };
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"Tampered.fdr (not verified)", "Good.fdr"}));
+    EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Good.fdr");
+    EXPECT_TRUE(Shown().Contains("Good")) << Shown();
+    EXPECT_TRUE(buttonsOn());
+
+    auto select = [&](int index) {
+        frame_->GetFileChoice()->SetSelection(index);
+        wxCommandEvent selection(wxEVT_CHOICE, browserid::kFileList);
+        selection.SetInt(index);
+        selection.SetEventObject(frame_->GetFileChoice());
+        frame_->GetFileChoice()->GetEventHandler()->ProcessEvent(selection);
+    };
+    select(0);
+    EXPECT_EQ(frame_->GetCurrentPath(), tampered);
+    EXPECT_TRUE(Shown().Contains(why)) << Shown();
+    EXPECT_FALSE(Shown().Contains("Good")) << Shown();
+    EXPECT_EQ(session_->GetResults(), nullptr);
+    EXPECT_TRUE(buttonsOff());
+    EXPECT_FALSE(session_->SaveCopy(Path("copy.fdr")));
+    EXPECT_TRUE(m_log.Contains("Failed to read results file " + tampered)) << m_log.All();
+
+    select(1);
+    EXPECT_TRUE(Shown().Contains("Good")) << Shown();
+    EXPECT_TRUE(buttonsOn());
+
+    // A listed file changed since it was listed is marked when it is shown.
+    Tamper(good);
+    select(1);
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"Tampered.fdr (not verified)", "Good.fdr (not verified)"}));
+    EXPECT_EQ(frame_->GetFileChoice()->GetSelection(), 1);
+    EXPECT_TRUE(Shown().Contains("Good.fdr was not opened")) << Shown();
+    EXPECT_TRUE(buttonsOff());
+
+    // A window that shows nothing yet shows why its only file did not open.
+    frame_->Destroy();
+    session_ = std::make_unique<BrowserSession>(platform::kLanguageEnglish, CreateReportBuilder());
+    frame_ = session_->CreateFrame("Vantreo Tidewell 2014");
+    session_->OpenFiles(wxArrayString(1, &tampered));
+    EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Tampered.fdr (not verified)");
+    EXPECT_TRUE(Shown().Contains(why)) << Shown();
+    EXPECT_TRUE(buttonsOff());
 }
 
 TEST_F(BrowserWindowTest, AFileOfAnotherBenchmarkIsReportedAndTakenOutOfTheList)
@@ -173,7 +232,9 @@ TEST_F(BrowserWindowTest, DroppedFoldersAddTheirVerifiedFilesAndShowTheLast)
     const wxString folder = Path("Drop");
     ASSERT_TRUE(frame_->GetFileDropTarget()->OnDropFiles(0, 0, wxArrayString(1, &folder)));
     EXPECT_TRUE(Listed().empty()) << "the files are opened after the drop";
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return Listed().size() == 2; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return Listed().size() == 3; }));
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"c.fdr (not verified)", "b.FDR", "a.fdr"}));
+    EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "b.FDR");
     EXPECT_TRUE(Shown().Contains("Beta")) << Shown();
     EXPECT_TRUE(m_log.Contains("The result file " + Path("Drop/sub/c.fdr") + " was not opened")) << m_log.All();
     EXPECT_TRUE(Notice().StartsWith("c.fdr was not opened"));
@@ -194,7 +255,7 @@ TEST_F(BrowserWindowTest, EveryRefusedFileIsLoggedAndTheNoticeNamesTheFirstInThe
     paths.Add(WriteResults("Results/Lab.fdr", "Lab"));
     session_->OpenFiles(paths);
 
-    EXPECT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr"}));
+    EXPECT_EQ(Listed(), (std::vector<wxString>{wxString::FromUTF8("garbage.fdr (nicht verifiziert)"), "Lab.fdr"}));
     EXPECT_TRUE(m_log.Contains("The result file " + garbage + " was not opened: it is not a result file"))
         << m_log.All();
     EXPECT_TRUE(m_log.Contains("gone.fdr was not opened: it does not exist")) << m_log.All();

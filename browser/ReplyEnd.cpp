@@ -1,0 +1,165 @@
+#include "browser/ReplyEnd.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Replies of the results server are a few hundred bytes; headers or a line
+// longer than this are not what a server of ours sends.
+constexpr size_t kMaxHeaders = 64 * 1024;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The value of the header `name` (lower case, with its colon) in the lowered
+// header block, without surrounding blanks; empty when it is missing.
+std::string HeaderValue(const std::string& headers, const std::string& name)
+{
+    const size_t at = headers.find("\n" + name);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t from = at + 1 + name.size();
+    const size_t end = headers.find_first_of("\r\n", from);
+    const std::string value = headers.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    const size_t first = value.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+}
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+}  // namespace
+
+bool ReplyEnd::Take(const char* data, size_t size)
+{
+    while (size > 0 && stage_ != Stage::kWhole && stage_ != Stage::kUntilClosed) {
+        switch (stage_) {
+        case Stage::kHeaders: {
+            // The headers end with an empty line; they are kept whole to be read.
+            const size_t before = line_.size();
+            line_.append(data, std::min(size, kMaxHeaders + 4 - before));
+            const size_t end = line_.find("\r\n\r\n", before >= 3 ? before - 3 : 0);
+            if (end == std::string::npos) {
+                if (line_.size() > kMaxHeaders)
+                    stage_ = Stage::kUntilClosed;
+                return false;
+            }
+            const size_t used = end + 4 - before;
+            data += used;
+            size -= used;
+            line_.resize(end + 2);
+            ReadHeaders();
+            break;
+        }
+        case Stage::kBody:
+        case Stage::kChunkData: {
+            const size_t used = static_cast<size_t>(std::min<unsigned long long>(left_, size));
+            data += used;
+            size -= used;
+            left_ -= used;
+            if (left_ == 0)
+                stage_ = stage_ == Stage::kBody ? Stage::kWhole : Stage::kChunkEnd;
+            break;
+        }
+        case Stage::kChunkSize:
+            if (TakeLine(data, size))
+                ReadChunkSize();
+            break;
+        case Stage::kChunkEnd:
+            if (TakeLine(data, size))
+                stage_ = line_.empty() ? Stage::kChunkSize : Stage::kUntilClosed;
+            break;
+        case Stage::kTrailer:
+            if (TakeLine(data, size) && line_.empty())
+                stage_ = Stage::kWhole;
+            break;
+        case Stage::kUntilClosed:
+        case Stage::kWhole:
+            break;
+        }
+    }
+    return Whole();
+}
+
+bool ReplyEnd::TakeLine(const char*& data, size_t& size)
+{
+    if (lineTaken_) {
+        line_.clear();
+        lineTaken_ = false;
+    }
+    const char* end = static_cast<const char*>(std::memchr(data, '\n', size));
+    const size_t used = end ? static_cast<size_t>(end - data) + 1 : size;
+    line_.append(data, used);
+    data += used;
+    size -= used;
+    if (line_.size() > kMaxHeaders) {
+        stage_ = Stage::kUntilClosed;
+        return false;
+    }
+    if (!end)
+        return false;
+    line_.pop_back();
+    if (!line_.empty() && line_.back() == '\r')
+        line_.pop_back();
+    lineTaken_ = true;
+    return true;
+}
+
+void ReplyEnd::ReadHeaders()
+{
+    const std::string headers = Lower(line_);
+    line_.clear();
+    // Not HTTP: only the server's closing can tell the end.
+    if (headers.compare(0, 5, "http/") != 0) {
+        stage_ = Stage::kUntilClosed;
+        return;
+    }
+    const size_t blank = headers.find(' ');
+    const std::string code = blank == std::string::npos ? std::string() : headers.substr(blank + 1, 3);
+    if (code.size() == 3 && code[0] == '1') {
+        // An interim answer; the reply's own headers follow.
+        stage_ = Stage::kHeaders;
+        return;
+    }
+    if (code == "204" || code == "304") {
+        stage_ = Stage::kWhole;
+        return;
+    }
+    if (HeaderValue(headers, "transfer-encoding:").find("chunked") != std::string::npos) {
+        stage_ = Stage::kChunkSize;
+        return;
+    }
+    const std::string length = HeaderValue(headers, "content-length:");
+    if (!AllDigits(length)) {
+        stage_ = Stage::kUntilClosed;
+        return;
+    }
+    left_ = std::strtoull(length.c_str(), nullptr, 10);
+    stage_ = left_ > 0 ? Stage::kBody : Stage::kWhole;
+}
+
+void ReplyEnd::ReadChunkSize()
+{
+    // The size in hex digits, perhaps followed by extensions after ";".
+    std::string digits = line_.substr(0, line_.find(';'));
+    digits.erase(digits.find_last_not_of(" \t") + 1);
+    if (digits.empty() || digits.size() > 15 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) {
+        stage_ = Stage::kUntilClosed;
+        return;
+    }
+    left_ = std::strtoull(digits.c_str(), nullptr, 16);
+    stage_ = left_ > 0 ? Stage::kChunkData : Stage::kTrailer;
+}
