@@ -51,7 +51,8 @@ int ConnectedState::ProcessMessage()
     const char* where = "ConnectedState::ProcessMessage";
     const auto response = State().GetResponse();
     int status = 0;
-    response->GetInt("status", status);
+    if (!ReadStatus(*response, status, where))
+        return StateKey::Error;
     if (status != 0) {
         wxString text;
         response->GetString("errormessage", text);
