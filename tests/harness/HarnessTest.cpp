@@ -349,6 +349,14 @@ TEST_F(HarnessTest, SuspendWithANearlyEmptyBatteryPowersOffAndIgnoresLaterComple
     harness->OnSuspendAnnounced();
     EXPECT_EQ(power->powerOffs, 1);
     EXPECT_FALSE(platform::InputBlocker().IsBlocked()) << "the action was halted";
+    // The controller learns why the link goes, before it goes.
+    const MessageData* note = Await(MessageType::BatteryStatus);
+    ASSERT_NE(note, nullptr);
+    bool powerOff = false;
+    double percent = 0.0;
+    EXPECT_TRUE(note->GetBool("poweroff", powerOff) && powerOff);
+    EXPECT_TRUE(note->GetDouble("percent", percent));
+    EXPECT_DOUBLE_EQ(0.069, percent);
     PumpFor(100);
     EXPECT_EQ(sink.CountOfType(kLongResponse), 0u);
     EXPECT_TRUE(harness->IsBusy());
