@@ -51,7 +51,8 @@ int ConnectedState::ProcessMessage()
     const char* where = "ConnectedState::ProcessMessage";
     const auto response = State().GetResponse();
     int status = 0;
-    response->GetInt("status", status);
+    if (!ReadStatus(*response, status, where))
+        return StateKey::Error;
     if (status != 0) {
         wxString text;
         response->GetString("errormessage", text);
@@ -101,6 +102,12 @@ int ConnectedState::OptionsDone()
         state.SetErrorMessage(powerFailure);
         return StateKey::Error;
     }
+    // A controller on a second machine that is back in touch after its
+    // notebook's restart has resumed the run, as a local runner's start
+    // after the restart has: a start of its own from now on is no resume
+    // but a run cut short.
+    if (!state.GetLocal())
+        state.SetResume(false);
     if (!state.CreateProjectDir()) {
         wxLogVerbose("%s: unable to create project folder", where);
         Fail(2009);

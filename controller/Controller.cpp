@@ -15,6 +15,7 @@
 #include "controller/VerifyConfigState.h"
 #include "core/BufferLog.h"
 #include "core/ErrorCodeTexts.h"
+#include "core/NumberText.h"
 #include "core/StatusEvent.h"
 #include "core/Utils.h"
 #include "core/Xml2Schema.h"
@@ -82,6 +83,7 @@ bool Controller::Start()
     requestOutstanding_ = false;
     watch_ = ConnectionWatch();
     stalled_ = wxTimeSpan();
+    powerOff_ = NotebookPowerOff();
     states_[StateKey::Ready] = std::make_unique<ReadyState>(this, "Ready state");
     states_[StateKey::Connected] = std::make_unique<ConnectedState>(this, "Connected state");
     states_[StateKey::VerifyConfig] = std::make_unique<VerifyConfigState>(this, "Verify config state");
@@ -375,6 +377,19 @@ void Controller::OnConnectionLost()
         }
         return;
     }
+    if (IsRemote() && InBatteryPhase()) {
+        // What the harness said before it went (its note of a power off)
+        // counts first.
+        MessageData message;
+        while (message_->Receive(message, 0))
+            ProcessResponseMessage(std::move(message));
+        message_->Close(0);
+        if (InBatteryPhase())
+            EndRemoteBatteryPhase();
+        else if (GetStateId() == StateId::Error)
+            Transition(StateKey::Done);
+        return;
+    }
     wxLogError("%s: unexpectedly lost connection to the harness", where);
     message_->Close(0);
     controllerState_->SetErrorCode(kLinkLost);
@@ -483,6 +498,16 @@ void Controller::ProcessBatteryMessage(const MessageData& message)
     message.GetLong("status", status);
     const bool known = message.GetDouble("percent", percent);
     const bool plugged = Flag(message, "plugged");
+    if (Flag(message, "poweroff")) {
+        // Not a reading: the harness is about to power its notebook off at a
+        // suspend announcement. A local harness's own note says so already.
+        if (IsRemote() && known) {
+            wxLogMessage("%s: the harness powers the notebook off at a suspend announcement (battery at %s %%)",
+                         "Controller::ProcessResponseMessage", numbertext::Fixed(percent * 100.0, 1));
+            powerOff_.Announced(clock_->Now(), percent);
+        }
+        return;
+    }
     watch_.BatteryAnswered();
     if (status != 0) {
         wxLogVerbose("%s: battery status error recieved (%ld)", "Controller::ProcessResponseMessage", status);
@@ -587,6 +612,10 @@ void Controller::OnBatteryTimerDone()
         AnnouncePoweredOff();
         return;
     }
+    if (silent && powerOff_.IsAnnounced() && InBatteryPhase()) {
+        EndRemoteBatteryPhase();
+        return;
+    }
     if (silent)
         ShowLinkLost();
     MessageData request(MessageType::BatteryStatus);
@@ -607,6 +636,23 @@ void Controller::ShowLinkLost()
     wxLogWarning("%s: no answer from the harness since %s; the connection to it is lost",
                  "Controller::OnBatteryTimerDone", watch_.GetLostSince().Format("%Y-%m-%d %H:%M:%S"));
     PostStatusText(ConnectionWatch::LostText(watch_.GetLostSince()));
+}
+
+bool Controller::InBatteryPhase() const
+{
+    return controllerState_->GetBattery() && controllerState_->GetStartTimestamp().IsValid() &&
+           !controllerState_->GetCompletedRun() && !IsFinal() && GetStateId() != StateId::Error;
+}
+
+void Controller::EndRemoteBatteryPhase()
+{
+    StopTimers();
+    const wxString cause = powerOff_.Record(*controllerState_, stateFilePath_);
+    wxLogMessage("%s: %s. Waiting for this machine to restart: its restart entry starts the runner again, which "
+                 "records the run as cut short, with its battery readings.",
+                 "Controller::EndRemoteBatteryPhase", cause);
+    // Short enough for the heads-up display's status line; the log says it whole.
+    PostStatusText("Notebook off; restart here");
 }
 
 void Controller::PostStatusText(const wxString& text)

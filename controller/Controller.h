@@ -12,6 +12,7 @@
 // or deleted under its own feet.
 
 #include "controller/ConnectionWatch.h"
+#include "controller/NotebookPowerOff.h"
 #include "controller/ControllerEvents.h"
 #include "controller/IController.h"
 #include "controller/IState.h"
@@ -101,6 +102,12 @@ private:
     void AnnouncePoweredOff();
     // A remote harness let a battery request go unanswered: the link is down.
     void ShowLinkLost();
+    // Whether the run is in its battery phase, before its threshold.
+    bool InBatteryPhase() const;
+    // A remote notebook has gone in its battery phase before the threshold:
+    // the run is left as a local run is when its notebook powers off, and
+    // the controller says what comes next.
+    void EndRemoteBatteryPhase();
     // A line for the owner's heads-up display.
     void PostStatusText(const wxString& text);
     void RestartBatteryTimer();
@@ -130,6 +137,7 @@ private:
     wxDateTime lastReadingSave_;  // when a battery reading last saved the state
     ConnectionWatch watch_;       // the link to a remote harness
     wxTimeSpan stalled_;          // the battery phase's losses of the link, added up
+    NotebookPowerOff powerOff_;   // what a remote harness said of its notebook's power off
     // A transition is under way; a key asked for meanwhile waits in pendingKey_.
     bool transitioning_ = false;
     int pendingKey_ = StateKey::Stay;

@@ -248,8 +248,7 @@ int ErrorState::RetryFromCheckpoint()
 int ErrorState::RecordError()
 {
     undecided_ = false;
-    Results().SetErrorCode(State().GetErrorCode());
-    Results().SetErrorMessage(State().GetErrorMessage());
+    Results().RecordError(State().GetErrorCode(), State().GetErrorMessage());
     return StateKey::Done;
 }
 

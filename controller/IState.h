@@ -9,6 +9,7 @@
 class Aggregation;
 class ControllerState;
 class IController;
+class MessageData;
 class ResultsFile;
 
 class IState {
@@ -46,6 +47,10 @@ protected:
     // Sets the controller state's error code and clears its message (the
     // Error state then fills in the code's text).
     void Fail(int errorCode) const;
+    // The answer's "status" into `status`. An answer without one, or with
+    // one that is not a whole number, is no answer the run can go on from:
+    // false, the run fails with 2004 and its message says what was wrong.
+    bool ReadStatus(const MessageData& response, int& status, const char* where) const;
 
 private:
     IController* controller_;

@@ -174,8 +174,7 @@ Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggr
             reason << " during the battery run, before its first battery reading";
         results.SetValid(true);
     }
-    results.SetErrorCode(kUnexpectedReboot);
-    results.SetErrorMessage(reason);
+    results.RecordError(kUnexpectedReboot, reason);
     if (!DateAndSave(results, state, now)) {
         report = wxString::Format("Failed to save the results file %s", path);
         return Interrupted::Failed;

@@ -300,6 +300,18 @@ bool ResultsFile::Save(const wxString& path)
     return ReportWrite(WriteSigned(path, kDataPath), texts, "ResultsFile::Save", path, false);
 }
 
+void ResultsFile::RecordError(int code, const wxString& message)
+{
+    // "Lost connection to the harness"
+    constexpr int kLinkLost = 2003;
+    if (m_data.errorCode != kLinkLost || (code == kLinkLost && message == m_data.errorMessage)) {
+        m_data.errorCode = code;
+        m_data.errorMessage = message;
+        return;
+    }
+    m_data.errorMessage << wxString::Format("; then error %d: %s", code, message);
+}
+
 void ResultsFile::SetBatteryLife(double minutes)
 {
     m_data.batteryLife = std::isfinite(minutes) ? minutes : -1.0;

@@ -54,6 +54,11 @@ public:
     void SetErrorCode(int value) { m_data.errorCode = value; }
     const wxString& GetErrorMessage() const { return m_data.errorMessage; }
     void SetErrorMessage(const wxString& value) { m_data.errorMessage = value; }
+    // Records the error that ended the run. A link to the harness lost in
+    // the battery phase and recorded before (2003: the battery life was not
+    // measured under the workload) stays the result's error whatever came
+    // after it; the later error's code and text follow its text.
+    void RecordError(int code, const wxString& message);
     int GetIterationCount() const { return m_data.iterationCount; }
     void SetIterationCount(int value) { m_data.iterationCount = value; }
     double GetOverallPerformance() const { return m_data.overallPerformance; }

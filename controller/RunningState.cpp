@@ -291,12 +291,13 @@ int RunningState::ProcessMessage()
         Fail(2005);
         return StateKey::Error;
     }
-    long status = -1;
-    response->GetLong("status", status);
     if (state.GetDebug() && response->IsResponseTo(MessageType::RequestRunScenario))
         AppendScriptLog(*response);
+    int status = 0;
+    if (!ReadStatus(*response, status, kProcess))
+        return StateKey::Error;
     if (status != 0)
-        return ProcessFailure(*response, static_cast<int>(status));
+        return ProcessFailure(*response, status);
     return ProcessSuccess(*response);
 }
 

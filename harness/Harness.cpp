@@ -408,6 +408,15 @@ bool Harness::PowerOffIfNearlyEmpty()
     wxLogMessage("%s: shutting down the system", "Harness::OnSuspendAnnounced");
     // Written first: the power off may end this program at once.
     suspendpoweroff::Record(wxDateTime::Now(), *level);
+    // A controller on a second machine learns why the link is about to go:
+    // a battery message that is no reading.
+    MessageData note(MessageType::BatteryStatus);
+    note.SetBool("poweroff", true);
+    note.SetDouble("percent", *level);
+    note.SetBool("battery", true);
+    note.SetBool("plugged", false);
+    note.SetInt("status", 0);
+    SendToController(note, true, "Harness::OnSuspendAnnounced");
     wxString why;
     if (platform::Power().PowerOff(why))
         return true;

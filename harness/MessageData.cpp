@@ -1,11 +1,13 @@
 #include "harness/MessageData.h"
 
+#include "core/Base64.h"
 #include "core/NumberText.h"
 #include "core/Xml2Document.h"
 #include "harness/MessageTokenizer.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,41 @@ constexpr std::string_view kSeparator = "%%";
 constexpr size_t kLongestType = 32;
 // Values shorter than this are copied out of a received text.
 constexpr size_t kTakeOverBytes = 64 * 1024;
+// Appended to the key of a value that travels in base64.
+constexpr std::string_view kBase64Suffix = "#base64";
+
+size_t Base64Length(size_t bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Replaces each value that arrived in base64 by its bytes under its own key;
+// false when one does not decode.
+bool DecodeBase64Values(MessageData::Parameters& parameters)
+{
+    std::vector<std::string> encoded;
+    for (const auto& parameter : parameters) {
+        if (EndsWith(parameter.first, kBase64Suffix))
+            encoded.push_back(parameter.first);
+    }
+    for (const std::string& key : encoded) {
+        const std::string& text = parameters[key];
+        std::string bytes(text.size() / 4 * 3 + 3, '\0');
+        const long length = Base64Decode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                                         static_cast<long>(text.size()));
+        if (length < 0 && !text.empty())
+            return false;
+        bytes.resize(length < 0 ? 0 : static_cast<size_t>(length));
+        parameters[key.substr(0, key.size() - kBase64Suffix.size())] = std::move(bytes);
+        parameters.erase(key);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -168,11 +205,22 @@ int MessageData::ResponseType(int type)
     return (type & ~MessageType::RequestBit) | MessageType::ResponseBit;
 }
 
+bool MessageData::CarriesAsText(std::string_view value)
+{
+    return value.find(kSeparator) == std::string_view::npos && (value.empty() || value.back() != '%') &&
+           value.find('\0') == std::string_view::npos;
+}
+
 size_t MessageData::TextLength() const
 {
     size_t length = std::to_string(type_).size();
-    for (const auto& parameter : parameters_)
-        length += 2 * kSeparator.size() + parameter.first.size() + parameter.second.size();
+    for (const auto& parameter : parameters_) {
+        length += 2 * kSeparator.size() + parameter.first.size();
+        if (CarriesAsText(parameter.second))
+            length += parameter.second.size();
+        else
+            length += kBase64Suffix.size() + Base64Length(parameter.second.size());
+    }
     return length;
 }
 
@@ -183,8 +231,15 @@ void MessageData::AppendText(std::string& text) const
     for (const auto& parameter : parameters_) {
         text += kSeparator;
         text += parameter.first;
-        text += kSeparator;
-        text += parameter.second;
+        if (CarriesAsText(parameter.second)) {
+            text += kSeparator;
+            text += parameter.second;
+        } else {
+            text += kBase64Suffix;
+            text += kSeparator;
+            text += Base64EncodeToAscii(reinterpret_cast<const unsigned char*>(parameter.second.data()),
+                                        parameter.second.size());
+        }
     }
 }
 
@@ -204,14 +259,17 @@ bool MessageData::Parse(std::string&& text)
 
     // The longest value is found first: when it is most of the text, it
     // takes over the text's buffer instead of being copied out of it.
+    // A message with a value in base64 (a short text, as a rule) is copied:
+    // the text stays whole until every such value has decoded.
     std::string_view longest;
+    bool anyBase64 = false;
     for (MessageTokenizer scan = tokenizer; scan.HasMoreTokens();) {
-        scan.GetNextToken();
+        anyBase64 = EndsWith(scan.GetNextToken(), kBase64Suffix) || anyBase64;
         const std::string_view value = scan.GetNextToken();
         if (value.size() > longest.size())
             longest = value;
     }
-    const bool takeOver = longest.size() >= kTakeOverBytes && longest.size() * 2 >= text.size();
+    const bool takeOver = !anyBase64 && longest.size() >= kTakeOverBytes && longest.size() * 2 >= text.size();
 
     Parameters parameters(kParameterBuckets);
     std::string* takenBy = nullptr;
@@ -228,6 +286,8 @@ bool MessageData::Parse(std::string&& text)
                 takenBy = nullptr;
         }
     }
+    if (anyBase64 && !DecodeBase64Values(parameters))
+        return false;
     if (takenBy) {
         const size_t length = longest.size();
         text.erase(0, static_cast<size_t>(longest.data() - text.data()));

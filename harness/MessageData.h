@@ -5,8 +5,13 @@
 // the user's locale is.
 //
 // Text form: the decimal type, then for each parameter "%%", key, "%%", value,
-// in the map's order (receivers accept any order). Nothing is escaped, so a
-// value never contains "%%" and never ends with "%".
+// in the map's order (receivers accept any order). Nothing is escaped: a
+// value that the plain form cannot carry (one that holds "%%" or a zero byte,
+// or ends with "%", such as a script's error text "disk at 100%") would cut
+// the text at the wrong place and shift every key behind it. Such a value
+// travels in base64 under its key with "#base64" appended, which both ends
+// read back to the value under its own key; every other value keeps its
+// plain form.
 //
 // Keys and values are kept as UTF-8, the form they travel in: the text
 // accessors convert on demand, and a long value (a scenario, a screen
@@ -85,13 +90,17 @@ public:
     // The response type of a request type; 0 for any type that is not a request.
     static int ResponseType(int type);
 
+    // Whether the plain text form carries the value as it is.
+    static bool CarriesAsText(std::string_view value);
+
     // The text form in UTF-8; its length in bytes; appended to a text.
     void ToString(std::string& text) const;
     size_t TextLength() const;
     void AppendText(std::string& text) const;
     // Replaces type and parameters from a text form in UTF-8. A text that
     // does not start with a decimal type ("", "abc", "12abc%%k%%v") is not a
-    // message: it is refused with false and the payload stays as it was.
+    // message: it is refused with false and the payload stays as it was, as
+    // is a value in base64 that does not decode.
     // The longest value takes over the text's own buffer when it is most of
     // it, so that a long message is not held twice; a refused text is left
     // as it was.

@@ -103,11 +103,12 @@ protected:
         ASSERT_TRUE(controller_->Run());
     }
 
-    // A battery run idling on battery, down to a threshold of 7 %, its
-    // battery polled every `seconds`; `remote`: over TCP from a second machine.
-    void StartBatteryPolling(int seconds = 30, bool remote = false)
+    // A battery run idling on battery (or taking these steps), down to a
+    // threshold of 7 %, its battery polled every `seconds`; `remote`: over
+    // TCP from a second machine.
+    void StartBatteryPolling(int seconds = 30, bool remote = false, const std::vector<wxString>& steps = {kIdle})
     {
-        Load({kIdle});
+        Load(steps);
         if (remote) {
             State().SetLocal(false);
             State().SetIpAddress("127.0.0.1");

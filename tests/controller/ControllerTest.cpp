@@ -181,6 +181,71 @@ TEST_F(ControllerTest, ScriptErrorTextIsLoggedLiterally)
     EXPECT_EQ("broken %s %d %n", ReadResults()->GetErrorMessage());
 }
 
+// A failed step records the same code and text whether its answer came from
+// the harness beside the controller or over the wire from a second machine,
+// whatever "%" its text holds.
+TEST_F(ControllerTest, AFailedStepRecordsTheSameErrorLocallyAndRemotely)
+{
+    for (const bool remote : {false, true}) {
+        for (const char* text : {"disk at 100%", "50%% of 100%", "%"}) {
+            SCOPED_TRACE(wxString::Format("%s, %s", remote ? "remote" : "local", text));
+            TearDown();
+            SetUp();
+            if (remote)
+                harness_->SendAsOnTheWire();
+            Load({kCheckpoint, kScenario});
+            harness_->Script(MessageType::RequestRunScenario, [text](MessageData& r) {
+                r.SetInt("status", 3104);
+                r.SetString("errormessage", text);
+                return true;
+            });
+            StartRun();
+            ASSERT_TRUE(RunToEnd());
+            const auto results = ReadResults();
+            EXPECT_EQ(3104, results->GetErrorCode());
+            EXPECT_EQ(text, results->GetErrorMessage());
+        }
+    }
+}
+
+// An answer that lost its status is no success and no failure of the step:
+// the run ends saying what was wrong with it.
+TEST_F(ControllerTest, AnAnswerWithoutAStatusEndsTheRunSayingSo)
+{
+    struct Case {
+        const char* name;
+        int request;
+        const char* status;  // null: none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"step, no status", MessageType::RequestRunScenario, nullptr,
+         "Invalid response message: the harness's answer of type 8197 carries no status"},
+        {"step, status not a number", MessageType::RequestRunScenario, "4abc",
+         "Invalid response message: the harness's answer of type 8197 carries the status \"4abc\", not a number"},
+        {"options, no status", MessageType::RequestSetOptions, nullptr,
+         "Invalid response message: the harness's answer of type 8217 carries no status"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load({kCheckpoint, kScenario});
+        harness_->Script(c.request, [&c](MessageData& r) {
+            r = MessageData(r.GetType());
+            r.SetString("name", "Office");
+            if (c.status)
+                r.SetString("status", c.status);
+            return true;
+        });
+        StartRun();
+        ASSERT_TRUE(RunToEnd());
+        const auto results = ReadResults();
+        EXPECT_EQ(2004, results->GetErrorCode());
+        EXPECT_EQ(c.message, results->GetErrorMessage());
+    }
+}
+
 TEST_F(ControllerTest, AScreenCaptureThatDoesNotDecodeIsNotSaved)
 {
     JpegImage cut;
@@ -912,6 +977,8 @@ TEST_F(ControllerTest, OnlySilenceLongerThanTheLimitIsALostLink)
 {
     const SilenceCase cases[] = {
         {"one answer held 3 s", 3, 0},
+        // Ten polls unanswered, but under the least silence of 30 s.
+        {"silent for 20 s", 20, 0},
         {"link cut for 40 s", 40, 2003},
     };
     for (const SilenceCase& c : cases) {
@@ -933,6 +1000,52 @@ TEST_F(ControllerTest, OnlySilenceLongerThanTheLimitIsALostLink)
         EXPECT_EQ(StateId::Running, controller_->GetStateId());
         EXPECT_EQ(c.error, ReadResults()->GetErrorCode());
         EXPECT_EQ(c.error != 0, m_log.Contains("the connection to the harness was lost for"));
+    }
+}
+
+// A remote battery phase whose harness is silent for 45 s and then ends the
+// run with an error of its own: the stalled scenario's late time-out, or a
+// battery that went away meanwhile. The result keeps the lost link.
+TEST_F(ControllerTest, ALostLinkStaysInTheResultWhenALaterErrorEndsTheRun)
+{
+    struct Case {
+        const char* name;
+        std::vector<wxString> steps;
+        MessageData late;
+        const char* then;
+    };
+    MessageData timedOut = Answer(MessageType::RequestRunScenario, 3001);
+    timedOut.SetString("name", "Office");
+    timedOut.SetString("errormessage", "Scenario exceeded timeout");
+    MessageData removed = BatteryReading(0.6, 1016);
+    removed.SetString("errormessage", "Error while obtaining the battery status: a battery went away");
+    const Case cases[] = {
+        {"late scenario time-out", {kScenario}, timedOut, "; then error 3001: Scenario exceeded timeout"},
+        {"battery removed", {kIdle}, removed,
+         "; then error 1016: Error while obtaining the battery status: a battery went away"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        harness_->Script(MessageType::RequestRunScenario, NoAnswerYet);
+        StartBatteryPolling(2, true, c.steps);
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        harness_->Send(BatteryReading(0.8));
+        testsupport::PumpFor(20);
+        for (int second = 1; second <= 45; ++second) {
+            clock_->Advance(wxTimeSpan::Seconds(1));
+            if (second % 2 == 0) {
+                ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+            }
+        }
+        harness_->Send(c.late);
+        ASSERT_TRUE(RunToEnd());
+        const auto results = ReadResults();
+        EXPECT_EQ(2003, results->GetErrorCode());
+        EXPECT_EQ(wxString("Lost connection to the harness for 43 s during the battery phase; its workload stood "
+                           "still meanwhile") + c.then,
+                  results->GetErrorMessage());
     }
 }
 

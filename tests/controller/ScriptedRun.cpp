@@ -4,7 +4,10 @@
 #include "controller/ControllerEvents.h"
 #include "controller/ControllerIds.h"
 #include "core/Xml2Document.h"
+#include "harness/MessageFrame.h"
 #include "tests/support/JpegSample.h"
+
+#include <gtest/gtest.h>
 
 namespace controllertest {
 
@@ -105,6 +108,20 @@ void ScriptedHarness::Attach(Controller& controller)
     end_->Connect();
 }
 
+void ScriptedHarness::Send(const MessageData& message)
+{
+    if (!wire_) {
+        end_->Send(message, true, 0);
+        return;
+    }
+    std::string frame;
+    ASSERT_TRUE(messageframe::Encode(message, frame));
+    MessageData received;
+    wxString problem;
+    ASSERT_TRUE(messageframe::Decode(frame.substr(messageframe::kHeaderBytes), received, problem)) << problem;
+    end_->Send(received, true, 0);
+}
+
 void ScriptedHarness::Drop()
 {
     end_->Close(0);
@@ -149,7 +166,7 @@ void ScriptedHarness::Respond(const MessageData& request)
         for (const MessageData& held : pending_) {
             MessageData response(MessageData::ResponseType(held.GetType()));
             response.SetInt("status", 0);
-            end_->Send(response, true, 0);
+            Send(response);
         }
         pending_.clear();
         return;
@@ -178,7 +195,7 @@ void ScriptedHarness::Respond(const MessageData& request)
         if (!answer(response))
             return;
     }
-    end_->Send(response, true, 0);
+    Send(response);
     int status = -1;
     response.GetInt("status", status);
     if (type == MessageType::RequestReboot && status == 0)

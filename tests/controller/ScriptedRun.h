@@ -85,7 +85,11 @@ public:
     // Requests of this type wait for a halt.
     void Hold(int requestType) { held_.insert(requestType); }
     // Sends a message of the harness's own (log record, status, battery).
-    void Send(const MessageData& message) { end_->Send(message, true, 0); }
+    void Send(const MessageData& message);
+    // From now on every message to the controller takes the form it has on
+    // a TCP connection (its frame's text, read back) on its way, as from a
+    // harness on a second machine.
+    void SendAsOnTheWire() { wire_ = true; }
     // Closes the channel as a crashed harness would, then connects again.
     void Drop();
 
@@ -104,6 +108,7 @@ private:
     std::vector<int> received_;
     std::vector<MessageData> requests_;
     double nextScore_ = 100.0;
+    bool wire_ = false;
 };
 
 // The application's side: records state changes, status and done events.

@@ -270,34 +270,50 @@ TEST_F(HarnessTest, BatteryProblemsHaltTheRunningActionWithTheirError)
 }
 
 // Two batteries when the battery phase began, one now: the level would
-// measure another machine, so the run is halted with 1016 and the reason.
-TEST_F(HarnessTest, ABatteryThatGoesAwayInTheBatteryPhaseHaltsTheRunSayingWhy)
+// measure another machine, so the answer says so with 1016 and the reason,
+// and a running action is halted with them; with none running (the run
+// idles between requests) the answer alone carries the reason.
+TEST_F(HarnessTest, ABatteryThatGoesAwayInTheBatteryPhaseFailsSayingWhy)
 {
-    platform::PowerReport two = BatteryReport(0.4);
-    two.batteries.push_back({3.0, 100.0, 100.0});
-    InstallPower(two);
-    StartLongAction();
-    MessageData request(MessageType::BatteryStatus);
-    request.SetBool("batteryrun", true);
-    Send(request);
-    EXPECT_EQ(IntOf(Await(MessageType::BatteryStatus), "status"), 0);
+    const wxString reason = "Error while obtaining the battery status: the machine had 2 batteries when the battery "
+                            "phase began and has 1 now; its battery level no longer measures the same batteries";
+    for (const bool actionRuns : {true, false}) {
+        SCOPED_TRACE(actionRuns ? "an action runs" : "no action runs");
+        platform::PowerReport two = BatteryReport(0.4);
+        two.batteries.push_back({3.0, 100.0, 100.0});
+        InstallPower(two);
+        if (actionRuns)
+            StartLongAction();
+        MessageData request(MessageType::BatteryStatus);
+        request.SetBool("batteryrun", true);
+        sink.messages.clear();
+        Send(request);
+        EXPECT_EQ(IntOf(Await(MessageType::BatteryStatus), "status"), 0);
 
-    sink.messages.clear();
-    InstallPower(BatteryReport(0.4));
-    Send(request);
-    const MessageData* answer = Await(MessageType::BatteryStatus);
-    ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(IntOf(answer, "status"), 1016);
-    double percent = 0.0;
-    EXPECT_FALSE(answer->GetDouble("percent", percent));
-    const MessageData* response = Await(kLongResponse);
-    ASSERT_NE(response, nullptr);
-    EXPECT_EQ(IntOf(response, "status"), 1016);
-    wxString text;
-    EXPECT_TRUE(response->GetString("errormessage", text));
-    EXPECT_EQ("Error while obtaining the battery status: the machine had 2 batteries when the battery phase began "
-              "and has 1 now; its battery level no longer measures the same batteries",
-              text);
+        sink.messages.clear();
+        InstallPower(BatteryReport(0.4));
+        Send(request);
+        const MessageData* answer = Await(MessageType::BatteryStatus);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(IntOf(answer, "status"), 1016);
+        double percent = 0.0;
+        EXPECT_FALSE(answer->GetDouble("percent", percent));
+        wxString text;
+        EXPECT_TRUE(answer->GetString("errormessage", text));
+        EXPECT_EQ(reason, text);
+        if (actionRuns) {
+            const MessageData* response = Await(kLongResponse);
+            ASSERT_NE(response, nullptr);
+            EXPECT_EQ(IntOf(response, "status"), 1016);
+            text.clear();
+            EXPECT_TRUE(response->GetString("errormessage", text));
+            EXPECT_EQ(reason, text);
+            ASSERT_TRUE(PumpUntil([&] { return !harness->IsBusy(); }));
+        }
+        // The next phase begins with the controller's next options.
+        Send(MessageData(MessageType::RequestSetOptions));
+        ASSERT_NE(Await(MessageData::ResponseType(MessageType::RequestSetOptions)), nullptr);
+    }
 }
 
 TEST_F(HarnessTest, SuspendFailsTheRunUnlessTheBatteryIsNearlyEmpty)
@@ -333,6 +349,14 @@ TEST_F(HarnessTest, SuspendWithANearlyEmptyBatteryPowersOffAndIgnoresLaterComple
     harness->OnSuspendAnnounced();
     EXPECT_EQ(power->powerOffs, 1);
     EXPECT_FALSE(platform::InputBlocker().IsBlocked()) << "the action was halted";
+    // The controller learns why the link goes, before it goes.
+    const MessageData* note = Await(MessageType::BatteryStatus);
+    ASSERT_NE(note, nullptr);
+    bool powerOff = false;
+    double percent = 0.0;
+    EXPECT_TRUE(note->GetBool("poweroff", powerOff) && powerOff);
+    EXPECT_TRUE(note->GetDouble("percent", percent));
+    EXPECT_DOUBLE_EQ(0.069, percent);
     PumpFor(100);
     EXPECT_EQ(sink.CountOfType(kLongResponse), 0u);
     EXPECT_TRUE(harness->IsBusy());

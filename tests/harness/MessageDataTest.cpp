@@ -68,6 +68,51 @@ TEST(MessageData, PayloadsRoundTripThroughTheirTextForm)
     EXPECT_EQ(idle, 1.25);
 }
 
+// A value that would cut the plain text form at the wrong place reaches the
+// other side whole, and so does every key behind it; a value the plain form
+// carries keeps it, so that its text on the wire is what it always was.
+TEST(MessageData, EveryValueRoundTripsWholeAndCarriableOnesStayPlain)
+{
+    struct Case {
+        std::string value;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"disk at 100%", false},
+        {"%", false},
+        {"a%%b", false},
+        {"%%", false},
+        {std::string("nul\0inside", 10), false},
+        {"disk at 50% full", true},
+        {"%leading", true},
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        MessageData sent(0x200C);
+        sent.SetUtf8("errormessage", c.value);
+        sent.SetInt("status", 3104);
+        std::string text;
+        sent.ToString(text);
+        EXPECT_EQ(text.size(), sent.TextLength());
+        EXPECT_EQ(c.plain, text.find("errormessage%%" + c.value) != std::string::npos) << text;
+        EXPECT_EQ(c.plain, MessageData::CarriesAsText(c.value));
+
+        MessageData received;
+        ASSERT_TRUE(received.Parse(std::move(text)));
+        EXPECT_EQ(received.GetParameters(), sent.GetParameters());
+    }
+}
+
+TEST(MessageData, AValueInBase64ThatDoesNotDecodeRefusesTheMessage)
+{
+    MessageData received(7);
+    received.SetString("kept", "x");
+    EXPECT_FALSE(received.Parse("8204%%status%%3104%%errormessage#base64%%not*base64"));
+    EXPECT_EQ(7, received.GetType());
+    EXPECT_EQ(1u, received.GetParameters().size());
+}
+
 TEST(MessageData, ParseSplitsOnWholeDelimiters)
 {
     struct Case { const char* text; int type; std::vector<std::pair<const char*, const char*>> parameters; };

@@ -1,0 +1,108 @@
+// The end of a remote run's battery phase that the notebook's power off cuts
+// short before the threshold: the controller on the second machine leaves
+// what a local run leaves as its notebook powers off, and the start after
+// its own restart records the same result.
+#include "controller/Aggregation.h"
+#include "controller/ControllerState.h"
+#include "controller/ResultCompletion.h"
+#include "harness/SuspendPowerOff.h"
+#include "tests/controller/ControllerFixture.h"
+#include "tests/support/EventLoop.h"
+
+namespace {
+
+using namespace controllertest;
+
+TEST_F(ControllerTest, ARemoteNotebookPoweredOffBeforeTheThresholdLeavesTheRunAsALocalOneEnds)
+{
+    struct Case {
+        const char* name;
+        bool harnessSaysSo;  // false: the battery drained, the link simply went
+        const char* cause;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"at a suspend announcement", true,
+         "The benchmark powered the notebook off at a suspend announcement (battery at 6 %)",
+         "The benchmark powered the notebook off at a suspend announcement (battery at 6 %), before the battery "
+         "threshold. Waiting for this machine to restart"},
+        {"drained", false, resultcompletion::kUnexpectedRebootText,
+         "The connection to the notebook closed in its battery phase, before the battery threshold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartBatteryPolling(60, true);
+        // As the notebook's restart before the phase left it.
+        State().SetResume(true);
+        for (double percent : {0.2, 0.15, 0.1}) {
+            ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+            SendReading(percent);
+            clock_->Advance(wxTimeSpan::Minutes(1));
+        }
+        clock_->Advance(wxTimeSpan::Seconds(-20));
+        if (c.harnessSaysSo) {
+            MessageData note(MessageType::BatteryStatus);
+            note.SetBool("poweroff", true);
+            note.SetDouble("percent", 0.064);
+            note.SetBool("battery", true);
+            note.SetBool("plugged", false);
+            note.SetInt("status", 0);
+            harness_->Send(note);
+        }
+        harness_->Drop();
+        testsupport::PumpFor(50);
+
+        // The controller says so and waits for its own restart.
+        EXPECT_EQ(StateId::Running, controller_->GetStateId());
+        EXPECT_TRUE(owner_->done.empty());
+        EXPECT_FALSE(timers_->IsRunning(ControllerEventId::BatteryTimer));
+        EXPECT_TRUE(m_log.Contains(c.logged));
+        EXPECT_FALSE(m_log.Contains("unexpectedly lost connection"));
+        EXPECT_EQ("Notebook off; restart here", owner_->status.back().GetStatusMessage());
+
+        // The start after the restart finds a run cut short, and records it.
+        ControllerState saved;
+        ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+        EXPECT_FALSE(saved.GetResume());
+        EXPECT_FALSE(saved.GetCompletedRun());
+        suspendpoweroff::Note note;
+        const bool noted = suspendpoweroff::Read(saved.GetTimestamp(), note);
+        EXPECT_EQ(c.harnessSaysSo, noted);
+        wxString report;
+        ASSERT_EQ(resultcompletion::Interrupted::Recorded,
+                  resultcompletion::RecordInterruptedRun(saved, *controller_->GetAggregation(), clock_->Now(),
+                                                         report, noted ? suspendpoweroff::Describe(note)
+                                                                       : wxString(resultcompletion::kUnexpectedRebootText)));
+        const auto results = ReadResults();
+        EXPECT_EQ(2014, results->GetErrorCode());
+        EXPECT_EQ(wxString(c.cause) +
+                      " during the battery run; the battery life is taken to the last battery reading",
+                  results->GetErrorMessage());
+        EXPECT_DOUBLE_EQ(2.0, results->GetBatteryLife());
+        EXPECT_EQ("0,0.20,1,0.15,2,0.10", results->GetBatteryPoints());
+        suspendpoweroff::Remove();
+    }
+}
+
+// The reboot step asks for a resume; a controller on a second machine is not
+// the machine that restarts, and once back in touch with the notebook its
+// saved state asks for none, as a local runner's does after its restart: a
+// start of its own later is a run cut short.
+TEST_F(ControllerTest, ARemoteRunBackInTouchAfterTheNotebooksRestartAsksForNoResume)
+{
+    Load({kReboot, kCheckpoint});
+    State().SetLocal(false);
+    State().SetIpAddress("127.0.0.1");
+    StartRun();
+    ASSERT_TRUE(ReachState(StateId::Reconnect));
+    EXPECT_TRUE(State().GetResume());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(1, harness_->Count(MessageType::RequestCheckpoint));
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+    EXPECT_FALSE(saved.GetResume());
+}
+
+}  // namespace
