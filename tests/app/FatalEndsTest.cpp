@@ -67,8 +67,9 @@ TEST(FatalEndsTest, EachAbnormalEndLeavesItsReasonInTheLog)
         EXPECT_TRUE(text.EndsWith(c.expected)) << text;
         // A line at its end is said once, by whoever saw the cause.
         EXPECT_EQ(1, text.Freq('\n') - (text.Contains("before the end") ? 1 : 0)) << text;
-        if (c.terminate)
+        if (c.terminate) {
             EXPECT_TRUE(text.Contains("before the end"));
+        }
     }
 }
 

@@ -501,8 +501,9 @@ TEST_F(StartupTest, CleanupRemovesTheRestartWhateverTheStoreHolds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (wxFileName::DirExists(Path("registry.ini")))
+        if (wxFileName::DirExists(Path("registry.ini"))) {
             ASSERT_TRUE(wxFileName::Rmdir(Path("registry.ini")));
+        }
         ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin"));
         c.damage();
         ASSERT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));

@@ -1174,16 +1174,19 @@ TEST_F(ControllerTest, RunningStateTimerResendsTheStepOrProcessesTheLastAnswerAg
             ControllerEventId::StateTimer, [&] { controller_->OnStateTimer(*running); });
         timer->Start(1000);
         ASSERT_TRUE(timers_->Fire(ControllerEventId::StateTimer));
-        if (c.endsIn == StateId::Done)
+        if (c.endsIn == StateId::Done) {
             ASSERT_TRUE(RunToEnd());
+        }
         testsupport::PumpFor(20);
 
         EXPECT_EQ(c.resentType ? 2 : 1, harness_->Count(MessageType::RequestIdle));
         EXPECT_EQ(c.endsIn, controller_->GetStateId());
-        if (c.endsIn == StateId::Done)
+        if (c.endsIn == StateId::Done) {
             EXPECT_EQ(c.errorCode, ReadResults()->GetErrorCode());
-        if (c.resentType)
+        }
+        if (c.resentType) {
             EXPECT_EQ(0, State().GetTimerState());
+        }
     }
 }
 

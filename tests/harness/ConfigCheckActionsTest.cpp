@@ -182,8 +182,9 @@ TEST_F(ConfigCheckActionsTest, TheWirelessCheckNamesWhatIsMissing)
         EXPECT_EQ(TextOf(answer, "gateway"), c.gateway);
         const bool pings = c.code == 0 || c.code == 1026;
         EXPECT_EQ(network->pinged.size(), pings ? 1u : 0u);
-        if (pings)
+        if (pings) {
             EXPECT_EQ(network->pinged[0], c.code == 0 ? c.gateway : "192.168.1.1");
+        }
         EXPECT_TRUE(rig.SawStatus("Verification"));
     }
 }

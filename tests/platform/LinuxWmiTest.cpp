@@ -89,8 +89,9 @@ protected:
         std::unique_ptr<platform::IWmiServices> services;
         EXPECT_EQ(locator->ConnectServer("ROOT\\CIMV2", services), platform::kWmiOk);
         std::vector<WmiRow> rows;
-        if (services)
+        if (services) {
             EXPECT_EQ(services->ExecQuery(wql, rows), expected) << wql;
+        }
         return rows;
     }
 

@@ -16,8 +16,9 @@ std::vector<WmiRow> Query(const wxString& folder, const wxString& wql, long expe
     std::unique_ptr<platform::IWmiServices> services;
     EXPECT_EQ(platform::SimulatedWmiLocator(folder).ConnectServer("ROOT\\CIMV2", services), platform::kWmiOk);
     std::vector<WmiRow> rows;
-    if (services)
+    if (services) {
         EXPECT_EQ(services->ExecQuery(wql, rows), expected) << wql;
+    }
     return rows;
 }
 

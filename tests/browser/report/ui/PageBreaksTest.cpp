@@ -212,8 +212,9 @@ TEST_F(TableBreaksTest, ChinesePunctuationStaysWithItsCharacterWhereverTheLineBr
         ASSERT_GT(words.size(), 3u) << shown << ": the text breaks between its characters";
         for (size_t i = 0; i < words.size(); ++i) {
             EXPECT_EQ(closing.Find(words[i][0]), wxNOT_FOUND) << shown;
-            if (i + 1 < words.size())
+            if (i + 1 < words.size()) {
                 EXPECT_EQ(opening.Find(words[i].Last()), wxNOT_FOUND) << shown;
+            }
         }
     }
 }
