@@ -11,6 +11,14 @@
 #include <cstdint>
 #include <ctime>
 
+namespace {
+
+// A harness step that failed for a reason of its own, which its answer's
+// message tells.
+constexpr int kHarnessError = 1000;
+
+}  // namespace
+
 ActionScreenCapture::ActionScreenCapture(wxEvtHandler* handler, int eventId)
     : ActionNormal(handler, eventId, MessageType::RequestScreenCapture)
 {
@@ -128,9 +136,13 @@ ActionCleanPrefetchFolder::ActionCleanPrefetchFolder(wxEvtHandler* handler, int 
 
 void ActionCleanPrefetchFolder::DoWork()
 {
-    if (!platform::PageCache().Drop()) {
-        wxLogWarning("%s: the page cache could not be emptied", "ActionCleanPrefetchFolder::DoWork");
-        SetStatus(1);
+    wxString why;
+    if (!platform::PageCache().Drop(why)) {
+        // The reason (the one-time setup, when it was not run) goes into the
+        // result, under the harness's general code.
+        SetErrorMessage("The page cache could not be emptied: " + why);
+        wxLogWarning("%s: %s", "ActionCleanPrefetchFolder::DoWork", GetErrorMessage());
+        SetStatus(kHarnessError);
         return;
     }
     wxLogVerbose("%s: page cache written back and emptied", "ActionCleanPrefetchFolder::DoWork");

@@ -168,15 +168,20 @@ TEST(CleanPrefetchFolderActionTest, DropsThePageCacheOrAnswersOne)
     EXPECT_TRUE(TempFolder::Read(machine.File("pagecache.ini")).Contains("drops=1\n"));
 
     // Without root's rights, on a machine without the privileged helper's
-    // one-time setup, nothing is dropped and the log names the setup.
+    // one-time setup, nothing is dropped, and the answer (which the result
+    // records) and the log name the setup, under a code of the error table.
     const wxString dropCaches = machine.Write("drop_caches", "");
     bool wroteBack = false;
     platform::InstallPageCache(std::make_unique<platform::LinuxPageCache>(
         dropCaches, false, [&] { wroteBack = true; },
         platform::PrivilegedHelper(nullptr, machine.File("not-set-up/tidewell-privileged"))));
     LogCapture log;
-    EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 1);
-    EXPECT_TRUE(log.Contains("the page cache could not be emptied"));
+    const MessageData refused = Answer(MessageData(MessageType::RequestCleanPrefetchFolder));
+    EXPECT_EQ(StatusOf(refused), 1000);
+    wxString message;
+    refused.GetString("errormessage", message);
+    EXPECT_TRUE(message.StartsWith("The page cache could not be emptied: 'drop-caches' needs root")) << message;
+    EXPECT_TRUE(message.Contains("bin/tidewell-privileged\" setup")) << message;
     EXPECT_TRUE(log.Contains("bin/tidewell-privileged\" setup"));
     EXPECT_FALSE(wroteBack);
     EXPECT_EQ(TempFolder::Read(dropCaches), "");

@@ -108,7 +108,8 @@ TEST(PrivilegedHelperTest, RootsStepsGoThroughTheHelperWithoutRootsRights)
     TempFolder root;
     const wxString dropCaches = root.Write("drop_caches", "");
     bool wroteBack = false;
-    EXPECT_TRUE(LinuxPageCache(dropCaches, false, [&] { wroteBack = true; }, machine.Helper()).Drop());
+    wxString why;
+    EXPECT_TRUE(LinuxPageCache(dropCaches, false, [&] { wroteBack = true; }, machine.Helper()).Drop(why));
     EXPECT_FALSE(wroteBack);  // the helper writes back, as root
     EXPECT_EQ("", TempFolder::Read(dropCaches));
 
