@@ -147,6 +147,11 @@ bool LinuxPower::SetClock(const wxDateTime& utc)
 {
     if (!utc.IsValid())
         return false;
+    // Only root may set the clock: the owner's run asks the privileged helper,
+    // which takes whole seconds.
+    if (!elevated_)
+        return helper_.Run({"set-clock", wxString::Format("%lld", static_cast<long long>(utc.GetTicks()))},
+                           "LinuxPower::SetClock");
     timespec time{};
     time.tv_sec = utc.GetTicks();
     time.tv_nsec = utc.GetMillisecond(wxDateTime::UTC) * 1000000L;

@@ -1,7 +1,8 @@
 #pragma once
 // The steps of a run that only root may take on Linux (dropping the page
-// cache, the RTC wake alarm, the disks' standby timer, logind's idle action)
-// go through one small program, the privileged helper (privileged/), started
+// cache, the RTC wake alarm, the disks' standby timer, logind's idle action,
+// the system clock; the settings item of the update timers asks the helper
+// itself) go through one small program, the privileged helper (privileged/), started
 // as root by pkexec under the polkit action that the one-time setup installs:
 //
 //   sudo "<installation>/bin/tidewell-privileged" setup

@@ -1,11 +1,13 @@
 // tidewell-privileged: the few steps of a benchmark run that only root may
 // take (see Request.h), started through pkexec once the one-time setup
 // (Setup.h) has been run. Exit codes: 0 done, 1 failed, 2 refused request,
-// 3 not started as root. The reason of a failure or refusal is one line on
-// standard output, which the caller logs.
+// 3 not started as root. What it did is a line each on standard output, and
+// so is the reason of a failure or refusal, which the caller logs.
 #include "privileged/Operations.h"
+#include "privileged/Remove.h"
 #include "privileged/Request.h"
 #include "privileged/Setup.h"
+#include "privileged/Start.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,34 +16,49 @@
 
 #include <unistd.h>
 
+namespace {
+
+bool Do(const privileged::Request& request, std::string& error)
+{
+    const privileged::Machine machine;
+    switch (request.operation) {
+    case privileged::Operation::kSetup:
+        if (!privileged::InstallSetup(privileged::SetupPaths(), machine, "/proc/self/exe", error))
+            return false;
+        std::printf("tidewell-privileged: set up; members of the administrators' group in an active local session "
+                    "may now use it without a password\n");
+        return true;
+    case privileged::Operation::kRemove:
+        if (!privileged::RemoveSetup(privileged::SetupPaths(), machine, error))
+            return false;
+        std::printf("tidewell-privileged: removed; nothing of the setup or of the helper is left\n");
+        return true;
+    default:
+        return privileged::Perform(request, machine, error);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     privileged::Request request;
     std::string error;
     if (!privileged::ParseRequest(arguments, request, error)) {
-        std::fprintf(stdout, "tidewell-privileged: refused: %s\n", error.c_str());
-        return 2;
+        std::printf("tidewell-privileged: refused: %s\n", error.c_str());
+        return privileged::kExitRefused;
     }
-    if (geteuid() != 0) {
-        std::fprintf(stdout, "tidewell-privileged: must run as root (through pkexec, or with sudo for the setup)\n");
-        return 3;
+    int code = 0;
+    const std::string refusal =
+        privileged::RefusalToStart(request.operation, geteuid(), std::getenv("PKEXEC_UID") != nullptr, code);
+    if (!refusal.empty()) {
+        std::printf("tidewell-privileged: %s\n", refusal.c_str());
+        return code;
     }
-    // The setup copies this program where pkexec starts it as root: it is
-    // the administrator's own step, never one a polkit grant allows.
-    if (request.operation == privileged::Operation::kSetup && std::getenv("PKEXEC_UID") != nullptr) {
-        std::fprintf(stdout, "tidewell-privileged: refused: the setup is run with sudo, not through pkexec\n");
-        return 2;
-    }
-    const bool done = request.operation == privileged::Operation::kSetup
-                          ? privileged::InstallSetup(privileged::SetupPaths(), "/proc/self/exe", error)
-                          : privileged::Perform(request, error);
-    if (!done) {
-        std::fprintf(stdout, "tidewell-privileged: %s\n", error.c_str());
+    if (!Do(request, error)) {
+        std::printf("tidewell-privileged: %s\n", error.c_str());
         return 1;
     }
-    if (request.operation == privileged::Operation::kSetup)
-        std::printf("tidewell-privileged: set up; members of the administrators' group in an active local session "
-                    "may now use it without a password\n");
     return 0;
 }

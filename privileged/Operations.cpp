@@ -1,29 +1,20 @@
 #include "privileged/Operations.h"
 
 #include "platform/LogindIdleDropIn.h"
+#include "privileged/Record.h"
+#include "privileged/System.h"
+#include "privileged/UpdateTimers.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <ctime>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace privileged {
 
 namespace {
-
-const char* const kDropCaches = "/proc/sys/vm/drop_caches";
-const char* const kWakeAlarm = "/sys/class/rtc/rtc0/wakealarm";
-const char* const kLogindDropInFolder = "/etc/systemd/logind.conf.d";
-
-std::string Reason(const char* what, const std::string& path)
-{
-    return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
 
 // The first of the usual places of a system program that exists.
 std::string SystemProgram(const char* name)
@@ -52,95 +43,80 @@ bool DiskStandby(const Request& request, std::string& error)
     return RunProgram({hdparm, "-S", std::to_string(request.number), "/dev/" + request.disk}, error);
 }
 
-bool LogindIdle(const Request& request, std::string& error)
+bool LogindIdle(const Request& request, const Machine& machine, std::string& error)
 {
-    const std::string content = platform::LogindIdleDropIn(request.number);
-    const std::string dropIn = platform::kLogindIdleDropIn;
-    if (mkdir(kLogindDropInFolder, 0755) != 0 && errno != EEXIST) {
-        error = Reason("cannot create", kLogindDropInFolder);
+    if (!MakeFolders(machine.logindDropIn, machine, error) ||
+        !ReplaceFile(machine.logindDropIn, platform::LogindIdleDropIn(request.number), 0644, error))
+        return false;
+    return ReloadLogind(machine, error);
+}
+
+bool SetClock(const Request& request, std::string& error)
+{
+    timespec time{};
+    time.tv_sec = static_cast<time_t>(request.number);
+    if (clock_settime(CLOCK_REALTIME, &time) != 0) {
+        error = Reason("cannot set", "the clock");
         return false;
     }
-    const std::string written = dropIn + ".new";
-    if (!WriteFile(written, content, error))
-        return false;
-    if (rename(written.c_str(), dropIn.c_str()) != 0) {
-        error = Reason("cannot replace", dropIn);
-        unlink(written.c_str());
-        return false;
-    }
-    // logind reads its configuration again on SIGHUP.
-    const std::string systemctl = SystemProgram("systemctl");
-    if (systemctl.empty()) {
-        error = "systemctl is not installed";
-        return false;
-    }
-    return RunProgram({systemctl, "kill", "--kill-whom=main", "--signal=SIGHUP", "systemd-logind.service"}, error);
+    return true;
 }
 
 }  // namespace
 
-bool WriteFile(const std::string& path, const std::string& text, std::string& error)
+Machine::Machine() : logindDropIn(platform::kLogindIdleDropIn), write(&WriteFile) {}
+
+bool ReloadLogind(const Machine& machine, std::string& error)
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (file < 0) {
-        error = Reason("cannot open", path);
-        return false;
-    }
-    const bool written = write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (!written)
-        error = Reason("cannot write", path);
-    if (close(file) != 0 && written) {
-        error = Reason("cannot write", path);
-        return false;
-    }
-    return written;
+    // logind reads its configuration again on SIGHUP.
+    return RunProgram({machine.systemctl, "kill", "--kill-whom=main", "--signal=SIGHUP", "systemd-logind.service"},
+                      error);
 }
 
-bool RunProgram(const std::vector<std::string>& argv, std::string& error)
+bool MakeFolders(const std::string& path, const Machine& machine, std::string& error)
 {
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
-    char* environment[] = {path, nullptr};
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environment);
-    if (failed != 0) {
-        error = "cannot start " + argv[0] + ": " + std::strerror(failed);
-        return false;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            error = Reason("cannot wait for", argv[0]);
+    const Record made(machine.stateFolder, kMadeFolders);
+    const std::string folder = FolderOf(path);
+    size_t slash = 0;
+    do {
+        slash = folder.find('/', slash + 1);
+        const std::string step = folder.substr(0, slash);
+        if (mkdir(step.c_str(), 0755) == 0) {
+            if (!made.Add(step, "made", error))
+                return false;
+        } else if (errno != EEXIST) {
+            error = Reason("cannot create", step);
             return false;
         }
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return true;
-    error = argv[0] + (WIFEXITED(status) ? " ended with " + std::to_string(WEXITSTATUS(status))
-                                         : std::string(" was ended by a signal"));
-    return false;
+    } while (slash != std::string::npos);
+    return true;
 }
 
-bool Perform(const Request& request, std::string& error)
+bool Perform(const Request& request, const Machine& machine, std::string& error)
 {
     switch (request.operation) {
     case Operation::kDropCaches:
         // Only clean pages can be dropped: what waits to be written goes first.
         sync();
-        return WriteFile(kDropCaches, "3\n", error);
+        return machine.write(machine.dropCaches, "3\n", error);
     case Operation::kSetWakeAlarm:
         // An alarm still set must be cleared before a new one is accepted.
-        return WriteFile(kWakeAlarm, "0", error) && WriteFile(kWakeAlarm, "+" + std::to_string(request.number), error);
+        return machine.write(machine.wakeAlarm, "0", error) &&
+               machine.write(machine.wakeAlarm, "+" + std::to_string(request.number), error);
     case Operation::kClearWakeAlarm:
-        return WriteFile(kWakeAlarm, "0", error);
+        return machine.write(machine.wakeAlarm, "0", error);
     case Operation::kDiskStandby:
         return DiskStandby(request, error);
     case Operation::kLogindIdle:
-        return LogindIdle(request, error);
+        return LogindIdle(request, machine, error);
+    case Operation::kPauseTimers:
+        return PauseTimers(machine, error);
+    case Operation::kResumeTimers:
+        return ResumeTimers(machine, error);
+    case Operation::kSetClock:
+        return SetClock(request, error);
     case Operation::kSetup:
+    case Operation::kRemove:
         break;
     }
     error = "not an operation";

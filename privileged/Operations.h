@@ -6,18 +6,41 @@
 
 #include "privileged/Request.h"
 
+#include <functional>
 #include <string>
 
 namespace privileged {
 
-// Does the request (not kSetup); false with the reason in `error`.
-bool Perform(const Request& request, std::string& error);
+// Where the helper finds what it changes; tests point it at files of their
+// own and watch what is written.
+struct Machine {
+    using Writer = std::function<bool(const std::string& path, const std::string& text, std::string& error)>;
 
-// Runs a program by its absolute path, its output to this program's, and
-// waits for it; false with the reason in `error` unless it ended with 0.
-bool RunProgram(const std::vector<std::string>& argv, std::string& error);
+    std::string dropCaches = "/proc/sys/vm/drop_caches";
+    std::string wakeAlarm = "/sys/class/rtc/rtc0/wakealarm";
+    std::string logindDropIn;  // platform::kLogindIdleDropIn
+    std::string systemctl = "/usr/bin/systemctl";
+    // The helper's notes (Record.h): root's alone, kept across restarts.
+    std::string stateFolder = "/var/lib/tidewell";
+    // How the kernel's files (page cache, wake alarm) are written.
+    Writer write;
 
-// Writes `text` to `path`, replacing what it held; false with the reason.
-bool WriteFile(const std::string& path, const std::string& text, std::string& error);
+    Machine();
+};
+
+// Does the request (not kSetup or kRemove); what it changed goes to standard
+// output, one line each; false with the reason in `error`.
+bool Perform(const Request& request, const Machine& machine, std::string& error);
+
+// Makes logind read its configuration again (SIGHUP).
+bool ReloadLogind(const Machine& machine, std::string& error);
+
+// The record of the folders the setup and the helper made (so that remove
+// takes them away again, and only them).
+inline const char* const kMadeFolders = "made-folders";
+
+// Creates the folders of `path` that are missing (0755, root's), noting
+// each in the record of made folders; false with the reason.
+bool MakeFolders(const std::string& path, const Machine& machine, std::string& error);
 
 }  // namespace privileged

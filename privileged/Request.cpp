@@ -70,11 +70,25 @@ bool ParseRequest(const std::vector<std::string>& arguments, Request& request, s
             error = "the idle time-out must be a whole number of seconds from 0 to 31536000";
             return false;
         }
+    } else if (name == "update-timers" && count == 2 && arguments[1] == "pause") {
+        parsed.operation = Operation::kPauseTimers;
+    } else if (name == "update-timers" && count == 2 && arguments[1] == "resume") {
+        parsed.operation = Operation::kResumeTimers;
+    } else if (name == "set-clock" && count == 2) {
+        parsed.operation = Operation::kSetClock;
+        // 2014-01-01 to 2100-01-01: a clock set outside would be a mistake.
+        if (!ParseNumber(arguments[1], 1388534400L, 4102444800L, parsed.number)) {
+            error = "the time must be whole seconds since 1970 (UTC), from 2014-01-01 to 2100-01-01";
+            return false;
+        }
     } else if (name == "setup" && count == 1) {
         parsed.operation = Operation::kSetup;
+    } else if (name == "remove" && count == 1) {
+        parsed.operation = Operation::kRemove;
     } else {
         error = "unknown request; the helper takes: drop-caches, wake-alarm set <seconds>, wake-alarm clear, "
-                "disk-standby <code> <disk>, logind-idle <seconds>, setup";
+                "disk-standby <code> <disk>, logind-idle <seconds>, update-timers pause, update-timers resume, "
+                "set-clock <seconds since 1970>, setup, remove";
         return false;
     }
     request = parsed;

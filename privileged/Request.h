@@ -11,18 +11,36 @@
 //                               disk of /sys/block named sd<letters> or hd<letters>
 //   logind-idle <seconds>       logind's idle action: 0 none, else suspend after that
 //                               many seconds (1..31536000); logind reads it again
+//   update-timers pause         stop and disable the automatic update timers (a fixed
+//                               list, see UpdateTimers.h), remembering how each was
+//   update-timers resume        put back every timer the helper paused
+//   set-clock <seconds>         set the system clock to that many seconds since 1970
+//                               (UTC), from 2014-01-01 to 2100-01-01
 //   setup                       the one-time setup (see Setup.h), run with sudo
+//   remove                      undo the setup and everything the helper left (Remove.h),
+//                               run with sudo
 
 #include <string>
 #include <vector>
 
 namespace privileged {
 
-enum class Operation { kDropCaches, kSetWakeAlarm, kClearWakeAlarm, kDiskStandby, kLogindIdle, kSetup };
+enum class Operation {
+    kDropCaches,
+    kSetWakeAlarm,
+    kClearWakeAlarm,
+    kDiskStandby,
+    kLogindIdle,
+    kPauseTimers,
+    kResumeTimers,
+    kSetClock,
+    kSetup,
+    kRemove,
+};
 
 struct Request {
     Operation operation = Operation::kDropCaches;
-    long number = 0;   // seconds, or the standby code
+    long number = 0;   // seconds, a time, or the standby code
     std::string disk;  // "sda"
 };
 

@@ -1,9 +1,9 @@
 #include "privileged/Setup.h"
 
-#include "privileged/Operations.h"
+#include "privileged/SafeFolders.h"
+#include "privileged/System.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -16,32 +16,25 @@ const char* const kActionId = "com.vantreo.tidewell2014.privileged";
 
 namespace {
 
-// Creates the folders of `path` that are missing (0755).
-bool MakeFolders(const std::string& path, std::string& error)
+bool IsFolder(const std::string& path)
 {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = "cannot create " + folder + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Writes the file beside its place and moves it there, so that a helper or
-// rule in use is replaced whole.
-bool Install(const std::string& path, const std::string& content, mode_t mode, std::string& error)
+// What the setup relies on and does not install itself; empty when all is there.
+std::string Missing(const SetupPaths& paths)
 {
-    const std::string written = path + ".new";
-    if (!MakeFolders(path, error) || !WriteFile(written, content, error))
-        return false;
-    if (chmod(written.c_str(), mode) != 0 || rename(written.c_str(), path.c_str()) != 0) {
-        error = "cannot install " + path + ": " + std::strerror(errno);
-        unlink(written.c_str());
-        return false;
-    }
-    return true;
+    std::string missing;
+    const auto add = [&missing](const std::string& what) { missing += (missing.empty() ? "" : "; ") + what; };
+    struct stat info {};
+    if (stat(paths.pkexec.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(paths.pkexec.c_str(), X_OK) != 0)
+        add("pkexec is not installed at " + paths.pkexec + " (Debian package pkexec)");
+    if (!IsFolder(FolderOf(paths.action)))
+        add("polkit's action folder " + FolderOf(paths.action) + " is missing (Debian package polkitd)");
+    if (!IsFolder(FolderOf(paths.rule)))
+        add("polkit's rule folder " + FolderOf(paths.rule) + " is missing (Debian package polkitd)");
+    return missing;
 }
 
 }  // namespace
@@ -86,8 +79,20 @@ std::string RuleText()
            "});\n";
 }
 
-bool InstallSetup(const SetupPaths& paths, const std::string& program, std::string& error)
+bool InstallSetup(const SetupPaths& paths, const Machine& machine, const std::string& program, std::string& error)
 {
+    const std::string missing = Missing(paths);
+    if (!missing.empty()) {
+        error = "cannot set up, nothing was installed: " + missing;
+        return false;
+    }
+    for (const std::string& file : {paths.helper, paths.action, paths.rule, machine.stateFolder + "/" + kMadeFolders}) {
+        if (!FoldersAreSafe(file, error)) {
+            error = "refused, nothing was installed: " + error +
+                    "; every folder on the way to what runs as root must be root's and writable by root alone";
+            return false;
+        }
+    }
     std::ifstream in(program, std::ios::binary);
     std::ostringstream copy;
     copy << in.rdbuf();
@@ -95,8 +100,21 @@ bool InstallSetup(const SetupPaths& paths, const std::string& program, std::stri
         error = "cannot read " + program;
         return false;
     }
-    return Install(paths.helper, copy.str(), 0755, error) && Install(paths.action, ActionText(paths.helper), 0644, error) &&
-           Install(paths.rule, RuleText(), 0644, error);
+    const struct {
+        const std::string& path;
+        std::string content;
+        unsigned mode;
+    } files[] = {
+        {paths.helper, copy.str(), 0755},
+        {paths.action, ActionText(paths.helper), 0644},
+        {paths.rule, RuleText(), 0644},
+    };
+    for (const auto& file : files) {
+        if (!MakeFolders(file.path, machine, error) || !ReplaceFile(file.path, file.content, file.mode, error))
+            return false;
+        std::printf("tidewell-privileged: installed %s\n", file.path.c_str());
+    }
+    return true;
 }
 
 }  // namespace privileged

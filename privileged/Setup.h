@@ -3,13 +3,23 @@
 //
 //   sudo "<installation>/bin/tidewell-privileged" setup
 //
+// - checks what the helper relies on: pkexec at its fixed path, polkit's
+//   action and rule folders; without one it names what is missing and
+//   installs nothing;
+// - checks that every folder on the way to each file it installs is root's
+//   and writable by root alone, and installs nothing otherwise (a folder
+//   someone else can change lets them swap what pkexec runs as root);
 // - copies the helper to a folder only root may change (an installation
-//   folder its owner can write must never hold what runs as root);
-// - installs the polkit action that lets pkexec start that copy; without a
-//   rule, polkit asks for an administrator's password;
-// - installs a rule that lets members of the administrators' group ("sudo",
-//   "wheel" or "admin") in an active local session use it without a
-//   password, so that an unattended run needs none after a restart.
+//   folder its owner can write must never hold what runs as root), afresh
+//   each time;
+// - installs the polkit action that lets pkexec start that copy and a rule
+//   that lets members of the administrators' group ("sudo", "wheel" or
+//   "admin") in an active local session use it without a password, so that
+//   an unattended run needs none after a restart.
+//
+// "tidewell-privileged remove" (Remove.h) takes all of it away again.
+
+#include "privileged/Operations.h"
 
 #include <string>
 
@@ -22,14 +32,16 @@ struct SetupPaths {
     std::string helper = "/usr/local/libexec/tidewell/tidewell-privileged";
     std::string action = "/usr/share/polkit-1/actions/com.vantreo.tidewell2014.privileged.policy";
     std::string rule = "/etc/polkit-1/rules.d/50-tidewell2014-privileged.rules";
+    std::string pkexec = "/usr/bin/pkexec";
 };
 
 // The texts of the action and the rule for a helper at `helper`.
 std::string ActionText(const std::string& helper);
 std::string RuleText();
 
-// Installs the copy of `program`, the action and the rule; false with the
-// reason in `error`.
-bool InstallSetup(const SetupPaths& paths, const std::string& program, std::string& error);
+// Checks, then installs the copy of `program`, the action and the rule,
+// printing a line for each file installed; false with the reason in
+// `error` (what is missing, or the unsafe folder) when it did not finish.
+bool InstallSetup(const SetupPaths& paths, const Machine& machine, const std::string& program, std::string& error);
 
 }  // namespace privileged

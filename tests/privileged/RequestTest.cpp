@@ -29,7 +29,12 @@ TEST(PrivilegedRequestTest, TakesTheFixedFormsWithTheirValues)
         {{"disk-standby", "255", "hdab"}, Operation::kDiskStandby, 255, "hdab"},
         {{"logind-idle", "0"}, Operation::kLogindIdle, 0, ""},
         {{"logind-idle", "1800"}, Operation::kLogindIdle, 1800, ""},
+        {{"update-timers", "pause"}, Operation::kPauseTimers, 0, ""},
+        {{"update-timers", "resume"}, Operation::kResumeTimers, 0, ""},
+        {{"set-clock", "1388534400"}, Operation::kSetClock, 1388534400, ""},
+        {{"set-clock", "4102444800"}, Operation::kSetClock, 4102444800, ""},
         {{"setup"}, Operation::kSetup, 0, ""},
+        {{"remove"}, Operation::kRemove, 0, ""},
     };
     for (const Case& c : cases) {
         Request request;
@@ -81,7 +86,17 @@ TEST(PrivilegedRequestTest, RefusesEverythingElse)
         {"logind-idle", "31536001"},
         {"logind-idle", "30min"},
         {"logind-idle", "1800", "suspend"},
+        {"update-timers"},
+        {"update-timers", "stop"},
+        {"update-timers", "pause", "apt-daily.timer"},
+        {"update-timers", "resume", "ssh.service"},
+        {"set-clock"},
+        {"set-clock", "1388534399"},
+        {"set-clock", "4102444801"},
+        {"set-clock", "2014-06-01"},
+        {"set-clock", "1400000000", "UTC"},
         {"setup", "/tmp/other"},
+        {"remove", "/usr/local"},
     };
     for (const Arguments& arguments : refused) {
         Request request;

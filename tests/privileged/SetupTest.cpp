@@ -1,47 +1,55 @@
 #include "privileged/Setup.h"
-
-#include "tests/support/TempFolder.h"
+#include "privileged/Start.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+using privileged::Operation;
 
-namespace {
-
-std::string Read(const wxString& path)
+TEST(PrivilegedSetupTest, ActionLetsPkexecStartOnlyTheCopyAndTheRuleOnlyTheAdministratorsGroups)
 {
-    return testsupport::TempFolder::Read(path).utf8_string();
-}
-
-}  // namespace
-
-TEST(PrivilegedSetupTest, InstallsTheHelpersCopyAndTheActionAndRuleThatNameIt)
-{
-    testsupport::TempFolder root;
-    const wxString program = root.Write("built-helper", "#!helper");
-    privileged::SetupPaths paths;
-    paths.helper = root.File("libexec/tidewell/tidewell-privileged").utf8_string();
-    paths.action = root.File("actions/helper.policy").utf8_string();
-    paths.rule = root.File("rules.d/50-helper.rules").utf8_string();
-    std::string error;
-    ASSERT_TRUE(privileged::InstallSetup(paths, program.utf8_string(), error)) << error;
-
-    EXPECT_EQ("#!helper", Read(paths.helper));
-    struct stat info {};
-    ASSERT_EQ(0, stat(paths.helper.c_str(), &info));
-    EXPECT_EQ(0755u, info.st_mode & 07777u);
-    // pkexec starts only the program the action names, and the rule lets
-    // only the administrators' group in an active local session skip the
-    // password.
-    const std::string action = Read(paths.action);
+    const std::string helper = "/usr/local/libexec/tidewell/tidewell-privileged";
+    const std::string action = privileged::ActionText(helper);
     EXPECT_NE(std::string::npos, action.find("<action id=\"" + std::string(privileged::kActionId) + "\">"));
-    EXPECT_NE(std::string::npos, action.find("\"org.freedesktop.policykit.exec.path\">" + paths.helper + "<"));
+    EXPECT_NE(std::string::npos, action.find("\"org.freedesktop.policykit.exec.path\">" + helper + "<"));
     EXPECT_NE(std::string::npos, action.find("<allow_any>no</allow_any>"));
-    const std::string rule = Read(paths.rule);
+    EXPECT_NE(std::string::npos, action.find("<allow_inactive>no</allow_inactive>"));
+
+    // Every distribution's administrators' group, and only in an active
+    // local session: a member logged on from afar gets no grant.
+    const std::string rule = privileged::RuleText();
     EXPECT_NE(std::string::npos, rule.find("action.id == \"" + std::string(privileged::kActionId) + "\""));
     EXPECT_NE(std::string::npos, rule.find("subject.local && subject.active"));
-    EXPECT_NE(std::string::npos, rule.find("subject.isInGroup(\"sudo\")"));
+    for (const char* group : {"sudo", "wheel", "admin"})
+        EXPECT_NE(std::string::npos, rule.find("subject.isInGroup(\"" + std::string(group) + "\")")) << group;
+}
 
-    EXPECT_FALSE(privileged::InstallSetup(paths, root.File("missing").utf8_string(), error));
-    EXPECT_NE(std::string::npos, error.find("missing"));
+TEST(PrivilegedSetupTest, SetupAndRemovalAreRefusedThroughPkexecAndEverythingWithoutRoot)
+{
+    struct Case {
+        Operation operation;
+        uid_t euid;
+        bool throughPkexec;
+        int code;  // 0: allowed
+    };
+    const Case cases[] = {
+        {Operation::kSetup, 0, false, 0},
+        {Operation::kRemove, 0, false, 0},
+        // What pkexec may start must not be changed by what pkexec starts.
+        {Operation::kSetup, 0, true, privileged::kExitRefused},
+        {Operation::kRemove, 0, true, privileged::kExitRefused},
+        {Operation::kSetup, 1000, true, privileged::kExitRefused},
+        {Operation::kDropCaches, 0, true, 0},
+        {Operation::kPauseTimers, 0, true, 0},
+        {Operation::kSetClock, 0, true, 0},
+        {Operation::kSetup, 1000, false, privileged::kExitNotRoot},
+        {Operation::kDropCaches, 1000, false, privileged::kExitNotRoot},
+    };
+    for (const Case& c : cases) {
+        int code = -1;
+        const std::string refusal = privileged::RefusalToStart(c.operation, c.euid, c.throughPkexec, code);
+        const std::string shown = std::to_string(static_cast<int>(c.operation)) + " uid " + std::to_string(c.euid) +
+                                  (c.throughPkexec ? " pkexec" : "");
+        EXPECT_EQ(c.code, code) << shown;
+        EXPECT_EQ(c.code == 0, refusal.empty()) << shown << ": " << refusal;
+    }
 }

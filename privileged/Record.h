@@ -1,0 +1,38 @@
+#pragma once
+// The helper's own notes, kept in its state folder (root's): which update
+// timers it paused and how each was, which folders it or the setup made.
+// Each is a file of "key=value" lines, replaced whole at each change and
+// removed once empty, so that a machine the helper has given everything
+// back to holds nothing of it.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace privileged {
+
+using RecordEntries = std::vector<std::pair<std::string, std::string>>;
+
+class Record {
+public:
+    // The record `name` in `folder`; made when first written.
+    Record(std::string folder, std::string name);
+
+    // What it holds; empty when it does not exist or cannot be read.
+    RecordEntries Read() const;
+    // Adds `key` with `value` unless the key is there already: the first
+    // value stays, as it is what the machine had before.
+    bool Add(const std::string& key, const std::string& value, std::string& error) const;
+    // Drops `key`; the file goes with its last key, the folder with its last file.
+    bool Drop(const std::string& key, std::string& error) const;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    bool Write(const RecordEntries& entries, std::string& error) const;
+
+    std::string folder_;
+    std::string path_;
+};
+
+}  // namespace privileged

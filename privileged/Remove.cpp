@@ -1,0 +1,111 @@
+#include "privileged/Remove.h"
+
+#include "privileged/Record.h"
+#include "privileged/System.h"
+#include "privileged/UpdateTimers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace privileged {
+
+namespace {
+
+class Removal {
+public:
+    explicit Removal(std::string& error) : error_(error) {}
+
+    void Said(const std::string& what) const { std::printf("tidewell-privileged: %s\n", what.c_str()); }
+    void Failed(const std::string& why)
+    {
+        error_ += (error_.empty() ? "" : "; ") + why;
+        ok_ = false;
+    }
+    // Removes a file when it is there; true when it was removed.
+    bool File(const std::string& path)
+    {
+        if (unlink(path.c_str()) == 0) {
+            Said("removed " + path);
+            return true;
+        }
+        if (errno != ENOENT)
+            Failed(Reason("cannot remove", path));
+        return false;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    std::string& error_;
+    bool ok_ = true;
+};
+
+// The folders remove may take away: those on the way to the helper's copy
+// below /usr/local, and logind's drop-in folder; only when the record says
+// the setup or the helper made them.
+bool MayRemoveFolder(const std::string& folder, const SetupPaths& paths, const Machine& machine)
+{
+    if (folder == FolderOf(machine.logindDropIn))
+        return true;
+    const std::string top = "/usr/local/";
+    return folder.size() > top.size() && folder.compare(0, top.size(), top) == 0 &&
+           paths.helper.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
+void ClearWakeAlarm(const Machine& machine, Removal& removal)
+{
+    std::string alarm;
+    std::string ignored;
+    if (!ReadFile(machine.wakeAlarm, alarm, ignored) || alarm.find_first_of("0123456789") == std::string::npos)
+        return;
+    std::string why;
+    if (machine.write(machine.wakeAlarm, "0", why))
+        removal.Said("cleared the pending wake alarm");
+    else
+        removal.Failed(why);
+}
+
+void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal& removal)
+{
+    const Record made(machine.stateFolder, kMadeFolders);
+    RecordEntries folders = made.Read();
+    // The deepest first: a folder goes only once it is empty.
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& entry : folders) {
+        const std::string& folder = entry.first;
+        if (MayRemoveFolder(folder, paths, machine)) {
+            if (rmdir(folder.c_str()) == 0)
+                removal.Said("removed " + folder);
+            else if (errno == ENOTEMPTY || errno == EEXIST)
+                removal.Said("kept " + folder + ": other files are in it");
+            else if (errno != ENOENT)
+                removal.Failed(Reason("cannot remove", folder));
+        }
+        std::string why;
+        if (!made.Drop(folder, why))
+            removal.Failed(why);
+    }
+}
+
+}  // namespace
+
+bool RemoveSetup(const SetupPaths& paths, const Machine& machine, std::string& error)
+{
+    error.clear();
+    Removal removal(error);
+    std::string why;
+    if (!ResumeTimers(machine, why))
+        removal.Failed(why);
+    if (removal.File(machine.logindDropIn) && !ReloadLogind(machine, why))
+        removal.Failed("logind did not read its configuration again: " + why);
+    ClearWakeAlarm(machine, removal);
+    for (const std::string& file : {paths.helper, paths.action, paths.rule})
+        removal.File(file);
+    RemoveMadeFolders(paths, machine, removal);
+    return removal.Ok();
+}
+
+}  // namespace privileged

@@ -1,0 +1,17 @@
+#pragma once
+// What runs as root must lie where only root can change it: a folder on the
+// way to it that someone else owns or may write lets that someone swap the
+// file, or a folder on its way, for their own.
+
+#include <string>
+
+namespace privileged {
+
+// True when every existing folder on the way to `file` (and every folder a
+// link on that way leads to) is owned by root, or by polkit's own system
+// user (which owns polkit's rule folders), and writable by its owner alone;
+// else false with `error` naming the first folder that is not. Folders not
+// there yet are left for the caller to make (root's, 0755).
+bool FoldersAreSafe(const std::string& file, std::string& error);
+
+}  // namespace privileged

@@ -1,0 +1,196 @@
+#include "privileged/Operations.h"
+#include "privileged/Remove.h"
+#include "privileged/System.h"
+#include "privileged/UpdateTimers.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include <sys/stat.h>
+
+using privileged::Machine;
+using privileged::Operation;
+using privileged::Request;
+using testsupport::TempFolder;
+
+namespace {
+
+std::string Read(const wxString& path)
+{
+    return TempFolder::Read(path).utf8_string();
+}
+
+// systemd as the helper sees it: each timer is a file of units/ holding
+// "enabled" and "active" as it is; a missing file is a timer the machine
+// lacks, and a file fail-<timer> makes changing that timer fail.
+struct FakeSystemd {
+    TempFolder folder;
+    Machine machine;
+
+    FakeSystemd()
+    {
+        const wxString script = folder.Write(
+            "systemctl",
+            "#!/bin/sh\n"
+            "dir='" + folder.Path() + "'\n"
+            "echo \"$*\" >>\"$dir/calls.log\"\n"
+            "[ \"$1\" = --no-ask-password ] || exit 9\n"
+            "shift\n"
+            "[ \"$1\" = --quiet ] && shift\n"
+            "verb=$1; shift\n"
+            "[ \"$1\" = --now ] && shift\n"
+            "unit=$dir/units/${3:-$1}\n"
+            "case $verb in\n"
+            "show) [ -f \"$unit\" ] && echo loaded || echo not-found ;;\n"
+            "is-enabled) grep -qw enabled \"$unit\" ;;\n"
+            "is-active) grep -qw active \"$unit\" ;;\n"
+            "*) [ -f \"$dir/fail-${unit##*/}\" ] && exit 1\n"
+            "   case $verb in disable) : >\"$unit\" ;; enable) echo enabled active >\"$unit\" ;;\n"
+            "   start) echo active >\"$unit\" ;; *) exit 9 ;; esac ;;\n"
+            "esac\n");
+        chmod(script.utf8_string().c_str(), 0755);
+        machine.systemctl = script.utf8_string();
+        machine.stateFolder = folder.File("state").utf8_string();
+    }
+    void Timer(const char* name, const char* state) const { folder.Write(wxString("units/") + name, state); }
+    std::string State(const char* name) const { return Read(folder.File(wxString("units/") + name)); }
+    std::string Noted() const { return Read(folder.File("state/paused-timers")); }
+
+    // Runs `operation` and returns what it printed.
+    std::string Run(Operation operation, bool succeeds, std::string* error = nullptr) const
+    {
+        Request request;
+        request.operation = operation;
+        std::string why;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(succeeds, privileged::Perform(request, machine, why)) << why;
+        if (error != nullptr)
+            *error = why;
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+}  // namespace
+
+TEST(PrivilegedOperationsTest, AProgramCountsAsDoneOnlyWhenItEndsWithZero)
+{
+    struct Case {
+        std::vector<std::string> argv;
+        bool done;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"/bin/true"}, true, ""},
+        {{"/bin/false"}, false, "/bin/false ended with 1"},
+        {{"/bin/sh", "-c", "exit 5"}, false, "/bin/sh ended with 5"},
+        {{"/bin/sh", "-c", "kill -9 $$"}, false, "was ended by a signal"},
+        {{"/nonexistent/program"}, false, "cannot start /nonexistent/program"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(c.done, privileged::RunProgram(c.argv, error)) << c.argv.back();
+        EXPECT_NE(std::string::npos, error.find(c.said)) << c.argv.back() << ": " << error;
+    }
+    std::string output;
+    std::string error;
+    EXPECT_EQ(3, privileged::RunProgramFor({"/bin/sh", "-c", "echo answer; exit 3"}, &output, error));
+    EXPECT_EQ("answer\n", output);
+}
+
+TEST(PrivilegedOperationsTest, TheWakeAlarmIsClearedBeforeANewOneIsSet)
+{
+    // The kernel refuses a new alarm while one is set, so that a second
+    // sleep of a run would never wake without the clearing.
+    Machine machine;
+    machine.wakeAlarm = "/wake";
+    std::vector<std::string> written;
+    machine.write = [&written](const std::string& path, const std::string& text, std::string&) {
+        written.push_back(path + " " + text);
+        return true;
+    };
+    Request request;
+    request.operation = Operation::kSetWakeAlarm;
+    request.number = 120;
+    std::string error;
+    ASSERT_TRUE(privileged::Perform(request, machine, error)) << error;
+    EXPECT_EQ((std::vector<std::string>{"/wake 0", "/wake +120"}), written);
+
+    written.clear();
+    request.operation = Operation::kClearWakeAlarm;
+    ASSERT_TRUE(privileged::Perform(request, machine, error)) << error;
+    EXPECT_EQ((std::vector<std::string>{"/wake 0"}), written);
+}
+
+TEST(PrivilegedOperationsTest, PausedUpdateTimersComeBackAsEachWas)
+{
+    FakeSystemd systemd;
+    systemd.Timer("apt-daily.timer", "enabled active");
+    systemd.Timer("apt-daily-upgrade.timer", "active");  // started, not enabled
+    systemd.Timer("fwupd-refresh.timer", "");            // there, not running
+
+    const std::string paused = systemd.Run(Operation::kPauseTimers, true);
+    EXPECT_EQ("paused apt-daily.timer\npaused apt-daily-upgrade.timer\nnot running fwupd-refresh.timer\n", paused);
+    EXPECT_EQ("", systemd.State("apt-daily.timer"));
+    EXPECT_EQ("", systemd.State("apt-daily-upgrade.timer"));
+    // A second pause finds nothing running and keeps what the first noted.
+    systemd.Run(Operation::kPauseTimers, true);
+    EXPECT_EQ("apt-daily.timer=enabled,active\napt-daily-upgrade.timer=active\n", systemd.Noted());
+
+    EXPECT_EQ("resumed apt-daily.timer\nresumed apt-daily-upgrade.timer\n", systemd.Run(Operation::kResumeTimers, true));
+    EXPECT_EQ("enabled active\n", systemd.State("apt-daily.timer"));
+    EXPECT_EQ("active\n", systemd.State("apt-daily-upgrade.timer"));
+    EXPECT_EQ("", systemd.State("fwupd-refresh.timer"));
+    // Everything given back: the helper's notes are gone, folder and all.
+    EXPECT_FALSE(wxDirExists(systemd.folder.File("state")));
+    EXPECT_EQ("", systemd.Run(Operation::kResumeTimers, true));
+}
+
+TEST(PrivilegedOperationsTest, ATimerThatCannotBeChangedStaysNotedForTheWayBack)
+{
+    FakeSystemd systemd;
+    systemd.Timer("apt-daily.timer", "enabled active");
+    systemd.folder.Write("fail-apt-daily.timer", "");
+    std::string error;
+    systemd.Run(Operation::kPauseTimers, false, &error);
+    EXPECT_NE(std::string::npos, error.find("apt-daily.timer cannot be paused")) << error;
+    EXPECT_EQ("apt-daily.timer=enabled,active\n", systemd.Noted());
+
+    // Only timers of the helper's own list are ever started from the notes.
+    systemd.folder.Write("state/paused-timers", "ssh.service=enabled,active\napt-daily.timer=enabled,active\n");
+    systemd.Run(Operation::kResumeTimers, false, &error);
+    EXPECT_NE(std::string::npos, error.find("apt-daily.timer cannot be started again")) << error;
+    EXPECT_EQ("apt-daily.timer=enabled,active\n", systemd.Noted());
+    EXPECT_EQ(std::string::npos, Read(systemd.folder.File("calls.log")).find("ssh.service"));
+
+    wxRemoveFile(systemd.folder.File("fail-apt-daily.timer"));
+    EXPECT_EQ("resumed apt-daily.timer\n", systemd.Run(Operation::kResumeTimers, true));
+}
+
+TEST(PrivilegedOperationsTest, RemoveClearsOnlyAWakeAlarmThatIsPending)
+{
+    FakeSystemd systemd;
+    std::vector<std::string> written;
+    systemd.machine.write = [&written](const std::string& path, const std::string& text, std::string&) {
+        written.push_back(path + " " + text);
+        return true;
+    };
+    privileged::SetupPaths paths;
+    paths.helper = systemd.folder.File("libexec/tidewell-privileged").utf8_string();
+    paths.action = systemd.folder.File("action.policy").utf8_string();
+    paths.rule = systemd.folder.File("50-rule.rules").utf8_string();
+    systemd.machine.logindDropIn = systemd.folder.File("logind.conf.d/90-tidewell-idle.conf").utf8_string();
+    for (const char* alarm : {"", "1767225600\n"}) {
+        systemd.machine.wakeAlarm = systemd.folder.Write("wakealarm", alarm).utf8_string();
+        written.clear();
+        std::string error;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(privileged::RemoveSetup(paths, systemd.machine, error)) << error;
+        const std::string said = testing::internal::GetCapturedStdout();
+        const bool pending = *alarm != '\0';
+        EXPECT_EQ(pending, said.find("cleared the pending wake alarm") != std::string::npos) << said;
+        EXPECT_EQ(pending ? std::vector<std::string>{systemd.machine.wakeAlarm + " 0"} : std::vector<std::string>(),
+                  written);
+    }
+}

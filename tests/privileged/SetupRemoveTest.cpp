@@ -1,0 +1,269 @@
+// The setup and its removal by the built helper, as root, in a private mount
+// namespace whose system folders are overlays: nothing reaches the machine.
+#include "tests/privileged/PrivateMounts.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::TempFolder;
+
+namespace {
+
+const char* const kHelperCopy = "/usr/local/libexec/tidewell/tidewell-privileged";
+const char* const kAction = "/usr/share/polkit-1/actions/com.vantreo.tidewell2014.privileged.policy";
+const char* const kRule = "/etc/polkit-1/rules.d/50-tidewell2014-privileged.rules";
+const char* const kDropIn = "/etc/systemd/logind.conf.d/90-tidewell-idle.conf";
+
+const std::vector<std::string> kCovered = {"/usr/local", "/usr/bin", "/etc/polkit-1", "/usr/share/polkit-1",
+                                           "/etc/systemd", "/var/lib"};
+// Covered too, for systemd's mark of a running systemd; not compared, since
+// the machine's other programs change it.
+const char* const kRun = "/run";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class PrivilegedSetupRemoveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const std::string& folder : kCovered)
+            if (!fs::is_directory(folder))
+                GTEST_SKIP() << folder << " is not on this machine";
+        std::vector<std::string> covered = kCovered;
+        covered.push_back(kRun);
+        mounts_ = std::make_unique<testsupport::PrivateMounts>(covered, staging_.Path().utf8_string());
+        if (!mounts_->Skipped().empty())
+            GTEST_SKIP() << mounts_->Skipped();
+        // pkexec is only looked for; systemd is a stand-in that notes what
+        // it is asked and has one update timer, enabled and running.
+        Put("/usr/bin/pkexec", "#!/bin/sh\nexit 127\n", 0755);
+        Put("/usr/bin/systemctl",
+            "#!/bin/sh\n"
+            "echo \"$*\" >>'" + Calls() + "'\n"
+            "case \"$*\" in\n"
+            "*show*apt-daily.timer) echo loaded ;;\n"
+            "*show*) echo not-found ;;\n"
+            "*is-enabled\\ apt-daily.timer | *is-active\\ apt-daily.timer) exit 0 ;;\n"
+            "*is-*) exit 1 ;;\n"
+            "esac\n",
+            0755);
+    }
+
+    std::string Inside(const std::string& path) const { return mounts_->Inside(path); }
+    std::string Calls() const { return outside_.File("systemctl-calls").utf8_string(); }
+
+    void Put(const std::string& path, const std::string& content, mode_t mode) const
+    {
+        std::ofstream(Inside(path), std::ios::binary | std::ios::trunc) << content;
+        ASSERT_EQ(0, chmod(Inside(path).c_str(), mode)) << path;
+    }
+
+    // Runs the built helper inside, as root, started as sudo would.
+    int Helper(std::vector<std::string> arguments, std::string& output,
+               const std::vector<std::string>& environment = {}) const
+    {
+        arguments.insert(arguments.begin(), TW_PRIVILEGED_HELPER);
+        return mounts_->Run(arguments, output, environment);
+    }
+
+    // Every entry below the covered folders, with its owner and mode.
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> entries;
+        for (const std::string& folder : kCovered) {
+            const fs::path top = Inside(folder);
+            for (auto it = fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied);
+                 it != fs::recursive_directory_iterator(); ++it) {
+                struct stat info {};
+                lstat(it->path().c_str(), &info);
+                entries[it->path().string().substr(top.string().size())] =
+                    std::to_string(info.st_uid) + " " + std::to_string(info.st_mode);
+            }
+        }
+        return entries;
+    }
+
+    void ExpectNothingInstalled() const
+    {
+        for (const char* file : {kHelperCopy, kAction, kRule})
+            EXPECT_FALSE(fs::exists(Inside(file))) << file;
+    }
+
+    TempFolder staging_;
+    TempFolder outside_;
+    std::unique_ptr<testsupport::PrivateMounts> mounts_;
+};
+
+}  // namespace
+
+TEST_F(PrivilegedSetupRemoveTest, SetupNamesWhatIsMissingAndInstallsNothing)
+{
+    struct Case {
+        const char* missing;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"/usr/bin/pkexec", "pkexec is not installed at /usr/bin/pkexec"},
+        {"/etc/polkit-1/rules.d", "polkit's rule folder /etc/polkit-1/rules.d is missing"},
+        {"/usr/share/polkit-1/actions", "polkit's action folder /usr/share/polkit-1/actions is missing"},
+    };
+    for (const Case& c : cases) {
+        // Taken away inside only: the overlay notes it as gone.
+        const bool folder = fs::is_directory(Inside(c.missing));
+        fs::remove_all(Inside(c.missing));
+        std::string said;
+        EXPECT_EQ(1, Helper({"setup"}, said)) << said;
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_EQ(std::string::npos, said.find("set up;")) << said;
+        ExpectNothingInstalled();
+        EXPECT_FALSE(fs::exists(Inside("/usr/local/libexec")));
+        if (folder)
+            fs::create_directory(Inside(c.missing));
+        else
+            Put(c.missing, "#!/bin/sh\nexit 127\n", 0755);
+    }
+}
+
+TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange)
+{
+    const uid_t user = 4242;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        const char* said;
+    };
+    const std::string libexec = Inside("/usr/local/libexec");
+    const std::string theirs = Inside("/var/lib/theirs");
+    const Case cases[] = {
+        {"a user's /usr/local/libexec",
+         [&] {
+             mkdir(libexec.c_str(), 0755);
+             ASSERT_EQ(0, chown(libexec.c_str(), user, user));
+         },
+         [&] { rmdir(libexec.c_str()); }, "/usr/local/libexec is not owned by root"},
+        {"a group's /usr/local", [&] { chmod(Inside("/usr/local").c_str(), 02775); },
+         [&] { chmod(Inside("/usr/local").c_str(), 0755); }, "/usr/local may be written by others than root"},
+        {"a link to a user's folder",
+         [&] {
+             mkdir(theirs.c_str(), 0755);
+             ASSERT_EQ(0, chown(theirs.c_str(), user, user));
+             ASSERT_EQ(0, symlink("/var/lib/theirs", libexec.c_str()));
+         },
+         [&] {
+             unlink(libexec.c_str());
+             rmdir(theirs.c_str());
+         },
+         "/var/lib/theirs is not owned by root"},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        std::string said;
+        EXPECT_EQ(1, Helper({"setup"}, said)) << c.what << ": " << said;
+        EXPECT_NE(std::string::npos, said.find(c.said)) << c.what << ": " << said;
+        ExpectNothingInstalled();
+        EXPECT_FALSE(fs::exists(theirs + "/tidewell")) << c.what;
+        c.undo();
+    }
+}
+
+TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
+{
+    const auto before = Snapshot();
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("set up;")) << said;
+    const std::string built = ReadBytes(TW_PRIVILEGED_HELPER);
+    EXPECT_EQ(built, ReadBytes(Inside(kHelperCopy)));
+    struct stat info {};
+    ASSERT_EQ(0, stat(Inside(kHelperCopy).c_str(), &info));
+    EXPECT_EQ(0u, info.st_uid);
+    EXPECT_EQ(0755u, info.st_mode & 07777);
+    EXPECT_TRUE(fs::exists(Inside(kAction)));
+    EXPECT_TRUE(fs::exists(Inside(kRule)));
+
+    // A copy changed since is written afresh; what pkexec starts never sets up.
+    Put(kHelperCopy, "#!/bin/sh\nplanted\n", 0755);
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    EXPECT_EQ(built, ReadBytes(Inside(kHelperCopy)));
+    EXPECT_EQ(2, Helper({"setup"}, said, {"PKEXEC_UID=1000"})) << said;
+
+    // What the helper leaves during a run.
+    ASSERT_EQ(0, Helper({"logind-idle", "600"}, said)) << said;
+    ASSERT_EQ(0, Helper({"update-timers", "pause"}, said)) << said;
+    EXPECT_EQ("paused apt-daily.timer\n", said);
+    EXPECT_TRUE(fs::exists(Inside(kDropIn)));
+
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+    for (const char* named : {"resumed apt-daily.timer", kDropIn, kHelperCopy, kAction, kRule, "/usr/local/libexec\n"})
+        EXPECT_NE(std::string::npos, said.find(named)) << named << " in " << said;
+    const std::string calls = ReadBytes(Calls());
+    EXPECT_NE(std::string::npos, calls.find("--quiet disable --now apt-daily.timer")) << calls;
+    EXPECT_NE(std::string::npos, calls.find("--quiet enable --now apt-daily.timer")) << calls;
+    EXPECT_NE(std::string::npos, calls.find("--signal=SIGHUP systemd-logind.service")) << calls;
+    EXPECT_EQ(before, Snapshot());
+
+    // Nothing left to take away the second time.
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+    EXPECT_EQ(std::string::npos, said.find("removed /")) << said;
+}
+
+TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemGoesThroughTheHelperAndNeverAsksSystemdItself)
+{
+    fs::create_directories(Inside("/run/systemd/system"));
+    const std::string installation = fs::path(TW_PRIVILEGED_HELPER).parent_path().parent_path().string();
+    const std::string item = installation + "/Config/SystemConfig/Linux/update-timers";
+    const std::string owner = Inside("/var/lib/owner");
+    fs::create_directory(owner);
+    ASSERT_EQ(0, chown(owner.c_str(), 4242, 4242));
+    const std::vector<std::string> environment = {"BENCHMARK_DIR=" + installation, "PATH=/usr/bin:/bin"};
+    const auto asOwner = [&](const char* verb, std::string& said) {
+        return mounts_->Run({"/usr/bin/setpriv", "--reuid=4242", "--regid=4242", "--clear-groups", item, verb,
+                             "/var/lib/owner/update-timers.saved"},
+                            said, environment);
+    };
+
+    // The owner without the setup: the item names it, and systemd is not asked.
+    std::string said;
+    EXPECT_EQ(1, asOwner("apply", said)) << said;
+    EXPECT_NE(std::string::npos, said.find("setup once: sudo \"" + installation + "/bin/tidewell-privileged\" setup"))
+        << said;
+    EXPECT_FALSE(fs::exists(Calls()));
+
+    // Set up: the owner's item asks pkexec to start the helper's copy.
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    Put("/usr/bin/pkexec",
+        "#!/bin/sh\necho \"$*\" >>/var/lib/owner/pkexec-calls\necho paused apt-daily.timer\n"
+        "echo resumed apt-daily.timer\n",
+        0755);
+    EXPECT_EQ(3, asOwner("apply", said)) << said;  // done, takes effect after a restart
+    EXPECT_NE(std::string::npos, said.find("changed: paused apt-daily.timer")) << said;
+    EXPECT_EQ(0, asOwner("restore", said)) << said;
+    EXPECT_NE(std::string::npos, said.find("restored: apt-daily.timer")) << said;
+    EXPECT_EQ(std::string(kHelperCopy) + " update-timers pause\n" + kHelperCopy + " update-timers resume\n",
+              ReadBytes(owner + "/pkexec-calls"));
+    EXPECT_FALSE(fs::exists(Calls()));
+
+    // Root runs the installation's helper itself.
+    fs::remove(Inside("/var/lib/owner/update-timers.saved"));
+    EXPECT_EQ(3, mounts_->Run({item, "apply", "/var/lib/owner/root.saved"}, said, environment)) << said;
+    EXPECT_NE(std::string::npos, said.find("changed: paused apt-daily.timer")) << said;
+    EXPECT_EQ(0, mounts_->Run({item, "restore", "/var/lib/owner/root.saved"}, said, environment)) << said;
+    EXPECT_NE(std::string::npos, said.find("restored: apt-daily.timer")) << said;
+    EXPECT_NE(std::string::npos, ReadBytes(Calls()).find("--quiet enable --now apt-daily.timer"));
+}
