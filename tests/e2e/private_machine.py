@@ -2,9 +2,10 @@
 root in a mount and network namespace of its own (run-real re-executes itself
 under unshare for it), so that nothing reaches the machine:
 
-- /usr, /etc and /run are overlays whose changes land in the work folder:
-  the one-time setup installs the privileged helper, its polkit action and
-  rule there, and /run/systemd/system says that systemd runs;
+- /usr, /etc, /var and /run are overlays whose changes land in the work
+  folder: the one-time setup installs the privileged helper, its polkit
+  action and rule there, the helper keeps its records there, and
+  /run/systemd/system says that systemd runs;
 - /usr/bin/pkexec is a stand-in that asks the test's root side (PkexecBackEnd)
   to run the program, as polkit and pkexec would: only for the owner, a
   member of the administrators' group, and only the helper that the setup
@@ -63,6 +64,9 @@ def state(name):
 def set_state(name, value):
     with open(os.path.join(%(units)r, os.path.basename(name)), "w") as unit:
         unit.write(value)
+if verb == "show":
+    print("\\n".join("loaded" if state(name) else "not-found" for name in names))
+    sys.exit(0)
 if verb == "cat":
     sys.exit(0 if names and all(state(name) for name in names) else 1)
 if verb in ("is-enabled", "is-active"):
@@ -105,11 +109,11 @@ class PrivateMachine:
         self.pkexec = None
 
     def set_up(self):
-        for target in ("/usr", "/etc", "/run"):
+        for target in ("/usr", "/etc", "/run", "/var"):
             self.overlay(target)
         os.makedirs("/run/systemd/system", exist_ok=True)
-        # What the stand-ins write is the owner's to write too, as long as
-        # the owner's own programs ask systemctl directly.
+        # The owner may run the stand-ins too (and is seen doing so): what
+        # they record is the owner's to write.
         for path in (self.systemctl_log, self.hdparm_log):
             open(path, "w").close()
             os.chmod(path, 0o666)
