@@ -118,7 +118,7 @@ TEST(PrivilegedHelperTest, RootsStepsGoThroughTheHelperWithoutRootsRights)
     LinuxPower power(paths, false, machine.Helper());
     EXPECT_EQ(IPower::WakeTimer::kSet, power.SetWakeTimer(120));
     EXPECT_EQ("", TempFolder::Read(paths.wakeAlarm));
-    EXPECT_TRUE(power.SetClock(wxDateTime(static_cast<time_t>(1401624030))));  // 2014-06-01 12:00:30 UTC
+    EXPECT_TRUE(power.SetClock(wxDateTime(static_cast<time_t>(1401624030)), why));  // 2014-06-01 12:00:30 UTC
 
     root.Write("block/sda/queue/rotational", "1\n");
     root.Write("block/sda/removable", "0\n");
