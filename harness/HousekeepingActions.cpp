@@ -11,6 +11,14 @@
 #include <cstdint>
 #include <ctime>
 
+namespace {
+
+// A harness step that failed for a reason of its own, which its answer's
+// message tells.
+constexpr int kHarnessError = 1000;
+
+}  // namespace
+
 ActionScreenCapture::ActionScreenCapture(wxEvtHandler* handler, int eventId)
     : ActionNormal(handler, eventId, MessageType::RequestScreenCapture)
 {
@@ -65,7 +73,13 @@ void ActionSetSystemTime::ReadOptions(const MessageData& request)
 
 void ActionSetSystemTime::DoWork()
 {
-    SetStatus(SetTime() ? 0 : 1);
+    wxString why;
+    if (SetTime(why)) {
+        SetStatus(0);
+        return;
+    }
+    SetErrorMessage("The clock could not be set: " + why);
+    SetStatus(kHarnessError);
 }
 
 namespace {
@@ -79,7 +93,7 @@ int Word(long value)
 }  // namespace
 
 // The day of the week follows from the date and is not used.
-bool ActionSetSystemTime::SetTime() const
+bool ActionSetSystemTime::SetTime(wxString& why) const
 {
     const int year = Word(year_), month = Word(month_), day = Word(day_);
     const int hour = Word(hour_), minute = Word(minute_), second = Word(second_), ms = Word(milliseconds_);
@@ -88,8 +102,9 @@ bool ActionSetSystemTime::SetTime() const
                        day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year) &&
                        hour <= 23 && minute <= 59 && second <= 59 && ms <= 999;
     if (!valid) {
-        wxLogWarning("%s: %04d-%02d-%02d %02d:%02d:%02d.%03d is not a valid time", "ActionSetSystemTime::SetTime",
-                     year, month, day, hour, minute, second, ms);
+        why = wxString::Format("%04d-%02d-%02d %02d:%02d:%02d.%03d is not a valid time", year, month, day, hour, minute,
+                               second, ms);
+        wxLogWarning("%s: %s", "ActionSetSystemTime::SetTime", why);
         return false;
     }
     std::tm fields{};
@@ -101,7 +116,7 @@ bool ActionSetSystemTime::SetTime() const
     fields.tm_sec = second;
     wxDateTime utc(static_cast<time_t>(timegm(&fields)));
     utc.SetMillisecond(static_cast<wxDateTime::wxDateTime_t>(ms));
-    return platform::Power().SetClock(utc);
+    return platform::Power().SetClock(utc, why);
 }
 
 ActionAdminCheck::ActionAdminCheck(wxEvtHandler* handler, int eventId)
@@ -128,9 +143,13 @@ ActionCleanPrefetchFolder::ActionCleanPrefetchFolder(wxEvtHandler* handler, int 
 
 void ActionCleanPrefetchFolder::DoWork()
 {
-    if (!platform::PageCache().Drop()) {
-        wxLogWarning("%s: the page cache could not be emptied", "ActionCleanPrefetchFolder::DoWork");
-        SetStatus(1);
+    wxString why;
+    if (!platform::PageCache().Drop(why)) {
+        // The reason (the one-time setup, when it was not run) goes into the
+        // result, under the harness's general code.
+        SetErrorMessage("The page cache could not be emptied: " + why);
+        wxLogWarning("%s: %s", "ActionCleanPrefetchFolder::DoWork", GetErrorMessage());
+        SetStatus(kHarnessError);
         return;
     }
     wxLogVerbose("%s: page cache written back and emptied", "ActionCleanPrefetchFolder::DoWork");

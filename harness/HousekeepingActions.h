@@ -28,7 +28,8 @@ public:
 
     void ReadOptions(const MessageData& request) override;
     void DoWork() override;
-    bool SetTime() const;
+    // Sets the clock; false with the reason in `why`.
+    bool SetTime(wxString& why) const;
 
 private:
     long year_ = 0;

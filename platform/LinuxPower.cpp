@@ -143,20 +143,23 @@ bool LinuxPower::WaitForWakeTimer()
     return true;
 }
 
-bool LinuxPower::SetClock(const wxDateTime& utc)
+bool LinuxPower::SetClock(const wxDateTime& utc, wxString& why)
 {
-    if (!utc.IsValid())
+    if (!utc.IsValid()) {
+        why = "not a valid time";
         return false;
+    }
     // Only root may set the clock: the owner's run asks the privileged helper,
     // which takes whole seconds.
     if (!elevated_)
         return helper_.Run({"set-clock", wxString::Format("%lld", static_cast<long long>(utc.GetTicks()))},
-                           "LinuxPower::SetClock");
+                           "LinuxPower::SetClock", &why);
     timespec time{};
     time.tv_sec = utc.GetTicks();
     time.tv_nsec = utc.GetMillisecond(wxDateTime::UTC) * 1000000L;
     if (::clock_settime(CLOCK_REALTIME, &time) != 0) {
-        wxLogError("%s: cannot set the clock: %s", "LinuxPower::SetClock", strerror(errno));
+        why = wxString::Format("cannot set the clock: %s", strerror(errno));
+        wxLogError("%s: %s", "LinuxPower::SetClock", why);
         return false;
     }
     return true;

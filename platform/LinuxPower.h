@@ -36,7 +36,7 @@ public:
     bool Suspend() override;
     // Clears the wake alarm once awake, whatever woke the machine.
     bool WaitForWakeTimer() override;
-    bool SetClock(const wxDateTime& utc) override;
+    bool SetClock(const wxDateTime& utc, wxString& why) override;
     std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) override;
 
 private:

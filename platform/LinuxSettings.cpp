@@ -62,10 +62,10 @@ LinuxPageCache::LinuxPageCache(const wxString& dropCaches, bool elevated, std::f
 {
 }
 
-bool LinuxPageCache::Drop()
+bool LinuxPageCache::Drop(wxString& why)
 {
     if (!elevated_)
-        return helper_.Run({"drop-caches"}, "LinuxPageCache::Drop");
+        return helper_.Run({"drop-caches"}, "LinuxPageCache::Drop", &why);
     // Only clean pages can be dropped: what waits to be written goes first.
     writeBack_();
     wxFFile file;
@@ -75,7 +75,8 @@ bool LinuxPageCache::Drop()
         if (file.Open(dropCaches_, "w") && file.Write("3\n") && file.Close())
             return true;
     }
-    wxLogWarning("%s: cannot write %s: %s", "LinuxPageCache::Drop", dropCaches_, strerror(errno));
+    why = wxString::Format("cannot write %s: %s", dropCaches_, strerror(errno));
+    wxLogWarning("%s: %s", "LinuxPageCache::Drop", why);
     return false;
 }
 

@@ -45,7 +45,7 @@ public:
     LinuxPageCache(const wxString& dropCaches, bool elevated, std::function<void()> writeBack,
                    PrivilegedHelper helper = PrivilegedHelper());
 
-    bool Drop() override;
+    bool Drop(wxString& why) override;
 
 private:
     wxString dropCaches_;

@@ -63,8 +63,9 @@ class IPageCache {
 public:
     virtual ~IPageCache() = default;
     // Writes back what is waiting to be written, then drops the cached
-    // contents; false (logged) when that is not allowed or failed.
-    virtual bool Drop() = 0;
+    // contents; false (logged, and the reason in `why`) when that is not
+    // allowed or failed.
+    virtual bool Drop(wxString& why) = 0;
 };
 
 // What a run holds on the machine until the program ends. Each returns true

@@ -128,8 +128,9 @@ public:
     virtual bool Suspend() = 0;
     virtual bool WaitForWakeTimer() = 0;
 
-    // Sets the system clock (UTC); false when refused.
-    virtual bool SetClock(const wxDateTime& utc) = 0;
+    // Sets the system clock (UTC); false when refused, with the reason in
+    // `why` (the one-time setup, when only root may set it).
+    virtual bool SetClock(const wxDateTime& utc, wxString& why) = 0;
 
     // Calls `onSuspend` each time the system announces a suspend, for as long
     // as the returned watch lives; null when the announcements cannot be

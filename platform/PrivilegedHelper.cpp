@@ -31,17 +31,25 @@ wxString PrivilegedHelper::SetupCommand()
     return "sudo \"" + benchmark + "/bin/tidewell-privileged\" setup";
 }
 
-bool PrivilegedHelper::Run(const std::vector<wxString>& request, const char* where) const
+bool PrivilegedHelper::Run(const std::vector<wxString>& request, const char* where, wxString* why) const
+{
+    const wxString reason = Refusal(request);
+    if (reason.empty())
+        return true;
+    wxLogWarning("%s: %s", where, reason);
+    if (why)
+        *why = reason;
+    return false;
+}
+
+wxString PrivilegedHelper::Refusal(const std::vector<wxString>& request) const
 {
     wxString what;
     for (const wxString& part : request)
         what += (what.empty() ? "" : " ") + part;
-    const wxString setup =
-        wxString::Format("%s: '%s' needs root; run the one-time setup once: %s", where, what, SetupCommand());
-    if (!wxFileName::FileExists(installed_)) {
-        wxLogWarning("%s (the privileged helper is not installed)", setup);
-        return false;
-    }
+    const wxString setup = wxString::Format("'%s' needs root; run the one-time setup once: %s", what, SetupCommand());
+    if (!wxFileName::FileExists(installed_))
+        return setup + " (the privileged helper is not installed)";
     wxArrayString argv;
     argv.Add(kPkexec);
     argv.Add(installed_);
@@ -51,18 +59,16 @@ bool PrivilegedHelper::Run(const std::vector<wxString>& request, const char* whe
     ExitStatus status;
     const RunResult result = run_(argv, output, status, kTimeoutMs);
     if (result == RunResult::Finished && status.Succeeded())
-        return true;
+        return wxString();
     if (result == RunResult::NotStarted || (status.exited && status.code == kCannotStart))
-        wxLogWarning("%s (pkexec cannot start the privileged helper)", setup);
-    else if (status.exited && status.code == kNotAuthorised)
-        wxLogWarning("%s (polkit does not allow this user to use the privileged helper)", setup);
-    else if (result == RunResult::TimedOut)
-        wxLogWarning("%s: '%s' did not end in time (waiting for a password?); run the one-time setup once: %s",
-                     where, what, SetupCommand());
-    else
-        wxLogWarning("%s: the privileged helper's '%s' ended with %s: %s", where, what, status.Describe(),
-                     wxJoin(output, ' ', '\0'));
-    return false;
+        return setup + " (pkexec cannot start the privileged helper)";
+    if (status.exited && status.code == kNotAuthorised)
+        return setup + " (polkit does not allow this user to use the privileged helper)";
+    if (result == RunResult::TimedOut)
+        return wxString::Format("'%s' did not end in time (waiting for a password?); run the one-time setup once: %s",
+                                what, SetupCommand());
+    return wxString::Format("the privileged helper's '%s' ended with %s: %s", what, status.Describe(),
+                            wxJoin(output, ' ', '\0'));
 }
 
 }  // namespace platform

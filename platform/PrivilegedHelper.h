@@ -27,13 +27,17 @@ public:
 
     // Runs one request ("drop-caches", "wake-alarm set 120", ...); false with
     // a warning that names `where`, the request and why (the setup command
-    // when the helper is not set up or not allowed).
-    bool Run(const std::vector<wxString>& request, const char* where) const;
+    // when the helper is not set up or not allowed), that reason also in
+    // `why` when given, for the step that failed to tell.
+    bool Run(const std::vector<wxString>& request, const char* where, wxString* why = nullptr) const;
 
     // The one-time setup command, with this installation's bin folder.
     static wxString SetupCommand();
 
 private:
+    // Why the request was not done; empty when it was.
+    wxString Refusal(const std::vector<wxString>& request) const;
+
     CommandRunner run_;
     wxString installed_;
 };

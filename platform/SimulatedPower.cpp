@@ -216,9 +216,12 @@ bool SimulatedPower::WaitForWakeTimer()
     return Record("wake");
 }
 
-bool SimulatedPower::SetClock(const wxDateTime& utc)
+bool SimulatedPower::SetClock(const wxDateTime& utc, wxString& why)
 {
-    return utc.IsValid() && Record("setclock " + UtcText(utc));
+    if (utc.IsValid() && Record("setclock " + UtcText(utc)))
+        return true;
+    why = utc.IsValid() ? "the simulated notebook cannot record it" : "not a valid time";
+    return false;
 }
 
 std::unique_ptr<SuspendWatch> SimulatedPower::WatchSuspend(std::function<void()> onSuspend)

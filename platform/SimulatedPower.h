@@ -47,7 +47,7 @@ public:
     WakeTimer SetWakeTimer(long seconds) override;
     bool Suspend() override;
     bool WaitForWakeTimer() override;
-    bool SetClock(const wxDateTime& utc) override;
+    bool SetClock(const wxDateTime& utc, wxString& why) override;
     std::unique_ptr<SuspendWatch> WatchSuspend(std::function<void()> onSuspend) override;
 
     // The suspend watches of the machine: each looks at the battery whenever

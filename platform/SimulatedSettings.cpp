@@ -49,14 +49,17 @@ SimulatedPageCache::SimulatedPageCache(const wxString& folder)
 {
 }
 
-bool SimulatedPageCache::Drop()
+bool SimulatedPageCache::Drop(wxString& why)
 {
     KeyValues values;
     long drops = 0;
-    if (!ReadKeyValueFile(file_, values) || !ReadCount(values, "drops", 0, drops, file_))
-        return false;
-    values["drops"] = wxString::Format("%ld", drops + 1);
-    return WriteKeyValueFile(file_, values, "How often the simulated notebook's page cache was dropped.");
+    if (ReadKeyValueFile(file_, values) && ReadCount(values, "drops", 0, drops, file_)) {
+        values["drops"] = wxString::Format("%ld", drops + 1);
+        if (WriteKeyValueFile(file_, values, "How often the simulated notebook's page cache was dropped."))
+            return true;
+    }
+    why = "the simulated notebook's " + file_ + " cannot be updated";
+    return false;
 }
 
 SimulatedScreen::SimulatedScreen(const wxString& folder)

@@ -37,7 +37,7 @@ class SimulatedPageCache : public IPageCache {
 public:
     explicit SimulatedPageCache(const wxString& folder);
 
-    bool Drop() override;
+    bool Drop(wxString& why) override;
 
 private:
     wxString file_;

@@ -1,23 +1,26 @@
 #include "platform/SysTree.h"
 
 #include <wx/dir.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace platform {
 
 wxString ReadTreeFile(const wxString& path)
 {
-    wxLogNull quiet;
-    wxFFile file;
-    wxString text;
-    if (!wxFileName::FileExists(path) || !file.Open(path, "r") || !file.ReadAll(&text, wxConvUTF8))
+    // The files of /proc tell a size of 0 whatever they hold: read to the
+    // end, never by the size.
+    if (!wxFileName::FileExists(path))
         return wxString();
-    return text;
+    std::ifstream file(path.utf8_string(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return file.bad() ? wxString() : wxString::FromUTF8(text.str());
 }
 
 wxString ReadTreeAttribute(const wxString& path)

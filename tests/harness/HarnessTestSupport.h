@@ -94,7 +94,7 @@ public:
     WakeTimer SetWakeTimer(long seconds) override { wakeSeconds = seconds; return wakeTimer; }
     bool Suspend() override { ++suspends; return true; }
     bool WaitForWakeTimer() override { return true; }
-    bool SetClock(const wxDateTime&) override { return false; }
+    bool SetClock(const wxDateTime&, wxString&) override { return false; }
     std::unique_ptr<platform::SuspendWatch> WatchSuspend(std::function<void()>) override { return nullptr; }
 
     std::atomic<int> powerOffs{0};

@@ -92,10 +92,12 @@ TEST(ScreenCaptureActionTest, AnswersTheScreenAsABitmapDocumentOrStatusOne)
 class ClockPower : public harnesstest::FakePower {
 public:
     ClockPower() : FakePower(harnesstest::BatteryReport(1.0)) {}
-    bool SetClock(const wxDateTime& utc) override
+    bool SetClock(const wxDateTime& utc, wxString& why) override
     {
         ++calls;
         set = utc;
+        if (!accept)
+            why = "run the one-time setup";
         return accept;
     }
     int calls = 0;
@@ -114,15 +116,21 @@ TEST(SetSystemTimeActionTest, SetsTheClockToAValidUtcTimeOnly)
         long year, month, day, hour, minute, second, ms;
         bool accept;
         int status;
-        const char* utc;  // what the clock is set to; none when not asked
+        const char* utc;      // what the clock is set to; none when not asked
+        const char* message;  // of the answer, which the result records
     } cases[] = {
-        {"all keys missing", -1, -1, -1, -1, -1, -1, -1, true, 1, nullptr},
-        {"a valid time", 2014, 3, 9, 22, 5, 7, 250, true, 0, "2014-03-09T22:05:07.250"},
-        {"only the low 16 bits count", 0x10000 + 2014, 12, 31, 23, 59, 59, 999, true, 0, "2014-12-31T23:59:59.999"},
-        {"no 29th of February", 2015, 2, 29, 0, 0, 0, 0, true, 1, nullptr},
-        {"month 13", 2014, 13, 1, 0, 0, 0, 0, true, 1, nullptr},
-        {"hour 24", 2014, 1, 1, 24, 0, 0, 0, true, 1, nullptr},
-        {"the machine refuses", 2014, 1, 1, 0, 0, 0, 0, false, 1, "2014-01-01T00:00:00.000"},
+        {"all keys missing", -1, -1, -1, -1, -1, -1, -1, true, 1000, nullptr,
+         "The clock could not be set: 0000-00-00 00:00:00.000 is not a valid time"},
+        {"a valid time", 2014, 3, 9, 22, 5, 7, 250, true, 0, "2014-03-09T22:05:07.250", ""},
+        {"only the low 16 bits count", 0x10000 + 2014, 12, 31, 23, 59, 59, 999, true, 0, "2014-12-31T23:59:59.999", ""},
+        {"no 29th of February", 2015, 2, 29, 0, 0, 0, 0, true, 1000, nullptr,
+         "The clock could not be set: 2015-02-29 00:00:00.000 is not a valid time"},
+        {"month 13", 2014, 13, 1, 0, 0, 0, 0, true, 1000, nullptr,
+         "The clock could not be set: 2014-13-01 00:00:00.000 is not a valid time"},
+        {"hour 24", 2014, 1, 1, 24, 0, 0, 0, true, 1000, nullptr,
+         "The clock could not be set: 2014-01-01 24:00:00.000 is not a valid time"},
+        {"the machine refuses", 2014, 1, 1, 0, 0, 0, 0, false, 1000, "2014-01-01T00:00:00.000",
+         "The clock could not be set: run the one-time setup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +144,11 @@ TEST(SetSystemTimeActionTest, SetsTheClockToAValidUtcTimeOnly)
             if (key.second >= 0)
                 request.SetLong(key.first, key.second);
         LogCapture log;
-        EXPECT_EQ(StatusOf(Answer(request)), c.status);
+        const MessageData answer = Answer(request);
+        EXPECT_EQ(StatusOf(answer), c.status);
+        wxString message;
+        answer.GetString("errormessage", message);
+        EXPECT_EQ(message, c.message);
         EXPECT_EQ(power.calls, c.utc ? 1 : 0);
         if (c.utc) {
             EXPECT_EQ(power.set.Format("%Y-%m-%dT%H:%M:%S.%l", wxDateTime::UTC), c.utc);
@@ -168,15 +180,20 @@ TEST(CleanPrefetchFolderActionTest, DropsThePageCacheOrAnswersOne)
     EXPECT_TRUE(TempFolder::Read(machine.File("pagecache.ini")).Contains("drops=1\n"));
 
     // Without root's rights, on a machine without the privileged helper's
-    // one-time setup, nothing is dropped and the log names the setup.
+    // one-time setup, nothing is dropped, and the answer (which the result
+    // records) and the log name the setup, under a code of the error table.
     const wxString dropCaches = machine.Write("drop_caches", "");
     bool wroteBack = false;
     platform::InstallPageCache(std::make_unique<platform::LinuxPageCache>(
         dropCaches, false, [&] { wroteBack = true; },
         platform::PrivilegedHelper(nullptr, machine.File("not-set-up/tidewell-privileged"))));
     LogCapture log;
-    EXPECT_EQ(StatusOf(Answer(MessageData(MessageType::RequestCleanPrefetchFolder))), 1);
-    EXPECT_TRUE(log.Contains("the page cache could not be emptied"));
+    const MessageData refused = Answer(MessageData(MessageType::RequestCleanPrefetchFolder));
+    EXPECT_EQ(StatusOf(refused), 1000);
+    wxString message;
+    refused.GetString("errormessage", message);
+    EXPECT_TRUE(message.StartsWith("The page cache could not be emptied: 'drop-caches' needs root")) << message;
+    EXPECT_TRUE(message.Contains("bin/tidewell-privileged\" setup")) << message;
     EXPECT_TRUE(log.Contains("bin/tidewell-privileged\" setup"));
     EXPECT_FALSE(wroteBack);
     EXPECT_EQ(TempFolder::Read(dropCaches), "");

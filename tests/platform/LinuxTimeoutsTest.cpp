@@ -333,32 +333,36 @@ TEST(PageCacheTest, TheKernelsCacheIsWrittenBackThenDroppedByRootOnly)
     };
     testsupport::LogCapture log;
     // Without root's rights and without the privileged helper set up.
+    wxString why;
     EXPECT_FALSE(
-        LinuxPageCache(dropCaches, false, writeBack, platform::PrivilegedHelper(nullptr, root.File("none"))).Drop());
+        LinuxPageCache(dropCaches, false, writeBack, platform::PrivilegedHelper(nullptr, root.File("none"))).Drop(why));
+    EXPECT_TRUE(why.Contains("tidewell-privileged\" setup")) << why;
     EXPECT_TRUE(log.Contains("tidewell-privileged\" setup"));
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(TempFolder::Read(dropCaches), "");
 
-    EXPECT_TRUE(LinuxPageCache(dropCaches, true, writeBack).Drop());
+    EXPECT_TRUE(LinuxPageCache(dropCaches, true, writeBack).Drop(why));
     EXPECT_EQ(steps, std::vector<wxString>{"write back"});
     EXPECT_EQ(TempFolder::Read(dropCaches), "3\n");
 
-    EXPECT_FALSE(LinuxPageCache(root.File("missing/drop_caches"), true, writeBack).Drop());
+    EXPECT_FALSE(LinuxPageCache(root.File("missing/drop_caches"), true, writeBack).Drop(why));
+    EXPECT_TRUE(why.StartsWith("cannot write " + root.File("missing/drop_caches"))) << why;
 }
 
 TEST(PageCacheTest, TheSimulatedNotebookRecordsEachDrop)
 {
     TempFolder machine;
     SimulatedPageCache cache(machine.Path());
-    EXPECT_TRUE(cache.Drop());
-    EXPECT_TRUE(cache.Drop());
+    wxString why;
+    EXPECT_TRUE(cache.Drop(why));
+    EXPECT_TRUE(cache.Drop(why));
     KeyValues values;
     ASSERT_TRUE(ReadKeyValueFile(machine.File("pagecache.ini"), values));
     EXPECT_EQ(values["drops"], "2");
 
     machine.Write("pagecache.ini", "drops=many\n");
     testsupport::LogCapture log;
-    EXPECT_FALSE(cache.Drop());
+    EXPECT_FALSE(cache.Drop(why));
     EXPECT_EQ(TempFolder::Read(machine.File("pagecache.ini")), "drops=many\n");
 }
 

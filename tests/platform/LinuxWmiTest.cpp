@@ -2,9 +2,12 @@
 // /proc and udev database: the rows of each class, the WHERE clauses that
 // select them, and the queries it refuses.
 #include "platform/LinuxWmi.h"
+#include "platform/SysTree.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filename.h>
 
 using platform::WmiRow;
 using platform::WmiValue;
@@ -250,6 +253,17 @@ TEST_F(LinuxWmiTest, OnlyTheCimv2NamespaceOfAPresentTreeConnects)
     platform::LinuxWmiLocator nowhere(platform::WmiSources::Below(tree.File("missing")));
     EXPECT_EQ(nowhere.ConnectServer("ROOT\\CIMV2", services), platform::kWmiFailed);
     EXPECT_FALSE(services);
+}
+
+// The kernel's process tree tells a size of 0 for files that hold text, as
+// /proc/net/route (the default gateway) does.
+TEST(SysTreeTest, FilesOfTheProcessTreeAreReadWholeThoughTheyTellNoSize)
+{
+    const wxString status = "/proc/self/status";
+    ASSERT_EQ(wxFileName::GetSize(status), 0) << "this kernel tells the size of " << status;
+    const wxString text = platform::ReadTreeFile(status);
+    EXPECT_TRUE(text.StartsWith("Name:")) << text;
+    EXPECT_TRUE(text.Contains("\nPid:")) << text;
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST(PrivilegedHelperTest, RootsStepsGoThroughTheHelperWithoutRootsRights)
     TempFolder root;
     const wxString dropCaches = root.Write("drop_caches", "");
     bool wroteBack = false;
-    EXPECT_TRUE(LinuxPageCache(dropCaches, false, [&] { wroteBack = true; }, machine.Helper()).Drop());
+    wxString why;
+    EXPECT_TRUE(LinuxPageCache(dropCaches, false, [&] { wroteBack = true; }, machine.Helper()).Drop(why));
     EXPECT_FALSE(wroteBack);  // the helper writes back, as root
     EXPECT_EQ("", TempFolder::Read(dropCaches));
 
@@ -117,7 +118,7 @@ TEST(PrivilegedHelperTest, RootsStepsGoThroughTheHelperWithoutRootsRights)
     LinuxPower power(paths, false, machine.Helper());
     EXPECT_EQ(IPower::WakeTimer::kSet, power.SetWakeTimer(120));
     EXPECT_EQ("", TempFolder::Read(paths.wakeAlarm));
-    EXPECT_TRUE(power.SetClock(wxDateTime(static_cast<time_t>(1401624030))));  // 2014-06-01 12:00:30 UTC
+    EXPECT_TRUE(power.SetClock(wxDateTime(static_cast<time_t>(1401624030)), why));  // 2014-06-01 12:00:30 UTC
 
     root.Write("block/sda/queue/rotational", "1\n");
     root.Write("block/sda/removable", "0\n");

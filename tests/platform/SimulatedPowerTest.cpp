@@ -132,7 +132,8 @@ TEST(SimulatedPowerTest, SettingTheClockIsOnlyRecorded)
 {
     Notebook notebook;
     const wxDateTime utc(wxDateTime(1, wxDateTime::Feb, 2014, 12, 30, 0).FromTimezone(wxDateTime::UTC));
-    EXPECT_TRUE(notebook.Power().SetClock(utc));
+    wxString why;
+    EXPECT_TRUE(notebook.Power().SetClock(utc, why));
     EXPECT_EQ("2014-05-13T16:53:20Z setclock 2014-02-01T12:30:00Z\n", notebook.Read("power.log"));
 }
 
