@@ -6,6 +6,7 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -67,8 +68,7 @@ std::string BatteryReadingsFile::Line(const wxString& previous, const Record& re
     return (fields + " " + digest + "\n").utf8_string();
 }
 
-bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool verify, bool extend,
-                               std::vector<Record>& records)
+bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool verify, std::vector<Record>& records)
 {
     const char* where = "BatteryReadingsFile::Load";
     std::ifstream in(path.fn_str(), std::ios::binary | std::ios::ate);
@@ -89,7 +89,6 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
     uint64_t length = 0;
     while (length < bytes.size()) {
         const int number = static_cast<int>(records.size()) + 1;
-        const bool covered = number <= mark.records;
         const size_t newline = bytes.find('\n', length);
         Record record;
         wxString end, stored, expected;
@@ -100,15 +99,9 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
             Line(digest, record, key, expected);
             good = !verify || expected == stored;
         }
-        if (!good && covered) {
-            wxLogError("%s: battery readings file %s: line %d is damaged", where, path, number);
-            return false;
-        }
-        if (!covered && !extend)
-            break;
         if (!good) {
-            wxLogWarning("%s: battery readings file %s ends in a torn or unverifiable line (line %d); it and "
-                         "whatever follows it are dropped",
+            wxLogWarning("%s: battery readings file %s: line %d is torn or does not verify; it and whatever "
+                         "follows it are dropped",
                          where, path, number);
             break;
         }
@@ -120,14 +113,11 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
             return false;
         }
     }
-    if (static_cast<int>(records.size()) < mark.records) {
-        wxLogError("%s: battery readings file %s lacks readings its state file counts", where, path);
-        return false;
-    }
     path_ = path;
     records_ = static_cast<int>(records.size());
     digest_ = digest;
     length_ = length;
+    missing_ = std::max(0, mark.records - records_);
     return true;
 }
 

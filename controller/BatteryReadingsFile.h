@@ -11,9 +11,11 @@
 // pairs, comma-separated, as in the result file) and <digest> the SHA-1 of
 // the digest of the line before, the key's digest and the line's first two
 // fields (as UTF-16LE, like every digest of the system). Without the key no
-// line can be changed, dropped, reordered or added. A state file names the
-// readings file, how many of its lines it covers and the digest of the last
-// of them, so that its signature covers those lines too.
+// line can be changed, reordered or added, nor dropped but from the end. A
+// state file names the readings file, how many of its lines it covers and
+// the digest of the last of them, so that its signature covers those lines
+// too, and a tail cut off (a power loss before the write-back of the lines
+// the state counts) is noticed.
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -33,12 +35,18 @@ public:
         wxString digest;
     };
 
-    // Reads the file at `path`. Its first `mark.records` lines must be whole
-    // and end at `mark.digest` (with `verify`, their digests must be right
-    // too); otherwise the file is refused. With `extend`, the lines after
-    // them are taken up to the first one that is torn or does not verify,
-    // which is dropped with a log line together with whatever follows it.
-    bool Load(const wxString& path, const Mark& mark, bool verify, bool extend, std::vector<Record>& records);
+    // Reads the file at `path`: its lines from the first on, up to the first
+    // one that is torn, damaged or (with `verify`) does not verify in the
+    // chain, which is dropped with a log line together with whatever follows
+    // it. The lines that verify are taken, also beyond the `mark.records`
+    // that a state file covers; where fewer verify (a power loss tore the
+    // tail the state counts, a line was damaged), MissingRecords says how
+    // many of the covered ones are lost. The file is refused when it cannot
+    // be read, or when its line `mark.records` is whole but does not end at
+    // `mark.digest` (it is not the file the state file saw).
+    bool Load(const wxString& path, const Mark& mark, bool verify, std::vector<Record>& records);
+    // Of the lines the state file given to the last Load covers, those lost.
+    int MissingRecords() const { return missing_; }
     // Replaces the file by one holding one line per record, atomically.
     bool Rewrite(const wxString& path, const std::vector<Record>& records);
     // Appends one line to the file last loaded or written, first cutting
@@ -59,4 +67,5 @@ private:
     int records_ = 0;
     wxString digest_;
     uint64_t length_ = 0;  // bytes of the lines this object knows
+    int missing_ = 0;
 };

@@ -11,6 +11,8 @@
 #include <wx/time.h>
 #include <wx/log.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kRootName = "controllerstate";
@@ -23,6 +25,19 @@ constexpr int kRealDecimals = 6;
 // never loses its readings before the one replacing it is saved.
 constexpr const char* kReadingsPrefix = "ctrreadings-";
 constexpr const char* kReadingsSuffix = ".txt";
+
+// The readings among battery points ("m,level" entries; "m,i" marks
+// between iterations are none).
+int CountReadings(const wxString& points)
+{
+    const wxArrayString fields = wxSplit(points, ',', '\0');
+    int readings = 0;
+    for (size_t i = 1; i < fields.size(); i += 2) {
+        if (fields[i] != "i")
+            ++readings;
+    }
+    return readings;
+}
 
 }  // namespace
 
@@ -71,6 +86,8 @@ static void VisitStateFields(Data& data, Visitor& visit)
     visit.Text("batteryreadings", data.readingsFile);
     visit.Int("batteryrecords", data.readingsRecords);
     visit.Text("batterydigest", data.readingsDigest);
+    visit.Int("batterycount", data.readingsCount);
+    visit.Int("batterylost", data.readingsLost);
     visit.Real("idlemult", data.idleMult, kRealDecimals);
     visit.Int("miniters", data.minIters);
 }
@@ -158,10 +175,12 @@ bool ControllerState::ReadReadings(BatteryReadingsFile& readings, Data& data) co
         return false;
     }
     std::vector<BatteryReadingsFile::Record> records;
-    // The readings saved after the state file belong to it while the run
-    // goes on; once it has ended every reading is saved with the state.
+    // Every line that verifies in the chain is a reading of this run: those
+    // saved after the state file (before the threshold, or by the newer of
+    // the two state files after it) too.
     const BatteryReadingsFile::Mark mark{data.readingsRecords, data.readingsDigest};
-    if (!readings.Load(wxFileName(m_readFolder, name).GetFullPath(), mark, m_verify, !data.completedRun, records))
+    const wxString path = wxFileName(m_readFolder, name).GetFullPath();
+    if (!readings.Load(path, mark, m_verify, records))
         return false;
     data.batteryPoints.clear();
     for (size_t i = 0; i < records.size(); ++i) {
@@ -174,8 +193,19 @@ bool ControllerState::ReadReadings(BatteryReadingsFile& readings, Data& data) co
             data.endTimestamp = records[i].end;
     }
     const BatteryReadingsFile::Mark read = readings.GetMark();
+    if (readings.MissingRecords() > 0) {
+        // A file of an earlier version does not count its readings: each
+        // lost line held one at least.
+        const int kept = CountReadings(data.batteryPoints);
+        const int lost = std::max(data.readingsCount - kept, data.readingsCount > 0 ? 0 : readings.MissingRecords());
+        wxLogWarning("%s: the battery readings file %s lacks %d of the %d saves its state file counts; battery "
+                     "readings lost: %d, kept before them: %d",
+                     "ControllerState::Parse", path, readings.MissingRecords(), data.readingsRecords, lost, kept);
+        data.readingsLost += lost;
+    }
     data.readingsRecords = read.records;
     data.readingsDigest = read.digest;
+    data.readingsCount = CountReadings(data.batteryPoints);
     return true;
 }
 
@@ -254,6 +284,7 @@ bool ControllerState::StoreReadings(const wxString& fileName)
     m_data.readingsFile = wxFileName(m_readings.GetPath()).GetFullName();
     m_data.readingsRecords = mark.records;
     m_data.readingsDigest = mark.digest;
+    m_data.readingsCount = CountReadings(points);
     m_savedPoints = points.length();
     m_pointsReplaced = false;
     return true;

@@ -31,9 +31,12 @@ public:
 
     // Reads the file (checking its signature when asked) and the battery
     // readings file it names. A file that cannot be read, verified or parsed
-    // is refused with an error line and leaves every value as it was. A state
-    // of a run still before its end takes the readings saved after it too
-    // (SaveReadings), with the end time of the last of them.
+    // is refused with an error line and leaves every value as it was. The
+    // readings are those of the readings file that verify in its chain, also
+    // those saved after the state (SaveReadings), with the end time of the
+    // last of them; where the file holds fewer than the state counts (its
+    // tail torn by a power loss, a damaged line), those before the break are
+    // kept and the loss is logged and counted (GetReadingsLost).
     bool Read(const wxString& fileName, bool verify);
     // Saves the readings not yet saved (SaveReadings), then builds, signs and
     // writes the file; the previous file stays whole until the new one is
@@ -135,6 +138,9 @@ public:
     void SetIdleMult(double value) { m_data.idleMult = value; }
     int GetMinIters() const { return m_data.minIters; }
     void SetMinIters(int value) { m_data.minIters = value; }
+    // Battery readings the state files counted that were lost from their
+    // readings file, over the run; 0 when none was.
+    int GetReadingsLost() const { return m_data.readingsLost; }
     const wxArrayString& GetSelectedGroups() const { return m_data.selectedGroups; }
     // Stores the ids of the selected groups, in list order.
     void SetSelectedGroups(const GroupItemList& groups);
@@ -209,6 +215,8 @@ private:
         wxString readingsFile;
         int readingsRecords = 0;
         wxString readingsDigest;
+        int readingsCount = 0;  // readings in the covered lines; 0 in files of earlier versions
+        int readingsLost = 0;
         double idleMult = 1.0;
         int minIters = 1;
         wxArrayString selectedGroups;

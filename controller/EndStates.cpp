@@ -8,13 +8,12 @@
 #include "controller/Prompts.h"
 #include "controller/ResultCompletion.h"
 #include "controller/ResultsFile.h"
+#include "controller/ScreenCaptureFile.h"
 #include "controller/Timers.h"
 #include "core/ErrorCodeTexts.h"
 #include "core/Utils.h"
-#include "core/Xml2Document.h"
 #include "harness/Message.h"
 #include "harness/MessageData.h"
-#include "platform/AtomicFile.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -156,16 +155,11 @@ void ErrorState::SaveScreenCapture()
     const char* where = "ErrorState::ProcessMessage";
     std::string_view text;
     State().GetResponse()->GetUtf8("image", text);
-    Xml2Document document;
-    JpegImage image;
     const wxString path = GetErrorFolder() + "/error.jpg";
     wxLogVerbose("%s: saving the screen capture: %s", where, path);
     // Only an image that decodes is written, and never over the capture of
     // an earlier error of the same minute unless it is whole.
-    const bool saved =
-        document.LoadFromUtf8(text, false) && document.ToImage(image) &&
-        platform::WriteFileAtomically(path, std::string(image.jpeg.begin(), image.jpeg.end()));
-    if (!saved)
+    if (!screencapture::Save(text, path))
         wxLogError("%s: failed to save error image: %s", where, path);
 }
 

@@ -55,6 +55,25 @@ void KeepMeasured(ResultsFile& results, const ControllerState& state, Aggregatio
     results.SetValid(true);
 }
 
+// Readings that the state files counted but their readings file lost (a
+// tail torn by a power loss) are named in the result's message beside
+// whatever else it says, once however often the result is completed.
+void NoteLostReadings(ResultsFile& results, const ControllerState& state)
+{
+    const int lost = state.GetReadingsLost();
+    if (lost <= 0)
+        return;
+    const wxString note =
+        lost == 1 ? wxString("1 saved battery reading was lost (its saved line was torn or damaged); the result keeps "
+                             "the readings before it")
+                  : wxString::Format("%d saved battery readings were lost (their saved lines were torn or damaged); "
+                                     "the result keeps the readings before them",
+                                     lost);
+    const wxString message = results.GetErrorMessage();
+    if (!message.Contains(note))
+        results.SetErrorMessage(message.empty() ? note : message + "; " + note);
+}
+
 // Dates the result, gives it the battery readings and saves it; true once
 // the saved file reads back and verifies.
 bool DateAndSave(ResultsFile& results, const ControllerState& state, const wxDateTime& now)
@@ -62,6 +81,7 @@ bool DateAndSave(ResultsFile& results, const ControllerState& state, const wxDat
     results.SetCompletionDate(now);
     results.SetBatteryInterval(state.GetBatteryInterval());
     results.SetBatteryPoints(state.GetBatteryPoints());
+    NoteLostReadings(results, state);
     ResultsFile check;
     return results.Save(state.GetResultsFileName()) && check.Read(state.GetResultsFileName(), true);
 }

@@ -109,6 +109,13 @@ public:
     // image of that width and height.
     bool FromImage(const JpegImage& image, bool validate);
     bool ToImage(JpegImage& image) const;
+    // The image of a bitmap document given as UTF-8 bytes, as LoadFromUtf8
+    // and ToImage would give it, but the data's CDATA section is decoded
+    // where it lies in `bytes`: the library parses the document without it
+    // (which is held afterwards), so that a capture is neither copied nor
+    // held to the library's limit on the length of one text (10,000,000
+    // bytes, a JPEG image of about 7.5 MB).
+    bool ImageFromUtf8(std::string_view bytes, JpegImage& image);
 
     // The library document (no ownership), or none.
     xmlDocPtr GetRaw() const { return doc_; }
@@ -120,6 +127,9 @@ public:
 
 private:
     bool Parse(xmlDocPtr parsed, bool validate);
+    // The bitmap document's width, height and datasize, once its data too is
+    // known to be there (each missing element logged).
+    bool ReadImageValues(wxString (&values)[3]) const;
     void Replace(xmlDocPtr doc);
     wxString DumpToText(const char* bytes, size_t length) const;
     // The library's bytes of ToString (in the document's encoding) and of

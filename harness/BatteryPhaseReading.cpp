@@ -4,43 +4,44 @@ namespace {
 
 constexpr int kBatteryStatusError = 1016;
 
+// The first battery whose charge is unknown, counting from 1; 0 when none is.
+size_t FirstUnknown(const std::vector<platform::BatteryState>& batteries)
+{
+    for (size_t i = 0; i < batteries.size(); ++i) {
+        if (!batteries[i].chargeKnown)
+            return i + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 BatteryPhaseReading::Reading BatteryPhaseReading::Read(const platform::PowerReport& report)
 {
     Reading reading;
     const std::vector<platform::BatteryState>& batteries = report.batteries;
-    if (!counted_) {
-        std::vector<bool> known;
-        for (const platform::BatteryState& battery : batteries)
-            known.push_back(battery.chargeKnown);
-        reading.level = report.Level();
-        // Decided on the first reading that gives a level.
-        if (reading.level)
-            counted_ = known;
-        else
-            reading.problem = "no battery's charge could be read; the reading is skipped";
-        return reading;
-    }
-    if (batteries.size() != counted_->size()) {
+    if (counted_ && batteries.size() != *counted_) {
         reading.status = kBatteryStatusError;
         reading.problem = wxString::Format(
             "the machine had %zu batteries when the battery phase began and has %zu now; its battery level no "
             "longer measures the same batteries",
-            counted_->size(), batteries.size());
+            *counted_, batteries.size());
         return reading;
     }
-    platform::PowerReport counted;
-    for (size_t i = 0; i < batteries.size(); ++i) {
-        if (!(*counted_)[i])
-            continue;
-        if (!batteries[i].chargeKnown) {
-            reading.problem = wxString::Format("the charge of battery %zu could not be read; the reading is skipped",
-                                               i + 1);
-            return reading;
-        }
-        counted.batteries.push_back(batteries[i]);
+    if (const size_t unknown = FirstUnknown(batteries)) {
+        reading.problem = counted_ ? wxString::Format(
+                                         "the charge of battery %zu could not be read; the reading is skipped", unknown)
+                                   : wxString::Format("the charge of battery %zu of %zu could not be read; the "
+                                                      "batteries of the battery phase are not fixed yet and the "
+                                                      "reading is skipped",
+                                                      unknown, batteries.size());
+        return reading;
     }
-    reading.level = counted.Level();
+    reading.level = report.Level();
+    if (!reading.level) {
+        reading.problem = "no battery's charge could be read; the reading is skipped";
+        return reading;
+    }
+    counted_ = batteries.size();
     return reading;
 }

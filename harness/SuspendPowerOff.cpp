@@ -62,8 +62,10 @@ bool Read(const wxDateTime& since, Note& note)
 
 wxString Describe(const Note& note)
 {
+    // As measured: a level just under the threshold must not read as the
+    // threshold itself (6.9 %, not 7 %).
     return wxString::Format("The benchmark powered the notebook off at a suspend announcement (battery at %s %%)",
-                            numbertext::Fixed(note.level * 100.0, 0));
+                            numbertext::Fixed(note.level * 100.0, 1));
 }
 
 }  // namespace suspendpoweroff

@@ -23,7 +23,8 @@ struct Note {
 // before belongs to a run that ended otherwise and is not taken).
 bool Read(const wxDateTime& since, Note& note);
 
-// "The benchmark powered the notebook off at a suspend announcement (battery at 5 %)".
+// "The benchmark powered the notebook off at a suspend announcement (battery at 6.9 %)": the level to one
+// decimal, as measured.
 wxString Describe(const Note& note);
 
 }  // namespace suspendpoweroff

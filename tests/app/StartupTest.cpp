@@ -12,6 +12,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 
 #include <wx/filename.h>
 
@@ -360,7 +361,7 @@ TEST_F(CompletionTest, APowerOffAtASuspendAnnouncementIsRecordedAsSuch)
         const char* cause;
     } cases[] = {
         {"the note of this run", wxTimeSpan::Hours(2),
-         "The benchmark powered the notebook off at a suspend announcement (battery at 5 %)"},
+         "The benchmark powered the notebook off at a suspend announcement (battery at 6.9 %)"},
         {"a note older than the run", -wxTimeSpan::Hours(2), "Unexpected reboot occured"},
     };
     for (const auto& c : cases) {
@@ -369,7 +370,7 @@ TEST_F(CompletionTest, APowerOffAtASuspendAnnouncementIsRecordedAsSuch)
         m_state.SetCompletedRun(false);
         m_state.SetResume(false);
         m_state.SetBattery(true);
-        ASSERT_TRUE(suspendpoweroff::Record(m_state.GetTimestamp() + c.noteAfterRunStart, 0.05));
+        ASSERT_TRUE(suspendpoweroff::Record(m_state.GetTimestamp() + c.noteAfterRunStart, 0.069));
         ResultsFile results;
         ASSERT_NO_FATAL_FAILURE(EndInterrupted(results));
         EXPECT_EQ(2014, results.GetErrorCode());
@@ -397,6 +398,119 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheUnfinishedRun)
     EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state files were damaged during the restart"));
     // Ended, it is no longer taken for the run in progress.
     EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, folder, report));
+}
+
+// Two runs left results that nothing completed (an older one was abandoned):
+// the damaged restart ends the one saved last, whichever comes first in the
+// folder, and leaves the other as it was.
+TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheNewestUnfinishedResult)
+{
+    const wxString other = Path("Results/Lab0-2014-02-01 08.00/Lab0.fdr");
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(other).GetPath()));
+    const wxDateTime earlier = kStart - wxTimeSpan::Days(30);
+    const wxDateTime later = kStart - wxTimeSpan::Days(1);
+    for (bool otherIsNewer : {false, true}) {
+        SCOPED_TRACE(otherIsNewer ? "the other run's result is newer" : "this run's result is newer");
+        WriteResults(2, 0);
+        ASSERT_TRUE(wxCopyFile(m_state.GetResultsFileName(), other));
+        const wxString newer = otherIsNewer ? other : m_state.GetResultsFileName();
+        const wxString older = otherIsNewer ? m_state.GetResultsFileName() : other;
+        ASSERT_TRUE(wxFileName(newer).SetTimes(nullptr, &later, nullptr));
+        ASSERT_TRUE(wxFileName(older).SetTimes(nullptr, &earlier, nullptr));
+        wxString folder;
+        wxString report;
+        ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, folder, report)) << report;
+        EXPECT_EQ(wxFileName(newer).GetPath(wxPATH_GET_SEPARATOR), folder);
+        ResultsFile ended;
+        ResultsFile untouched;
+        ASSERT_TRUE(ended.Read(newer, true));
+        ASSERT_TRUE(untouched.Read(older, true));
+        EXPECT_EQ(2007, ended.GetErrorCode());
+        EXPECT_EQ(0, untouched.GetErrorCode());
+        EXPECT_FALSE(untouched.GetValid());
+    }
+}
+
+// A battery run as the controller saves it: readings appended each minute
+// until the threshold, then three readings at or below it, each saved with
+// the state, alternately to the two state files (the first one last).
+class ThresholdRunTest : public CompletionTest {
+protected:
+    void SetUp() override
+    {
+        CompletionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(WriteResults(2, 0));
+        ControllerState state;
+        FillRunState(state, false);
+        state.SetMinIters(2);
+        state.SetBattery(true);
+        state.SetBatteryThreshold(0.07);
+        state.SetBatteryInterval(60);
+        state.SetSelectedGroups(m_aggregation.GetGroups());
+        wxString path = First();
+        ASSERT_TRUE(state.Save(path));
+        for (int minute = 1; minute <= 6; ++minute) {
+            state.AddBatteryPoint(wxString::Format("%d,0.%02d", minute, 11 - minute));
+            state.SetEndTimestamp(kStart + wxTimeSpan::Minutes(minute));
+            if (minute < 4) {
+                ASSERT_TRUE(state.SaveReadings(path));
+                continue;
+            }
+            state.SetCompletedRun(true);
+            state.SetResume(true);
+            ASSERT_TRUE(state.Save(path));
+            path = ControllerState::GetOtherStateFileName(path);
+        }
+    }
+
+    // Resumes as the final start does and completes the result.
+    void Finish(const wxString& expectedPath, ResultsFile& results)
+    {
+        ControllerState state;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        ASSERT_EQ(static_cast<int>(Resume::Resumed), static_cast<int>(decision.outcome)) << decision.message;
+        EXPECT_EQ(expectedPath, decision.path);
+        ResultsFile completed;
+        wxString error;
+        ASSERT_EQ(static_cast<int>(resultcompletion::Completion::Done),
+                  static_cast<int>(resultcompletion::CompleteResultsFile(completed, state, m_aggregation, kStart, error)))
+            << error;
+        ASSERT_TRUE(results.Read(state.GetResultsFileName(), true));
+    }
+
+    static constexpr const char* kAllReadings = "1,0.10,2,0.09,3,0.08,4,0.07,5,0.06,6,0.05";
+};
+
+TEST_F(ThresholdRunTest, ANewerStateFileDamagedAfterTheThresholdLosesNoReading)
+{
+    WriteFile("bin/ctrstate.xml", "<controllerstate>torn");
+    ResultsFile results;
+    ASSERT_NO_FATAL_FAILURE(Finish(Second(), results));
+    EXPECT_EQ(0, results.GetErrorCode());
+    EXPECT_EQ("", results.GetErrorMessage());
+    EXPECT_EQ(kAllReadings, results.GetBatteryPoints());
+    EXPECT_EQ(6.0, results.GetBatteryLife());
+}
+
+// A power loss tore the last line the newer state file counts: the readings
+// before it are kept, the battery life is the state's, and the result says
+// what was lost.
+TEST_F(ThresholdRunTest, ATornLastCoveredLineKeepsTheReadingsBeforeIt)
+{
+    const wxArrayString files = ControllerState::GetReadingsFileNames();
+    ASSERT_EQ(1u, files.size());
+    wxString text;
+    ASSERT_TRUE(wxFFile(files[0], "rb").ReadAll(&text));
+    text.Truncate(text.find("6,0.05") + 3);
+    ASSERT_TRUE(wxFFile(files[0], "wb").Write(text));
+
+    ResultsFile results;
+    ASSERT_NO_FATAL_FAILURE(Finish(First(), results));
+    EXPECT_EQ(0, results.GetErrorCode());
+    EXPECT_EQ("1,0.10,2,0.09,3,0.08,4,0.07,5,0.06", results.GetBatteryPoints());
+    EXPECT_EQ(6.0, results.GetBatteryLife());
+    EXPECT_TRUE(results.GetErrorMessage().StartsWith("1 saved battery reading was lost")) << results.GetErrorMessage();
+    EXPECT_TRUE(m_log.Contains("battery readings lost: 1, kept before them: 5")) << m_log.All();
 }
 
 TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)

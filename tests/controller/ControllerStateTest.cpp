@@ -5,6 +5,8 @@
 
 #include <wx/filename.h>
 
+#include <functional>
+
 namespace {
 
 using controllertest::InstallationTest;
@@ -311,14 +313,16 @@ TEST_F(ControllerStateTest, SavesAlternateBetweenTheTwoFilesAtTheBatteryThreshol
         path = ControllerState::GetOtherStateFileName(path);
     }
 
-    ControllerState a;
-    ControllerState b;
-    ASSERT_TRUE(a.Read(ControllerState::GetStateFileName(), true));
-    ASSERT_TRUE(b.Read(ControllerState::GetBackupStateFileName(), true));
-    EXPECT_EQ((first + wxTimeSpan::Minutes(2)).GetTicks(), a.GetEndTimestamp().GetTicks());
-    EXPECT_EQ((first + wxTimeSpan::Minutes(1)).GetTicks(), b.GetEndTimestamp().GetTicks());
-    EXPECT_EQ("300,0.06,301,0.05,302,0.04", a.GetBatteryPoints());
-    EXPECT_EQ("300,0.06,301,0.05", b.GetBatteryPoints());
+    // Either file gives every reading of the readings file they share: the
+    // older one too, as it must when the newer one is found damaged.
+    for (const wxString& file : {ControllerState::GetStateFileName(), ControllerState::GetBackupStateFileName()}) {
+        SCOPED_TRACE(file);
+        ControllerState read;
+        ASSERT_TRUE(read.Read(file, true));
+        EXPECT_EQ((first + wxTimeSpan::Minutes(2)).GetTicks(), read.GetEndTimestamp().GetTicks());
+        EXPECT_EQ("300,0.06,301,0.05,302,0.04", read.GetBatteryPoints());
+        EXPECT_EQ(0, read.GetReadingsLost());
+    }
 }
 
 // The state of a battery run as saved when it starts, and readings saved
@@ -380,23 +384,36 @@ TEST_F(BatteryReadingsTest, ReadingsSavedAfterTheStateAreFoundWithTheirEndTime)
     EXPECT_EQ("1,0.89,2,0.88,3,0.87,4,0.86", again.GetBatteryPoints());
 }
 
-TEST_F(BatteryReadingsTest, DamagedReadingsAreRefusedOrTheirTornEndDropped)
+// The readings file holds three saves: the state file covers the first (two
+// readings), two more lines were appended after it. Whatever breaks the chain
+// ends what is kept there; the lines before the break stay, and readings the
+// state counts that are lost are counted.
+TEST_F(BatteryReadingsTest, TheVerifiedChainDecidesWhichReadingsAreKept)
 {
-    // The readings file's text with `find` replaced by `replace`: without
-    // `find` it is the whole text, with an empty one it is appended to.
-    struct Case {
+    const auto swapLastTwoLines = [](wxString& text) {
+        wxArrayString lines = wxSplit(text.BeforeLast('\n'), '\n', '\0');
+        ASSERT_EQ(3u, lines.size());
+        std::swap(lines[1], lines[2]);
+        text = wxJoin(lines, '\n', '\0') + "\n";
+    };
+    const struct Case {
         const char* name;
-        const char* find;
-        const char* replace;
-        const char* points;  // empty: the state is refused
+        std::function<void(wxString&)> edit;
+        const char* points;
+        int lost;
         const char* line;
     } cases[] = {
-        {"torn last line", "", "1388671500 5,0.85", "1,0.89,2,0.88,3,0.87,4,0.86",
-         "ends in a torn or unverifiable line (line 3)"},
-        {"edited line after the state's", "3,0.87", "3,0.97", "1,0.89,2,0.88",
-         "ends in a torn or unverifiable line (line 2)"},
-        {"edited line the state covers", "1,0.89", "1,0.99", "", "line 1 is damaged"},
-        {"lines the state covers cut off", nullptr, "", "", "lacks readings its state file counts"},
+        {"torn line after the state's", [](wxString& text) { text += "1388671500 6,0.84"; },
+         "1,0.89,2,0.88,3,0.87,4,0.86,5,0.85", 0, "line 4 is torn or does not verify"},
+        {"edited line after the state's", [](wxString& text) { text.Replace("3,0.87", "3,0.97"); }, "1,0.89,2,0.88",
+         0, "line 2 is torn or does not verify"},
+        {"lines after the state's reordered", swapLastTwoLines, "1,0.89,2,0.88", 0,
+         "line 2 is torn or does not verify"},
+        {"edited line the state covers", [](wxString& text) { text.Replace("1,0.89", "1,0.99"); }, "", 2,
+         "line 1 is torn or does not verify"},
+        {"line the state covers torn", [](wxString& text) { text = text.Left(text.find("2,0.88")); }, "", 2,
+         "lacks 1 of the 1 saves its state file counts; battery readings lost: 2"},
+        {"file emptied", [](wxString& text) { text.clear(); }, "", 2, "battery readings lost: 2, kept before them: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,32 +425,45 @@ TEST_F(BatteryReadingsTest, DamagedReadingsAreRefusedOrTheirTornEndDropped)
         ASSERT_TRUE(state.Save(path));
         AddReadings(state, 3, 4, m_start);
         ASSERT_TRUE(state.SaveReadings(path));
+        AddReadings(state, 5, 5, m_start);
+        ASSERT_TRUE(state.SaveReadings(path));
         const wxString readings = ReadingsFile();
-        wxString text = c.find ? ReadFile(readings) : wxString();
-        if (c.find && *c.find == '\0')
-            text += c.replace;
-        else if (c.find)
-            text.Replace(c.find, c.replace);
-        else
-            text = c.replace;
+        wxString text = ReadFile(readings);
+        c.edit(text);
         WriteFile("bin/" + wxFileName(readings).GetFullName(), text);
 
         m_log.Clear();
         ControllerState read;
-        EXPECT_EQ(*c.points != '\0', read.Read(path, true));
+        ASSERT_TRUE(read.Read(path, true)) << m_log.All();
         EXPECT_TRUE(m_log.Contains(c.line)) << m_log.All();
-        if (*c.points == '\0')
-            continue;
         EXPECT_EQ(c.points, read.GetBatteryPoints());
-        // The next save replaces the dropped end; nothing is lost after it.
+        EXPECT_EQ(c.lost, read.GetReadingsLost());
+        // The next save replaces the dropped end; nothing is lost after it,
+        // and the loss stays counted.
         read.AddBatteryPoint("6,0.84");
-        ASSERT_TRUE(read.SaveReadings(path));
+        ASSERT_TRUE(read.Save(path));
         ControllerState again;
         m_log.Clear();
         ASSERT_TRUE(again.Read(path, true));
-        EXPECT_EQ(wxString(c.points) + ",6,0.84", again.GetBatteryPoints());
-        EXPECT_FALSE(m_log.Contains("torn"));
+        EXPECT_EQ(wxString(c.points) + (*c.points ? "," : "") + "6,0.84", again.GetBatteryPoints());
+        EXPECT_EQ(c.lost, again.GetReadingsLost());
+        EXPECT_FALSE(m_log.Contains("torn")) << m_log.All();
     }
+}
+
+// A readings file whose lines verify but are not those the state file saw
+// (another run's, under this run's name) gives this run none of its readings.
+TEST_F(BatteryReadingsTest, AReadingsFileTheStateFileDidNotSeeIsRefused)
+{
+    ControllerState state;
+    const wxString path = StartRun(state);
+    AddReadings(state, 1, 2, m_start);
+    ASSERT_TRUE(state.Save(path));
+    BatteryReadingsFile other;
+    ASSERT_TRUE(other.Rewrite(ReadingsFile(), {{m_start, "1,0.50,2,0.49"}}));
+    ControllerState read;
+    EXPECT_FALSE(read.Read(path, true));
+    EXPECT_TRUE(m_log.Contains("does not match its state file")) << m_log.All();
 }
 
 TEST_F(BatteryReadingsTest, StateFilesOfTheEarlierVersionKeepTheirReadings)

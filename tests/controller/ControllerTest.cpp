@@ -31,6 +31,15 @@ namespace {
 
 using namespace controllertest;
 
+// The end time a state file was saved with, as written ("%Y-%m-%d %H:%M:%S");
+// reading the state would give the end time of the last reading of its
+// readings file instead.
+wxString SavedEndTime(const wxString& path)
+{
+    Xml2Document document;
+    return document.Load(path, false) ? document.GetNodeContent("/controllerstate/configdata/endtimestamp")
+                                      : wxString();
+}
 
 TEST_F(ControllerTest, RunsAWholeRunThroughAReboot)
 {
@@ -594,10 +603,9 @@ TEST_F(ControllerTest, BatteryReadingsAtTheThresholdAlternateBetweenTheStateFile
     EXPECT_EQ("10,0.50,20,0.07,30,0.05", State().GetBatteryPoints());
     EXPECT_EQ(0.05, controller_->GetBatteryLevel());
     EXPECT_TRUE(State().GetCompletedRun());
-    ControllerState first, second;
-    ASSERT_TRUE(first.Read(ControllerState::GetStateFileName(), true));
-    ASSERT_TRUE(second.Read(ControllerState::GetBackupStateFileName(), true));
-    EXPECT_TRUE(second.GetEndTimestamp().IsLaterThan(first.GetEndTimestamp()));
+    EXPECT_EQ(clock_->Now().Format("%Y-%m-%d %H:%M:%S"), SavedEndTime(ControllerState::GetBackupStateFileName()));
+    EXPECT_EQ((clock_->Now() - wxTimeSpan::Minutes(10)).Format("%Y-%m-%d %H:%M:%S"),
+              SavedEndTime(ControllerState::GetStateFileName()));
     EXPECT_EQ(ControllerState::GetStateFileName(), controller_->GetStateFilePath());
 
     // Once completed, a lost connection is only noted.
@@ -868,10 +876,8 @@ TEST_F(ControllerTest, BatteryPhaseStartsOnceUnpluggedAndPollsDownToTheThreshold
     EXPECT_TRUE(ReadFile(Path("bin/applog.txt")).Contains("after the threshold"));
     EXPECT_EQ("0,i,10,0.50,20,0.07,30,0.05", State().GetBatteryPoints());
     EXPECT_TRUE(State().GetCompletedRun());
-    ControllerState first, second;
-    ASSERT_TRUE(first.Read(ControllerState::GetStateFileName(), true));
-    ASSERT_TRUE(second.Read(ControllerState::GetBackupStateFileName(), true));
-    EXPECT_TRUE(second.GetEndTimestamp().IsLaterThan(first.GetEndTimestamp()));
+    EXPECT_GT(SavedEndTime(ControllerState::GetBackupStateFileName()),
+              SavedEndTime(ControllerState::GetStateFileName()));
 
     // The scenario fails as the machine goes down: held back for the
     // shutdown, which never comes.

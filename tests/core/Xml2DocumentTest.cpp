@@ -1,6 +1,7 @@
 #include "core/Xml2Document.h"
 #include "core/XmlString.h"
 #include "platform/AtomicFile.h"
+#include "platform/JpegEncoder.h"
 
 #include "tests/support/JpegSample.h"
 #include "tests/support/LogCapture.h"
@@ -227,6 +228,22 @@ TEST_F(Xml2DocumentTest, BitmapDocumentCarriesTheJpegBytes)
     EXPECT_EQ(back.width, 5);
     EXPECT_EQ(back.height, 3);
 
+    // From its bytes, in the harness's form and in others, which are read as
+    // a whole as ToImage reads them: a section elsewhere is not the data.
+    const std::string cdata = doc.ToUtf8(false);
+    const size_t dataAt = cdata.find("<data>");
+    ASSERT_NE(std::string::npos, dataAt);
+    std::string commented = cdata;
+    commented.insert(dataAt, "<!-- <![CDATA[AAAA]]> -->");
+    std::string plain = cdata;
+    plain.replace(plain.find("<![CDATA["), 9, "").replace(plain.find("]]>"), 3, "");
+    for (const std::string& text : {cdata, commented, plain}) {
+        SCOPED_TRACE(text.substr(0, 80));
+        Xml2Document bytes;
+        ASSERT_TRUE(bytes.ImageFromUtf8(text, back));
+        EXPECT_TRUE(back.jpeg == image.jpeg);
+    }
+
     received.GetRoot().RemoveChild(received.SelectNode("/bitmap/height"));
     LogCapture log;
     EXPECT_FALSE(received.ToImage(back));
@@ -263,6 +280,37 @@ TEST_F(Xml2DocumentTest, BitmapDocumentWithoutAWholeImageOfItsSizeGivesNoImage)
         EXPECT_FALSE(document.ToImage(back)) << c.what;
         EXPECT_TRUE(back.jpeg.empty()) << c.what;
         EXPECT_TRUE(log.Contains("XmlDocument::ToImage() error decoding image data")) << c.what;
+        log.Clear();
+        Xml2Document received;
+        EXPECT_FALSE(received.ImageFromUtf8(document.ToUtf8(false), back)) << c.what;
+        EXPECT_TRUE(back.jpeg.empty()) << c.what;
+        EXPECT_TRUE(log.Contains("XmlDocument::ToImage() error decoding image data")) << c.what;
+    }
+}
+
+// A screen capture just below the harness's cap of 8 MiB of JPEG: its Base64
+// text is longer than the library takes in one text (10,000,000 bytes).
+TEST_F(Xml2DocumentTest, ABitmapDocumentOfALargeCaptureIsReadFromItsBytes)
+{
+    JpegImage image;
+    image.width = 2000;
+    image.height = 1980;
+    std::vector<unsigned char> noise(static_cast<size_t>(image.width) * image.height * 3);
+    uint32_t state = 1;
+    for (unsigned char& value : noise)
+        value = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+    wxString error;
+    ASSERT_TRUE(platform::EncodeJpeg(noise.data(), image.width, image.height, 100, image.jpeg, error)) << error;
+    ASSERT_GT(image.jpeg.size() / 3 * 4, 10000000u);
+    ASSERT_LT(image.jpeg.size(), 8u * 1024 * 1024);
+    ASSERT_TRUE(doc.FromImage(image, false));
+    for (bool indented : {false, true}) {
+        SCOPED_TRACE(indented ? "indented" : "on one line");
+        Xml2Document received;
+        JpegImage back;
+        ASSERT_TRUE(received.ImageFromUtf8(doc.ToUtf8(indented), back));
+        EXPECT_TRUE(back.jpeg == image.jpeg);
+        EXPECT_EQ(2000, back.width);
     }
 }
 

@@ -42,7 +42,8 @@ struct PhaseCase {
 };
 
 // Two batteries at 3 % and 40 % read 21.5 %; with the threshold at 7 %, no
-// reading of the phase below may fall under it by a battery's absence.
+// reading of the phase below may fall under it by a battery's absence, also
+// not one at the phase's start.
 TEST(BatteryPhaseReadingTest, TheLevelMeasuresTheSameBatteriesFromTheFirstReadingToTheLast)
 {
     const std::nullopt_t unknown = std::nullopt;
@@ -52,10 +53,13 @@ TEST(BatteryPhaseReadingTest, TheLevelMeasuresTheSameBatteriesFromTheFirstReadin
          {{{0.03, 0.40}, 0.215, 0}, {{0.03, unknown}, kSkipped, 0}, {{0.03, 0.39}, 0.21, 0}}},
         {"the first unknown for one reading",
          {{{0.03, 0.40}, 0.215, 0}, {{unknown, 0.40}, kSkipped, 0}, {{0.03, 0.40}, 0.215, 0}}},
-        {"unknown from the start: it never counts, also once it can be read",
-         {{{0.30, unknown}, 0.30, 0}, {{0.29, 0.90}, 0.29, 0}}},
-        {"nothing readable yet: the first level decides",
+        {"the second unknown at the start: skipped until both are read, never 5 % alone",
+         {{{0.05, unknown}, kSkipped, 0}, {{0.05, unknown}, kSkipped, 0}, {{0.05, 0.90}, 0.475, 0},
+          {{0.05, unknown}, kSkipped, 0}}},
+        {"nothing readable yet: the first complete reading decides",
          {{{unknown, unknown}, kSkipped, 0}, {{0.50, 0.70}, 0.60, 0}, {{0.50, unknown}, kSkipped, 0}}},
+        {"the batteries are fixed by the complete reading, not by one before it",
+         {{{0.40, unknown}, kSkipped, 0}, {{0.40}, 0.40, 0}, {{0.40, 0.90}, kSkipped, 1016}}},
         {"the second goes away", {{{0.03, 0.40}, 0.215, 0}, {{0.03}, kSkipped, 1016}, {{0.03}, kSkipped, 1016}}},
         {"a battery appears", {{{0.40}, 0.40, 0}, {{0.39, 0.95}, kSkipped, 1016}}},
     };
