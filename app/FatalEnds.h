@@ -8,7 +8,8 @@
 
 namespace fatalends {
 
-// Installs the handlers; the log is the application log at `logPath`.
+// Installs the handlers; the log is the application log at `logPath`, or
+// none (the empty path: a start without a run writes no log).
 void Watch(const wxString& logPath);
 
 // Logs the exception being handled (call it inside a catch, or where

@@ -27,6 +27,7 @@
 #include "harness/HarnessState.h"
 #include "harness/LocalMessage.h"
 #include "harness/ServerPort.h"
+#include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 #include "platform/TestHold.h"
 
@@ -36,7 +37,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/snglinst.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -128,13 +128,18 @@ bool StandAloneApp::OnInit()
     const bool stateFiles = startup::AnyStateFileExists();
     unattended_ = unattended_ || stateFiles;
 
+    // The log is kept in memory until this start has a run: a start that
+    // ends without one (a wrong option, the usage, the main window quit or
+    // ended by a signal) leaves no log in bin/.
     log_ = new BufferLog();
-    log_->SetFile(ExpandEnvVars("%BENCHMARK_DIR%/bin/"), "applog.txt");
-    fatalends::Watch(ExpandEnvVars("%BENCHMARK_DIR%/bin/applog.txt"));
+    fatalends::Watch(wxString());
+    if (stateFiles)
+        UseRunLog(true);
     wxLog::SetTimestamp("[%Y-%m-%d %H:%M:%S] ");
     wxLogMessage("%s %s started", GetProductName(), GetVersionString());
     if (!stateFiles)
         startup::SetAsideLeftoverLog();
+    TellIfRoot();
 
     const wxString appPath = runend::GetAppPath();
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))
@@ -165,18 +170,12 @@ bool StandAloneApp::OnInit()
 
 bool StandAloneApp::CheckSingleInstance()
 {
-    // On a real machine the lock lives in the user's runtime folder, which a
-    // restart empties: one left in the installation by the run a restart
-    // ended names a process id that after the restart may be another user's
-    // process, and the run would not resume.
-    wxString folder = platform::SimulatedMachineFolder();
-    if (folder.empty() && (!wxGetEnv("XDG_RUNTIME_DIR", &folder) || folder.empty()) &&
-        wxGetEnv("BENCHMARK_DIR", &folder))
-        folder = ExpandEnvVars("%BENCHMARK_DIR%/bin");
-    checker_ = std::make_unique<wxSingleInstanceChecker>();
-    if (!checker_->Create(GetProductName() + ".exe", folder))
-        wxLogWarning("%s: the single-instance check cannot be made in %s", kOnInit, folder);
-    else if (checker_->IsAnotherRunning()) {
+    // In the user's runtime folder, which a restart empties, and held only
+    // while the runner lives: the start at logon after a restart, or after a
+    // runner that ended (also one whose end nobody has collected yet), goes
+    // on with the run.
+    lock_ = std::make_unique<platform::InstanceLock>();
+    if (lock_->AnotherRuns(platform::InstanceLock::DefaultFolder(), GetProductName() + ".exe")) {
         platform::System().ActivateWindow(title_);
         // Said on the terminal, or where there is none to a user at the
         // desktop; an unattended start must not wait for a click.
@@ -216,9 +215,13 @@ bool StandAloneApp::Resume(bool& resumed)
         ReportError("StandAloneApp::SelectRecentStateFile", decision.message + "\n" + report);
         if (ended) {
             runend::MoveApplicationLogToFolder(folder, log_);
-            logMoved_ = true;
+            UseRunLog(false);
             return false;
         }
+        // The log of the run that cannot go on is kept aside; a new run
+        // starts a log of its own.
+        startup::SetAsideLeftoverLog();
+        UseRunLog(false);
         unattended_ = NamesProject(argv.GetArguments());
         break;
     }
@@ -366,8 +369,8 @@ int StandAloneApp::OnExit()
     startTimer_.reset();
     controller_.reset();
     harness_.reset();
-    checker_.reset();
-    if (log_ && !logMoved_)
+    lock_.reset();
+    if (log_)
         log_->FlushToFile();
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
@@ -417,7 +420,7 @@ void StandAloneApp::ReportError(const char* caller, const wxString& message)
     Cleanup();
     wxLogError("%s: %s", caller, message);
     if (log_)
-        log_->FlushToFile(ExpandEnvVars("%BENCHMARK_DIR%/bin/"), "applog.txt");
+        log_->FlushToFile();
     Notify(Notice::Error, message, ErrorCaption());
 }
 
@@ -496,6 +499,8 @@ void StandAloneApp::OnStart(wxCommandEvent&)
         ReportError(where, wxString::Format("Failed to save the state file %s", ControllerState::GetStateFileName()));
         return;
     }
+    // From here on there is a run, and the log is its log.
+    UseRunLog(true);
     if (!runend::WriteRestartValue(runend::GetAppPath()))
         wxLogWarning("%s: the automatic restart at logon cannot be set up", where);
     if (StartController())
@@ -758,7 +763,25 @@ void StandAloneApp::MoveLogToProject(const ControllerState& state)
     if (state.GetProjectName().empty() || !wxFileName::DirExists(state.GetProjectDir()))
         return;
     runend::MoveApplicationLogToResult(state, log_);
-    logMoved_ = true;
+    UseRunLog(false);
+}
+
+void StandAloneApp::UseRunLog(bool run)
+{
+    const wxString folder = run ? ExpandEnvVars("%BENCHMARK_DIR%/bin/") : wxString();
+    log_->SetFile(folder, run ? "applog.txt" : "");
+    fatalends::Watch(run ? folder + "applog.txt" : wxString());
+}
+
+void StandAloneApp::TellIfRoot()
+{
+    const wxString notice = RootNotice(GetProductName());
+    if (notice.empty())
+        return;
+    if (OnTerminal())
+        PrintToTerminal(notice);
+    else
+        Notify(Notice::Warning, notice, wxString::Format("%s Warning", GetProductName()));
 }
 
 void StandAloneApp::LaunchResultsViewer(const wxString& resultsFile)

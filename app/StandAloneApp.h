@@ -25,7 +25,9 @@ class Harness;
 class StandAloneFrame;
 class StateChangedEvent;
 class StatusEvent;
-class wxSingleInstanceChecker;
+namespace platform {
+class InstanceLock;
+}
 
 class StandAloneApp : public wxApp {
 public:
@@ -91,6 +93,13 @@ private:
     // Moves the application log into the project folder of the run, when it
     // has one; later lines of this start are not written to bin/.
     void MoveLogToProject(const ControllerState& state);
+    // With a run the log goes to bin/applog.txt (and so does the line of a
+    // fatal signal); without one it stays in memory and nothing is written.
+    void UseRunLog(bool run);
+    // Started as root, where the notebook's owner should run it: said once,
+    // on the terminal or in a box (in the log when unattended); the start
+    // goes on.
+    void TellIfRoot();
     void LaunchResultsViewer(const wxString& resultsFile);
     void ReturnToMainWindow();
     // Where the main window's controls are, for a whole-run test.
@@ -98,7 +107,7 @@ private:
     void CloseWindows();
     void RefreshIteration();
 
-    std::unique_ptr<wxSingleInstanceChecker> checker_;
+    std::unique_ptr<platform::InstanceLock> lock_;
     CommandLine commandLine_;
     std::unique_ptr<Controller> controller_;
     std::unique_ptr<Harness> harness_;
@@ -108,7 +117,6 @@ private:
     BufferLog* log_ = nullptr;  // the active log target
     wxString title_;
     bool unattended_ = false;
-    bool logMoved_ = false;
     int lastState_ = 0;             // the controller state last entered (StateId)
     bool cancelledAtCheck_ = false;                        // the run was cancelled from the configuration check
     hudstatus::Phase phase_ = hudstatus::Phase::Starting;  // what the HUD's status line says the run does

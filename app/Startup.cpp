@@ -14,6 +14,10 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 namespace startup {
 
 namespace {
@@ -86,12 +90,51 @@ bool AnyStateFileExists()
            wxFileName::Exists(ControllerState::GetBackupStateFileName());
 }
 
+namespace {
+
+// The logs set aside before: "<log>.bad", "<log>.bad2", ...
+std::vector<std::filesystem::path> SetAsideLogs(const std::filesystem::path& log)
+{
+    std::vector<std::filesystem::path> found;
+    const std::string prefix = log.filename().string() + ".bad";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(log.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0 &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos && entry.is_regular_file(error))
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+// Removes the oldest set-aside logs (by their last write) until `keep` are left.
+void RemoveOldestSetAsideLogs(const std::filesystem::path& log, size_t keep)
+{
+    std::vector<std::filesystem::path> logs = SetAsideLogs(log);
+    if (logs.size() <= keep)
+        return;
+    std::error_code error;
+    std::sort(logs.begin(), logs.end(), [&error](const auto& a, const auto& b) {
+        return std::filesystem::last_write_time(a, error) < std::filesystem::last_write_time(b, error);
+    });
+    for (size_t i = 0; i + keep < logs.size(); ++i) {
+        if (!std::filesystem::remove(logs[i], error))
+            wxLogWarning("%s: the old log %s cannot be removed", kOnInit, logs[i].string());
+    }
+}
+
+}  // namespace
+
 bool SetAsideLeftoverLog()
 {
     const wxString path = ExpandEnvVars("%BENCHMARK_DIR%/bin/applog.txt");
     if (!wxFileName::Exists(path))
         return true;
-    wxLogWarning("%s: %s is the log of a run that ended before it saved its state; it is moved aside", kOnInit, path);
+    // Room for this one among the kept ones.
+    RemoveOldestSetAsideLogs(path.utf8_string(), kKeptSetAsideLogs - 1);
+    wxLogWarning("%s: %s is the log of a run that did not end in its project folder; it is moved aside (the latest "
+                 "%zu such logs are kept)",
+                 kOnInit, path, kKeptSetAsideLogs);
     return !ConfigFile::MoveAside(path).empty();
 }
 

@@ -50,10 +50,14 @@ ResumeDecision DecideResume(ControllerState& state);
 // automatic restart, and nobody need be watching.
 bool AnyStateFileExists();
 
-// Called at a start without a state file, which begins a fresh run: an
-// application log left in bin/ then belongs to a run that ended before it
-// saved its state (killed in its first seconds). It is moved aside (logged),
-// so that this run's log does not begin with it; true when none is left.
+// How many logs set aside by SetAsideLeftoverLog are kept in bin/.
+constexpr size_t kKeptSetAsideLogs = 5;
+
+// Called at a start without a state file: only a run writes bin/applog.txt,
+// so a log found there belongs to a run that did not end in its project
+// folder (killed before it could move it). It is moved aside (logged), so
+// that a new run's log does not begin with it, and of the logs set aside the
+// oldest go beyond the latest kKeptSetAsideLogs; true when none is left.
 bool SetAsideLeftoverLog();
 
 // Ends the run whose state files were all found damaged at a start (the

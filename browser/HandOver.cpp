@@ -22,13 +22,6 @@ namespace {
 const int kServerId = 1;
 const int kPeerId = 2;
 
-bool IsPrivateFolder(const wxString& folder)
-{
-    struct stat info {};
-    return lstat(folder.fn_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & 077) == 0;
-}
-
 // The peer runs as this user.
 bool IsSameUser(int fd)
 {
@@ -79,23 +72,6 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 }
 
 }  // namespace
-
-wxString RuntimeFolder()
-{
-    wxString folder;
-    if (wxGetEnv("XDG_RUNTIME_DIR", &folder) && !folder.empty() && IsPrivateFolder(folder))
-        return folder;
-    folder = wxString::Format("/tmp/tidewell-%lu", static_cast<unsigned long>(geteuid()));
-    if (mkdir(folder.fn_str(), 0700) != 0 && errno != EEXIST) {
-        wxLogError("Cannot create the runtime folder %s: %s", folder, std::strerror(errno));
-        return wxString();
-    }
-    if (!IsPrivateFolder(folder)) {
-        wxLogError("The runtime folder %s is not this user's private folder", folder);
-        return wxString();
-    }
-    return folder;
-}
 
 wxString DisplayKey()
 {

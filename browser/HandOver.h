@@ -31,11 +31,6 @@ namespace handover {
 // The largest topic accepted.
 constexpr size_t kMaxTopic = 1024 * 1024;
 
-// The folder for the socket and the single-instance lock: $XDG_RUNTIME_DIR
-// when it names a folder of this user, else /tmp/tidewell-<uid> (made with
-// mode 0700 and checked to be this user's). Empty, logged, when neither works.
-wxString RuntimeFolder();
-
 // The display that a start of the browser shows its window on, as it names
 // it in file names: $WAYLAND_DISPLAY when set, else $DISPLAY without its
 // screen number, with every character but letters, digits, "-", "_" and "."

@@ -6,6 +6,7 @@
 #include "browser/WindowTexts.h"
 #include "core/Utils.h"
 #include "core/Xml2Schema.h"
+#include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 
 #include <wx/cmdline.h>
@@ -13,7 +14,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 
 namespace {
@@ -66,7 +66,7 @@ bool ResultBrowserApp::OnInit()
         given.Add(handover::AbsolutePath(parser.GetParam(i), callerFolder));
 
     // A running browser checks the files itself and tells which it refused.
-    const wxString runtimeFolder = handover::RuntimeFolder();
+    const wxString runtimeFolder = platform::RuntimeFolder();
     const wxString display = handover::DisplayKey();
     if (!TakeSingleInstance(runtimeFolder, display, title, given))
         return Fail() || handedOver_;
@@ -95,7 +95,7 @@ int ResultBrowserApp::OnRun()
 int ResultBrowserApp::OnExit()
 {
     session_.reset();
-    checker_.reset();
+    lock_.reset();
     return wxApp::OnExit();
 }
 
@@ -107,18 +107,14 @@ wxString ResultBrowserApp::GetProgramFolder()
 bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString& display, const wxString& title,
                                           const wxArrayString& files)
 {
-    checker_ = std::make_unique<wxSingleInstanceChecker>();
-    if (folder.empty() || !checker_->Create(handover::LockName(kInstanceName, display), folder)) {
-        wxLogWarning("The single-instance check cannot be made in %s", folder);
-        return true;
-    }
-    if (!checker_->IsAnotherRunning())
+    lock_ = std::make_unique<platform::InstanceLock>();
+    if (!lock_->AnotherRuns(folder, handover::LockName(kInstanceName, display)))
         return true;
     platform::System().ActivateWindow(title);
     handedOver_ = files.empty() || handover::SendTopic(folder + "/" + handover::SocketName(kInstanceName, display), files);
     if (!handedOver_)
         wxLogError("Failed to connect to IPC service");
-    checker_.reset();
+    lock_.reset();
     return false;
 }
 

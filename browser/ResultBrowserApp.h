@@ -9,7 +9,9 @@
 #include <memory>
 
 class BrowserSession;
-class wxSingleInstanceChecker;
+namespace platform {
+class InstanceLock;
+}
 
 class ResultBrowserApp : public wxApp {
 public:
@@ -35,7 +37,7 @@ private:
                             const wxArrayString& files);
     bool Fail();
 
-    std::unique_ptr<wxSingleInstanceChecker> checker_;
+    std::unique_ptr<platform::InstanceLock> lock_;
     bool handedOver_ = false;  // this start's work went to the running browser
     std::unique_ptr<BrowserSession> session_;
 };

@@ -212,7 +212,7 @@ void Controller::NewResultsFile()
 void Controller::FlushLog()
 {
     if (auto* log = dynamic_cast<BufferLog*>(wxLog::GetActiveTarget()))
-        log->FlushToFile(ExpandEnvVars("%BENCHMARK_DIR%/bin/"), "applog.txt");
+        log->FlushToFile();
 }
 
 void Controller::SetLogFlush()

@@ -72,6 +72,16 @@ bool IsElevated()
     return platform::System().IsElevated();
 }
 
+wxString RootNotice(const wxString& program)
+{
+    if (!IsElevated())
+        return wxString();
+    return wxString::Format("%s runs as root. Run it as the notebook's owner, in that user's desktop session: as "
+                            "root the registry store, the automatic restart and the desktop settings it uses are "
+                            "root's, not the owner's. It goes on as root.",
+                            program);
+}
+
 bool IsWow64()
 {
     return false;

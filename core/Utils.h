@@ -28,6 +28,9 @@ wxString GetBitness();
 // it does (effective uid 0).
 bool IsUserAdmin();
 bool IsElevated();
+// What `program` says once when it runs with root's rights, where the
+// notebook's owner should run it; empty when it does not.
+wxString RootNotice(const wxString& program);
 
 // Tests of the Windows version and its Defender settings. This is never
 // Windows: each gives the answer of a system that is not of the Windows

@@ -109,7 +109,7 @@ void LogFatalSignalsTo(const char* path)
     if (length >= sizeof logPath)
         return;
     std::memcpy(logPath, path, length + 1);
-    pathSet = 1;
+    pathSet = length > 0 ? 1 : 0;
     struct sigaction action = {};
     action.sa_handler = OnFatalSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;

@@ -8,7 +8,8 @@
 namespace platform {
 
 // Names the log file (copied; a path longer than the handler's buffer is
-// cut off, and nothing is written) and installs the handlers for SIGSEGV,
+// cut off, and nothing is written; with the empty path nothing is written
+// either, the signal only takes its course) and installs the handlers for SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGINT and SIGQUIT.
 // Called again, it only names the file anew.
 void LogFatalSignalsTo(const char* path);

@@ -17,25 +17,33 @@ LinuxSystem::LinuxSystem(const wxString& osReleaseFile, const wxString& adminFil
 {
 }
 
+wxString LinuxSystem::SimulatedUser()
+{
+    if (adminFile_.empty() || !wxFileName::FileExists(adminFile_))
+        return wxString();
+    wxFFile file(adminFile_, "r");
+    wxString text;
+    if (file.IsOpened() && file.ReadAll(&text)) {
+        text.Trim(true).Trim(false);
+        if (text == "1" || text == "0" || text == "root")
+            return text;
+    }
+    wxLogWarning("LinuxSystem: '%s' should hold 1, 0 or root; using the process's own user", adminFile_);
+    return wxString();
+}
+
 bool LinuxSystem::IsAdministrator()
 {
-    if (!adminFile_.empty() && wxFileName::FileExists(adminFile_)) {
-        wxFFile file(adminFile_, "r");
-        wxString text;
-        if (file.IsOpened() && file.ReadAll(&text)) {
-            text.Trim(true).Trim(false);
-            if (text == "1" || text == "0")
-                return text == "1";
-        }
-        wxLogWarning("LinuxSystem::IsAdministrator: '%s' should hold 1 or 0; using the process's groups",
-                     adminFile_);
-    }
-    return IsElevated() || InAdministratorsGroup(ProcessGroups(), &LookUpSystemGroup);
+    const wxString user = SimulatedUser();
+    if (!user.empty())
+        return user != "0";
+    return geteuid() == 0 || InAdministratorsGroup(ProcessGroups(), &LookUpSystemGroup);
 }
 
 bool LinuxSystem::IsElevated()
 {
-    return geteuid() == 0;
+    const wxString user = SimulatedUser();
+    return user.empty() ? geteuid() == 0 : user == "root";
 }
 
 int LinuxSystem::GetUiLanguage()

@@ -46,6 +46,9 @@ public:
                          GetProductName() + " Preflight", wxOK | wxICON_ERROR);
             return false;
         }
+        const wxString notice = RootNotice("Preflight");
+        if (!notice.empty())
+            wxMessageBox(notice, GetProductName() + " Preflight", wxOK | wxICON_WARNING);
         (new preflight::PreflightFrame(preflight::Installation{root}, GetProductName()))->Show();
         return true;
     }
@@ -60,6 +63,9 @@ int RunUnattended(int argc, char** argv)
         return preflight::kExitFailed;
     }
     delete wxLog::SetActiveTarget(new wxLogStderr());
+    const wxString notice = RootNotice("Preflight");
+    if (!notice.empty())
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(notice.utf8_str()));
     const bool apply = std::strcmp(argv[1], "-p") == 0 && argc == 3;
     const bool restore = std::strcmp(argv[1], "--restore") == 0 && argc == 2;
     const bool check = std::strcmp(argv[1], "--check") == 0 && argc == 2;

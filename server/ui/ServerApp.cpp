@@ -4,6 +4,7 @@
 #include "harness/Harness.h"
 #include "harness/HarnessState.h"
 #include "harness/Scenario.h"
+#include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 #include "server/NetLog.h"
 #include "server/ServerMessage.h"
@@ -16,7 +17,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 
 namespace {
@@ -89,7 +89,7 @@ int ServerApp::OnExit()
 {
     StopMirroring();
     harness_.reset();
-    checker_.reset();
+    lock_.reset();
     delete wxConfigBase::Set(nullptr);
     return 0;
 }
@@ -109,17 +109,17 @@ bool ServerApp::CleanHarnessState(const wxString& fileName)
 
 bool ServerApp::CheckSingleInstance(const wxString& title)
 {
-    wxString folder = platform::SimulatedMachineFolder();
-    if (folder.empty() && wxGetEnv("BENCHMARK_DIR", nullptr))
-        folder = ExpandEnvVars("%BENCHMARK_DIR%/bin");
-    checker_ = std::make_unique<wxSingleInstanceChecker>();
-    if (!checker_->Create("Tidewell 2014 Server.exe", folder)) {
-        wxLogWarning("%s: the single-instance check cannot be made in %s", kOnInit, folder);
-    } else if (checker_->IsAnotherRunning()) {
-        platform::System().ActivateWindow(title);
-        return false;
-    }
-    return true;
+    // In the runtime folder, which a restart empties, and held only while
+    // the server lives: the server started at logon after a restart never
+    // takes a left-over lock for a running server.
+    lock_ = std::make_unique<platform::InstanceLock>();
+    if (!lock_->AnotherRuns(platform::InstanceLock::DefaultFolder(), "Tidewell 2014 Server.exe"))
+        return true;
+    platform::System().ActivateWindow(title);
+    // On the terminal (the log's target until the window shows it): nothing
+    // else would tell why this start ended.
+    wxLogMessage("%s is already running (process %ld); this start ends.", kAppName, lock_->Holder());
+    return false;
 }
 
 bool ServerApp::Fail(const wxString& line)

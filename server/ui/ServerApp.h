@@ -12,7 +12,9 @@ class Harness;
 class NetLog;
 class ServerFrame;
 class wxCloseEvent;
-class wxSingleInstanceChecker;
+namespace platform {
+class InstanceLock;
+}
 
 class ServerApp : public wxApp {
 public:
@@ -37,7 +39,7 @@ private:
     // Ends the mirror before the window or the transport goes.
     void StopMirroring();
 
-    std::unique_ptr<wxSingleInstanceChecker> checker_;
+    std::unique_ptr<platform::InstanceLock> lock_;
     std::unique_ptr<Harness> harness_;
     ServerFrame* frame_ = nullptr;
     NetLog* netLog_ = nullptr;  // the active log target while it exists

@@ -11,11 +11,14 @@
 #include "tests/controller/ControllerTestSupport.h"
 #include "tests/support/TempFolder.h"
 
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
 #include <wx/filename.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include <sys/stat.h>
@@ -551,17 +554,45 @@ TEST_F(StartupTest, UnusableStateFilesAreMovedAsideNotDeleted)
     EXPECT_TRUE(wxFileName::DirExists(First() + ".bad2"));
 }
 
-// A fresh run killed in its first seconds, before its state was saved, left
-// its log in bin/: the next fresh start moves it aside instead of going on
-// with it.
-TEST_F(StartupTest, ALogLeftByARunKilledBeforeItsStateIsMovedAsideAtTheNextFreshStart)
+// Only a run writes bin/applog.txt: a log found there at a fresh start is a
+// run's that never reached its project folder (killed before it could move
+// it). It is moved aside, and of the logs set aside only the latest stay.
+TEST_F(StartupTest, ALeftOverRunLogIsMovedAsideAndOnlyTheLatestSetAsideLogsAreKept)
 {
     WriteFile("bin/applog.txt", "a run killed early\n");
     EXPECT_TRUE(startup::SetAsideLeftoverLog());
     EXPECT_FALSE(wxFileName::Exists(Path("bin/applog.txt")));
     EXPECT_EQ("a run killed early\n", ReadFile(Path("bin/applog.txt.bad")));
-    EXPECT_TRUE(m_log.Contains("is the log of a run that ended before it saved its state"));
+    EXPECT_TRUE(m_log.Contains("is the log of a run that did not end in its project folder"));
     EXPECT_TRUE(startup::SetAsideLeftoverLog());
+
+    // Many starts after runs that were killed: each log set aside is newer.
+    WriteFile("bin/ctrstate.xml.bad", "not a log");
+    WriteFile("bin/applog.txt.badly", "not set aside");
+    const auto base = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(Path("bin/applog.txt.bad").utf8_string(), base);
+    const size_t runs = 2 * startup::kKeptSetAsideLogs;
+    for (size_t run = 1; run <= runs; ++run) {
+        WriteFile("bin/applog.txt", wxString::Format("run %zu\n", run));
+        std::filesystem::last_write_time(Path("bin/applog.txt").utf8_string(), base + std::chrono::minutes(run));
+        EXPECT_TRUE(startup::SetAsideLeftoverLog());
+    }
+    wxArrayString kept;
+    wxDir::GetAllFiles(Path("bin"), &kept, "applog.txt.bad*", wxDIR_FILES);
+    kept.Sort();
+    wxArrayString expected;
+    for (size_t run = runs - startup::kKeptSetAsideLogs + 1; run <= runs; ++run)
+        expected.Add(wxString::Format("run %zu\n", run));
+    wxArrayString contents;
+    for (const wxString& file : kept) {
+        if (!file.EndsWith(".badly"))
+            contents.Add(ReadFile(file));
+    }
+    contents.Sort();
+    expected.Sort();
+    EXPECT_EQ(expected, contents);
+    EXPECT_EQ("not a log", ReadFile(Path("bin/ctrstate.xml.bad")));
+    EXPECT_EQ("not set aside", ReadFile(Path("bin/applog.txt.badly")));
 }
 
 TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)

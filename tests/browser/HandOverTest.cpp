@@ -61,17 +61,6 @@ TEST(HandOverTest, EachDisplayHasItsOwnSocketAndLock)
     EXPECT_NE(handover::LockName("B", "%3A0"), handover::LockName("B", "%3A1"));
 }
 
-TEST(HandOverTest, RuntimeFolderIsTheUsersPrivateFolder)
-{
-    testsupport::TempFolder folder;
-    chmod(folder.Path().fn_str(), 0700);
-    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.Path());
-    EXPECT_EQ(handover::RuntimeFolder(), folder.Path());
-    // A folder others may enter is not used for the socket.
-    chmod(folder.Path().fn_str(), 0755);
-    EXPECT_NE(handover::RuntimeFolder(), folder.Path());
-}
-
 class Collector : public wxEvtHandler {
 public:
     Collector() { Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++events; }, 12001); }

@@ -20,7 +20,7 @@ using platform::LookUpSystemGroup;
 using platform::ProcessGroups;
 using platform::LinuxSystem;
 
-TEST(LinuxSystemTest, AdministratorFromTheAdminFileElseTheProcessGroups)
+TEST(LinuxSystemTest, TheSimulatedUserFromTheAdminFileElseTheProcesssOwn)
 {
     testsupport::TempFolder folder;
     const wxString admin = folder.File("admin");
@@ -28,21 +28,30 @@ TEST(LinuxSystemTest, AdministratorFromTheAdminFileElseTheProcessGroups)
     const bool root = geteuid() == 0;
     const bool member = root || InAdministratorsGroup(ProcessGroups(), &LookUpSystemGroup);
     EXPECT_EQ(member, system.IsAdministrator());
-    folder.Write("admin", "1\n");
-    EXPECT_TRUE(system.IsAdministrator());
-    folder.Write("admin", " 0");
-    EXPECT_FALSE(system.IsAdministrator());
-    // Membership says nothing about the process's rights.
     EXPECT_EQ(root, system.IsElevated());
+
+    // The notebook's user is whom the file names, whoever runs the test.
+    struct Case {
+        const char* text;
+        bool administrator;
+        bool elevated;
+    };
+    for (const Case& c : {Case{"1\n", true, false}, Case{" 0", false, false}, Case{"root\n", true, true}}) {
+        folder.Write("admin", c.text);
+        EXPECT_EQ(c.administrator, system.IsAdministrator()) << c.text;
+        EXPECT_EQ(c.elevated, system.IsElevated()) << c.text;
+    }
 
     testsupport::LogCapture log;
     folder.Write("admin", "yes");
     EXPECT_EQ(member, system.IsAdministrator());
+    EXPECT_EQ(root, system.IsElevated());
     EXPECT_TRUE(log.Contains(admin));
 
     LinuxSystem real(folder.File("os-release"), wxString(), wxString());
-    folder.Write("admin", "1");
+    folder.Write("admin", "root");
     EXPECT_EQ(member, real.IsAdministrator());  // a real machine has no admin file
+    EXPECT_EQ(root, real.IsElevated());
 }
 
 TEST(LinuxSystemTest, AMemberOfAnyAdministratorsGroupTheSystemHasIsAnAdministrator)
