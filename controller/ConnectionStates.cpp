@@ -101,6 +101,8 @@ int ConnectedState::OptionsDone()
         state.SetErrorMessage(powerFailure);
         return StateKey::Error;
     }
+    if (!CheckRestarted())
+        return StateKey::Error;
     if (!state.CreateProjectDir()) {
         wxLogVerbose("%s: unable to create project folder", where);
         Fail(2009);
@@ -128,6 +130,35 @@ int ConnectedState::OptionsDone()
     wxLogError("%s: failed to send a get power state to harness", where);
     Fail(2006);
     return StateKey::Error;
+}
+
+bool ConnectedState::CheckRestarted()
+{
+    const char* where = "ConnectedState::ProcessMessage";
+    ControllerState& state = State();
+    wxString boot;
+    state.GetResponse()->GetString("bootid", boot);
+    const wxString from = state.GetRestartFrom();
+    state.SetBootId(boot);
+    if (from.empty())
+        return true;
+    state.SetRestartFrom(wxString());
+    if (boot.empty()) {
+        wxLogWarning("%s: the harness does not name its boot; whether the machine restarted is not known", where);
+        return true;
+    }
+    if (boot != from) {
+        wxLogVerbose("%s: the machine under test restarted (boot %s after %s)", where, boot, from);
+        return true;
+    }
+    // The system accepted the restart but never carried it out: what runs
+    // next would not start from the fresh boot the run needs.
+    const wxString text = wxString::Format(
+        "The machine did not restart when the run asked it to: it is still in the same boot (%s)", boot);
+    wxLogError("%s: %s", where, text);
+    Fail(kPowerFailure);
+    state.SetErrorMessage(text);
+    return false;
 }
 
 int ReconnectState::Enter()
