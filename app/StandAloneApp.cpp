@@ -48,6 +48,8 @@ const char* const kOnInit = "StandAloneApp::OnInit";
 constexpr int kUnattendedBoxSeconds = 30;
 // The exit code of a start with a wrong command line.
 constexpr int kBadCommandLine = 2;
+// An unattended run refused at its start.
+constexpr int kRunRefused = 1;
 constexpr int kStartDelayMs = 3000;
 constexpr long kConnectTimeoutSeconds = 2;
 // The error a result records when it could not be saved ("Failed to save results file").
@@ -359,7 +361,25 @@ void StandAloneApp::Continue(bool resumed)
 
 int StandAloneApp::OnRun()
 {
-    return exitAtStart_ ? *exitAtStart_ : wxApp::OnRun();
+    if (exitAtStart_)
+        return *exitAtStart_;
+    const int code = wxApp::OnRun();
+    return runRefused_ ? kRunRefused : code;
+}
+
+void StandAloneApp::RefuseRun(const char* caller, const wxString& message)
+{
+    if (!unattended_) {
+        ReportError(caller, message);
+        return;
+    }
+    // Nobody is there to answer a box: the line says why, and so does the
+    // exit code.
+    Cleanup();
+    wxLogError("%s: %s", caller, message);
+    runRefused_ = true;
+    CloseWindows();
+    ExitMainLoop();
 }
 
 int StandAloneApp::OnExit()
@@ -452,6 +472,13 @@ void StandAloneApp::OnStart(wxCommandEvent&)
     frame_->ApplyToState(state, aggregation);
     state.ApplySelectedGroups(aggregation.GetGroups());
 
+    // A run that cannot measure anything must change no setting and restart
+    // nothing: it is refused before its first step.
+    const wxString cannotRun = aggregation.WhySelectedGroupsCannotRun(!state.GetDebug());
+    if (!cannotRun.empty()) {
+        RefuseRun(where, "The run cannot start: " + cannotRun);
+        return;
+    }
     // The one gate of every project name, however it was entered.
     const wxString problem = CheckProjectName(state.GetProjectName());
     if (!problem.empty()) {

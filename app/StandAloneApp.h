@@ -43,6 +43,9 @@ public:
     // The fatal-error path: clean-up, the error line, the log written out and
     // the error box (a timed one in an unattended run).
     void ReportError(const char* caller, const wxString& message);
+    // A run that cannot start: a box for the user at the window; an
+    // unattended start ends with an error line and exit code 1.
+    void RefuseRun(const char* caller, const wxString& message);
 
 private:
     enum class Notice { Error, Warning, Info };
@@ -124,4 +127,5 @@ private:
     // for, a wrong argument) ends with this exit code through an empty run,
     // not with the toolkit's code for a failed start.
     std::optional<int> exitAtStart_;
+    bool runRefused_ = false;
 };

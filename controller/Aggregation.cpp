@@ -3,6 +3,7 @@
 #include "controller/AggregationKeywords.h"
 #include "controller/SignedFileLog.h"
 #include "core/NumberText.h"
+#include "core/Utils.h"
 
 #include <wx/log.h>
 
@@ -270,6 +271,31 @@ bool Aggregation::IsGroupRunnable(const GroupItem* group) const
             return false;
     }
     return true;
+}
+
+wxString Aggregation::WhySelectedGroupsCannotRun(bool verify) const
+{
+    for (const auto& step : m_steps) {
+        const wxString& keyword = step->GetKeyword();
+        const bool readsScenario = keyword == StepKeyword::Scenario || keyword == StepKeyword::Security ||
+                                   keyword == StepKeyword::Decrypt || keyword == StepKeyword::Encrypt;
+        if (!readsScenario || !step->IsSelectable())
+            continue;
+        ScenarioFacts facts;
+        if (!m_scenarioSource->Read(step->GetValue(), step->GetSection(), verify, facts))
+            return wxString::Format(FileExists(step->GetValue()) ? "The scenario file %s cannot be read or does not verify"
+                                                                 : "The scenario file %s is missing",
+                                    ExpandEnvVars(step->GetValue()));
+    }
+    if (m_groups.empty() || GetSelectedGroupCount() > 0)
+        return wxString();
+    wxString why = "No group of the run is selected";
+    for (const auto& group : m_groups) {
+        if (!IsGroupRunnable(group.get()))
+            why << wxString::Format("; group '%s' is not available: a scenario file of it is missing",
+                                    group->GetDisplayName());
+    }
+    return why;
 }
 
 int Aggregation::GetSelectedGroupCount() const

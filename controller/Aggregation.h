@@ -53,6 +53,10 @@ public:
     // Selected groups whose steps can all run.
     int GetSelectedGroupCount() const;
     bool IsGroupRunnable(const GroupItem* group) const;
+    // Why a run of the selected groups cannot start: a scenario file of
+    // theirs missing, unreadable or (with `verify`) not verifying, or no
+    // group selected at all; empty when it can start.
+    wxString WhySelectedGroupsCannotRun(bool verify) const;
 
     // Where scenario files are read for script counts (by default from
     // disk); shared with the controller that runs this aggregation.

@@ -102,6 +102,8 @@ int ConnectedState::OptionsDone()
         state.SetErrorMessage(powerFailure);
         return StateKey::Error;
     }
+    if (!CheckRestarted())
+        return StateKey::Error;
     // A controller on a second machine that is back in touch after its
     // notebook's restart has resumed the run, as a local runner's start
     // after the restart has: a start of its own from now on is no resume
@@ -135,6 +137,35 @@ int ConnectedState::OptionsDone()
     wxLogError("%s: failed to send a get power state to harness", where);
     Fail(2006);
     return StateKey::Error;
+}
+
+bool ConnectedState::CheckRestarted()
+{
+    const char* where = "ConnectedState::ProcessMessage";
+    ControllerState& state = State();
+    wxString boot;
+    state.GetResponse()->GetString("bootid", boot);
+    const wxString from = state.GetRestartFrom();
+    state.SetBootId(boot);
+    if (from.empty())
+        return true;
+    state.SetRestartFrom(wxString());
+    if (boot.empty()) {
+        wxLogWarning("%s: the harness does not name its boot; whether the machine restarted is not known", where);
+        return true;
+    }
+    if (boot != from) {
+        wxLogVerbose("%s: the machine under test restarted (boot %s after %s)", where, boot, from);
+        return true;
+    }
+    // The system accepted the restart but never carried it out: what runs
+    // next would not start from the fresh boot the run needs.
+    const wxString text = wxString::Format(
+        "The machine did not restart when the run asked it to: it is still in the same boot (%s)", boot);
+    wxLogError("%s: %s", where, text);
+    Fail(kPowerFailure);
+    state.SetErrorMessage(text);
+    return false;
 }
 
 int ReconnectState::Enter()

@@ -26,6 +26,9 @@ public:
 
 private:
     int OptionsDone();
+    // Takes the boot the harness names; false (error 1000) when it is the
+    // one the run asked to restart from.
+    bool CheckRestarted();
 };
 
 class ReconnectState : public IState {

@@ -60,6 +60,7 @@ static void VisitStateFields(Data& data, Visitor& visit)
     visit.Flag("processidletask", data.processIdleTask);
     visit.Flag("completedrun", data.completedRun);
     visit.Flag("expecteddisconnect", data.expectedDisconnect);
+    visit.Text("restartfrom", data.restartFrom);
     visit.Text("ipaddress", data.ipAddress);
     visit.Flag("local", data.local);
     visit.Int("iteration", data.iteration);

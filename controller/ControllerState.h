@@ -82,6 +82,10 @@ public:
     void SetCompletedRun(bool value) { m_data.completedRun = value; }
     bool GetExpectedDisconnect() const { return m_data.expectedDisconnect; }
     void SetExpectedDisconnect(bool value) { m_data.expectedDisconnect = value; }
+    // The boot of the machine under test from which the run asked it to
+    // restart; empty while no restart is awaited (or the boot is unknown).
+    const wxString& GetRestartFrom() const { return m_data.restartFrom; }
+    void SetRestartFrom(const wxString& value) { m_data.restartFrom = value; }
     const wxString& GetIpAddress() const { return m_data.ipAddress; }
     void SetIpAddress(const wxString& value) { m_data.ipAddress = value; }
     bool GetLocal() const { return m_data.local; }
@@ -155,6 +159,10 @@ public:
     void SetWirelessIpAddress(const wxString& value) { m_wirelessIpAddress = value; }
     const wxString& GetErrorMessage() const { return m_errorMessage; }
     void SetErrorMessage(const wxString& value) { m_errorMessage = value; }
+    // The boot of the machine under test that the harness named when it
+    // was last connected; empty when it named none.
+    const wxString& GetBootId() const { return m_bootId; }
+    void SetBootId(const wxString& value) { m_bootId = value; }
     // The failure held back while a shutdown at the battery threshold is awaited.
     const wxString& GetShutdownMessage() const { return m_shutdownMessage; }
     void SetShutdownMessage(const wxString& value) { m_shutdownMessage = value; }
@@ -186,6 +194,7 @@ private:
         bool processIdleTask = true;
         bool completedRun = false;
         bool expectedDisconnect = false;
+        wxString restartFrom;
         wxString ipAddress;
         bool local = true;
         int iteration = -1;
@@ -240,6 +249,7 @@ private:
     std::shared_ptr<const MessageData> m_response;
     wxString m_wirelessIpAddress;
     wxString m_errorMessage;
+    wxString m_bootId;
     wxString m_shutdownMessage;
     bool m_continuous = false;
 };

@@ -127,12 +127,13 @@ bool RunningState::SaveResultsFile(const char* where)
 }
 
 // The controller state before a request after which the machine restarts.
-void RunningState::PrepareRestart()
+void RunningState::PrepareRestart(bool restarts)
 {
     ControllerState& state = State();
     state.SetResume(true);
     state.SetExpectedDisconnect(true);
     state.SetRebootScriptCount(state.GetScriptCount());
+    state.SetRestartFrom(restarts ? state.GetBootId() : wxString());
 }
 
 bool RunningState::SetScenario(const MeasureItem& step, MessageData& request, const char* label, int* scriptCount)
@@ -167,7 +168,8 @@ bool RunningState::CreateMessageData(MeasureItem* step, MessageData& request)
     switch (type) {
     case MessageType::RequestReboot: {
         wxLogVerbose("%s: sending reboot message", kCreate);
-        PrepareRestart();
+        // The harness bypasses the reboot only when both are set.
+        PrepareRestart(!(state.GetNoReboot() && state.GetDebug()));
         Controller().FlushLog();
         request.SetBool("noreboot", state.GetNoReboot());
         request.SetBool("debug", state.GetDebug());
@@ -254,7 +256,7 @@ bool RunningState::CreateMessageData(MeasureItem* step, MessageData& request)
                                                    ErrorCodeTexts().GetText(kSettingsFailed), kMaxSettingsRuns));
             return false;
         }
-        PrepareRestart();
+        PrepareRestart(true);
         state.SetRetryCount(runs);
         state.SetMinIters(0);
         state.SetNoAutoConfig(2);
@@ -398,8 +400,18 @@ int RunningState::ProcessSuccess(const MessageData& response)
     case MessageType::RequestProcessIdleTasks:
         wxLogVerbose("%s: finished process idle tasks", kProcess);
         return AdvanceStep();
-    case MessageType::RequestRunSystemConfig:
+    case MessageType::RequestRunSystemConfig: {
         wxLogVerbose("%s: finished running preflight", kProcess);
+        bool restart = false;
+        response.GetBool("restart", restart);
+        if (restart) {
+            // The harness restarts the machine now: the run goes on once it
+            // is back, from a boot that must be another one.
+            wxLogVerbose("%s: machine under test is about to reboot for its settings...", kProcess);
+            return StateKey::Reconnect;
+        }
+        // No restart follows: the boot stays the same.
+        State().SetRestartFrom(wxString());
         // Taken again after its own restart, the step found everything set:
         // the check after that restart has been made, and no other is due.
         if (State().GetRetryCount() > 1)
@@ -407,6 +419,7 @@ int RunningState::ProcessSuccess(const MessageData& response)
         // The step is complete: its runs count no further.
         State().SetRetryCount(0);
         return AdvanceStep();
+    }
     default:
         Fail(2004);
         return StateKey::Error;

@@ -47,7 +47,9 @@ private:
     bool SetScenario(const MeasureItem& step, MessageData& request, const char* label, int* scriptCount);
     bool SaveStateFile(const char* where);
     bool SaveResultsFile(const char* where);
-    void PrepareRestart();
+    // `restarts`: the request asks the machine to restart (rather than
+    // bypassing the restart), which its boot after it must show.
+    void PrepareRestart(bool restarts);
     int ProcessSuccess(const MessageData& response);
     int ProcessFailure(const MessageData& response, int status);
     void RecordScenarioResult(const MessageData& response);

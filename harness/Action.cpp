@@ -33,6 +33,11 @@ Action::~Action()
         busyTimer_->Stop();
 }
 
+bool Action::GoesDownAfterwards() const
+{
+    return MessageData::IsPowerAction(type_) && GetStatus() <= 0;
+}
+
 void Action::WriteResponse(MessageData& response)
 {
     std::lock_guard<std::mutex> guard(statusLock_);

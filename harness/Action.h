@@ -45,6 +45,10 @@ public:
     // What went wrong in the after-work, which the response could no longer
     // say; empty when nothing did.
     virtual wxString PostWorkFailure() const { return wxString(); }
+    // Whether the machine goes down in the after-work, so that the
+    // controller's connection is closed before it: a reboot, power off or
+    // sleep that its answer did not refuse.
+    virtual bool GoesDownAfterwards() const;
     virtual void DoWork() = 0;
     // Unblocks user input and posts the completion event to the handler.
     virtual void Done();

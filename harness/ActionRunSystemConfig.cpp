@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kLaunchFailed = 1007;
 constexpr int kConfigFailed = 1008;
+// A restart the system would refuse.
+constexpr int kRestartRefused = 1000;
 // Preflight's exit code for "configured, no restart needed".
 constexpr int kDoneWithoutReboot = 15;
 constexpr int kBusyFirstDelayMs = 100;
@@ -38,6 +40,8 @@ void ActionRunSystemConfig::WriteResponse(MessageData& response)
 {
     Action::WriteResponse(response);
     response.SetString("configfile", configFile_);
+    if (GetStatus() == 0)
+        response.SetBool("restart", rebootAfterwards_);
 }
 
 void ActionRunSystemConfig::DoWork()
@@ -106,7 +110,14 @@ void ActionRunSystemConfig::OnProcessDone(const platform::ExitStatus& status)
         return;
     // A death by a signal reads as the negative signal number.
     const int code = status.exited ? status.code : -status.signal;
-    if (code == 0) {
+    wxString refusal;
+    if (code == 0 && !restart_.Possible(refusal)) {
+        // Going on without the restart would measure with settings that
+        // only a restart puts in force.
+        SetStatus(kRestartRefused);
+        SetErrorMessage(refusal);
+        wxLogError("%s: %s", "ActionRunSystemConfig::OnProcessDone", refusal);
+    } else if (code == 0) {
         rebootAfterwards_ = true;
         SetStatus(0);
     } else if (code == kDoneWithoutReboot) {
@@ -120,9 +131,8 @@ void ActionRunSystemConfig::OnProcessDone(const platform::ExitStatus& status)
 
 void ActionRunSystemConfig::PostWork()
 {
-    wxString why;
-    if (rebootAfterwards_ && !platform::Power().Reboot(why))
-        wxLogError("ActionRunSystemConfig::OnProcessDone: Unable to reboot: %s", why);
+    if (rebootAfterwards_)
+        restart_.Go("ActionRunSystemConfig::OnProcessDone: Unable to reboot");
 }
 
 void ActionRunSystemConfig::HaltWork()

@@ -6,8 +6,11 @@
 // program as its full path, in an argument array.
 //
 // The program's exit code decides: 0 it is done and the machine must restart
-// (status 0, and the reboot follows in the after-work, once the answer has
-// gone out); 15 it is done without a restart (status 0); any other 1008.
+// (status 0 with "restart" true, and the reboot follows in the after-work,
+// once the answer has gone out and the controller's connection is closed; a
+// restart the system would refuse is answered 1000 with the reason, one that
+// fails afterwards is told at the controller's next connection); 15 it is
+// done without a restart (status 0, "restart" false); any other 1008.
 // 1007 when it cannot be started (not installed, or a configuration file
 // outside the installation). A missing program is an error log line, which
 // the main program's log shows as a message box; the harness itself has no
@@ -15,6 +18,7 @@
 // it started.
 
 #include "harness/Action.h"
+#include "harness/MachineTransition.h"
 #include "platform/ProcessRunner.h"
 
 #include <memory>
@@ -25,10 +29,12 @@ public:
     ~ActionRunSystemConfig() override;
 
     void ReadOptions(const MessageData& request) override;
-    // Adds "configfile" as requested.
+    // Adds "configfile" as requested and, after success, "restart".
     void WriteResponse(MessageData& response) override;
     void DoWork() override;
     void PostWork() override;
+    wxString PostWorkFailure() const override { return restart_.Failure(); }
+    bool GoesDownAfterwards() const override { return rebootAfterwards_; }
 
     // The full path of the configuration file named relative to `bin` (or
     // absolute), or the empty text when it does not lie below `root`.
@@ -45,5 +51,6 @@ private:
 
     wxString configFile_;
     std::unique_ptr<platform::ChildProcess> preflight_;
+    MachineTransition restart_{MachineTransition::Kind::kReboot};
     bool rebootAfterwards_ = false;
 };

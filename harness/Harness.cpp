@@ -115,7 +115,7 @@ void Harness::FinishAction()
         return;
     // A transition refused in the answer does not take the machine down: the
     // controller stays connected and ends the run with the reason.
-    if (MessageData::IsPowerAction(currentType_) && transport_ && !(current_ && current_->GetStatus() > 0))
+    if (transport_ && current_ && current_->GoesDownAfterwards())
         transport_->Close(kController);
     if (current_) {
         current_->PostWork();
@@ -313,8 +313,12 @@ void Harness::SetOptions(const MessageData& request)
 
     MessageData answer(MessageData::ResponseType(MessageType::RequestSetOptions));
     answer.SetInt("status", anyOption ? 0 : 1);
-    // The controller connects again after a reboot it asked for; when the
-    // machine stayed up it learns here why, once.
+    // The controller connects again after a reboot it asked for: the boot
+    // tells it whether the machine restarted, and when the request failed it
+    // learns here why, once.
+    const wxString boot = platform::Power().BootId();
+    if (!boot.empty())
+        answer.SetString("bootid", boot);
     if (!powerFailure_.empty()) {
         answer.SetString("powerfailure", powerFailure_);
         powerFailure_.clear();

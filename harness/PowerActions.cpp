@@ -13,39 +13,29 @@ void ActionAnswerOnly::DoWork()
 
 ActionGoDown::ActionGoDown(wxEvtHandler* handler, int eventId, int type, Kind kind)
     : ActionNormal(handler, eventId, type)
-    , kind_(kind)
+    , transition_(kind)
 {
 }
 
 void ActionGoDown::CheckPossible()
 {
-    platform::IPower& power = platform::Power();
-    wxString why;
-    if (kind_ == Kind::kReboot ? power.CanReboot(why) : power.CanPowerOff(why)) {
+    wxString refusal;
+    if (transition_.Possible(refusal)) {
         SetStatus(0);
         return;
     }
     // A promise the machine cannot keep would let the run go on as if it had
     // restarted.
     SetStatus(kRefused);
-    SetErrorMessage(wxString::Format(kind_ == Kind::kReboot ? "The machine cannot restart: %s"
-                                                            : "The machine cannot turn off: %s",
-                                     why));
-    wxLogError("%s", GetErrorMessage());
+    SetErrorMessage(refusal);
+    wxLogError("%s", refusal);
 }
 
 void ActionGoDown::GoDown(const char* failureLine)
 {
     if (GetStatus() > 0)
         return;
-    platform::IPower& power = platform::Power();
-    wxString why;
-    if (kind_ == Kind::kReboot ? power.Reboot(why) : power.PowerOff(why))
-        return;
-    wxLogError("%s: %s", failureLine, why);
-    failure_ = wxString::Format(kind_ == Kind::kReboot ? "The machine did not restart: %s"
-                                                       : "The machine did not turn off: %s",
-                                why);
+    transition_.Go(failureLine);
 }
 
 ActionReboot::ActionReboot(wxEvtHandler* handler, int eventId)

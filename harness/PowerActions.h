@@ -10,6 +10,7 @@
 // Harness hands to the controller when it connects again.
 
 #include "harness/Action.h"
+#include "harness/MachineTransition.h"
 
 // Answers status 0 and does nothing else on the machine; the work of the
 // sleep and checkpoint actions.
@@ -25,10 +26,10 @@ public:
     // The status of a transition the system would refuse.
     static constexpr int kRefused = 1000;
 
-    wxString PostWorkFailure() const override { return failure_; }
+    wxString PostWorkFailure() const override { return transition_.Failure(); }
 
 protected:
-    enum class Kind { kReboot, kPowerOff };
+    using Kind = MachineTransition::Kind;
     ActionGoDown(wxEvtHandler* handler, int eventId, int type, Kind kind);
 
     // Status 0, or kRefused with the reason when the system would refuse.
@@ -38,8 +39,7 @@ protected:
     void GoDown(const char* failureLine);
 
 private:
-    Kind kind_;
-    wxString failure_;
+    MachineTransition transition_;
 };
 
 // Reboots, unless both "noreboot" and "debug" of the request are true.

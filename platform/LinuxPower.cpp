@@ -2,6 +2,7 @@
 
 #include "platform/Logind.h"
 #include "platform/PowerSupplies.h"
+#include "platform/SysTree.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -77,6 +78,11 @@ bool LinuxPower::CanPowerOff(wxString& why)
 bool LinuxPower::CanReboot(wxString& why)
 {
     return logind::CanReboot(why);
+}
+
+wxString LinuxPower::BootId()
+{
+    return ReadTreeAttribute(paths_.bootId);
 }
 
 bool LinuxPower::CanSuspend()

@@ -18,6 +18,10 @@ public:
         wxString powerSupplies = "/sys/class/power_supply";
         wxString sleepStates = "/sys/power/state";
         wxString wakeAlarm = "/sys/class/rtc/rtc0/wakealarm";
+        // The kernel's random identity of the running boot (below
+        // TIDEWELL_SYSTEM_ROOT for tests that restart a session, not the
+        // machine).
+        wxString bootId = MachinePath("/proc/sys/kernel/random/boot_id");
     };
 
     LinuxPower();
@@ -30,6 +34,7 @@ public:
     bool Reboot(wxString& why) override;
     bool CanPowerOff(wxString& why) override;
     bool CanReboot(wxString& why) override;
+    wxString BootId() override;
     bool CanSuspend() override;
     WakeTimer SetWakeTimer(long seconds) override;
     // A suspend that fails clears the wake alarm set for it.

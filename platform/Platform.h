@@ -118,6 +118,11 @@ public:
     // transition is promised to anyone.
     virtual bool CanPowerOff(wxString& why) = 0;
     virtual bool CanReboot(wxString& why) = 0;
+    // The identity of the machine's running boot: another one after every
+    // restart, the same for as long as the machine stays up, so that a
+    // restart that was accepted but never happened can be told. Empty when
+    // it cannot be read.
+    virtual wxString BootId() = 0;
 
     // Suspend to RAM with a wake timer, in the steps a sleep goes through:
     // whether the machine can suspend at all, arming the timer `seconds` from

@@ -1,5 +1,6 @@
 #include "platform/SimulatedPower.h"
 
+#include "platform/KeyValueFile.h"
 #include "platform/SimulatedBattery.h"
 
 #include <wx/ffile.h>
@@ -27,6 +28,28 @@ BatteryFile LoadBattery(const wxString& folder, SimulatedBattery& battery)
     if (!wxFileName::FileExists(file))
         return BatteryFile::kMissing;
     return battery.Load(file) ? BatteryFile::kRead : BatteryFile::kUnreadable;
+}
+
+wxString BootFile(const wxString& folder)
+{
+    return wxFileName(folder, "boot.ini").GetFullPath();
+}
+
+// boot.ini and the number of the running boot in it; false (logged) when
+// the file cannot be read.
+bool ReadBoot(const wxString& folder, KeyValues& values, long& boot)
+{
+    const wxString file = BootFile(folder);
+    return ReadKeyValueFile(file, values) && ReadCount(values, "boot", 0, boot, file);
+}
+
+// What the machine does with a reboot asked of it: "" carries it out,
+// "ignore" or "refuse".
+wxString RebootMode(const wxString& folder)
+{
+    KeyValues values;
+    ReadKeyValueFile(BootFile(folder), values);
+    return values["reboot"];
 }
 
 wxString UtcText(const wxDateTime& time)
@@ -156,6 +179,31 @@ PowerReport SimulatedPower::Query()
     return report;
 }
 
+bool SimulatedPower::CountBoot(const wxString& folder)
+{
+    KeyValues values;
+    long boot = 0;
+    if (!ReadBoot(folder, values, boot))
+        return false;
+    values["boot"] = wxString::Format("%ld", boot + 1);
+    return WriteKeyValueFile(BootFile(folder), values, "The boots of the simulated notebook");
+}
+
+wxString SimulatedPower::BootId()
+{
+    KeyValues values;
+    long boot = 0;
+    return ReadBoot(folder_, values, boot) ? wxString::Format("%ld", boot) : wxString();
+}
+
+bool SimulatedPower::CanReboot(wxString& why)
+{
+    if (RebootMode(folder_) != "refuse")
+        return true;
+    why = "the simulated notebook refuses to restart (reboot=refuse in boot.ini)";
+    return false;
+}
+
 bool SimulatedPower::Record(const wxString& line)
 {
     const wxString file = wxFileName(folder_, "power.log").GetFullPath();
@@ -172,6 +220,11 @@ bool SimulatedPower::Record(const wxString& line)
 bool SimulatedPower::GoingDown(const wxString& transition, wxString& why)
 {
     const wxString pending = wxFileName(folder_, "pending").GetFullPath();
+    // The boot after it is another one, whoever starts its programs.
+    if (!CountBoot(folder_)) {
+        why = wxString::Format("the simulated notebook cannot count its boots in %s", folder_);
+        return false;
+    }
     wxFFile file(pending, "w");
     if (!file.IsOpened() || !file.Write(transition + "\n") || !file.Close() || !Record(transition)) {
         why = wxString::Format("the simulated notebook cannot record the %s in %s", transition, folder_);
@@ -188,6 +241,11 @@ bool SimulatedPower::PowerOff(wxString& why)
 
 bool SimulatedPower::Reboot(wxString& why)
 {
+    const wxString mode = RebootMode(folder_);
+    if (mode == "ignore")
+        return Record("reboot ignored");
+    if (!CanReboot(why))
+        return false;
     return GoingDown("reboot", why);
 }
 

@@ -10,6 +10,13 @@
 // would. A sleep is recorded and returns once the wake time has come; setting
 // the clock is only recorded.
 //
+// The machine's boots are counted in "boot.ini": "boot" is the number of the
+// running boot (0 without it), which is its identity. A reboot or power off
+// counts the boot that follows it; the machine's driver counts a boot of a
+// machine that no program took down (a power cut, a first start). With
+// "reboot=ignore" the machine accepts a reboot and never carries it out (the
+// program goes on, in the same boot); with "reboot=refuse" it refuses one.
+//
 // The system announces a suspend while the machine is unplugged and its
 // charge has fallen to the battery's "suspendat" level: once, until the
 // charge is above that level again.
@@ -35,6 +42,9 @@ public:
     // What happens to the program when the machine goes down.
     using GoDown = std::function<void()>;
     static void EndProgramAtOnce();
+    // Counts one more boot of the machine in `folder`; false (logged) when
+    // boot.ini cannot be read or written.
+    static bool CountBoot(const wxString& folder);
 
     explicit SimulatedPower(const wxString& folder, Clock clock = Clock::Real(), GoDown goDown = &EndProgramAtOnce);
 
@@ -42,7 +52,8 @@ public:
     bool PowerOff(wxString& why) override;
     bool Reboot(wxString& why) override;
     bool CanPowerOff(wxString&) override { return true; }
-    bool CanReboot(wxString&) override { return true; }
+    bool CanReboot(wxString& why) override;
+    wxString BootId() override;
     bool CanSuspend() override { return true; }
     WakeTimer SetWakeTimer(long seconds) override;
     bool Suspend() override;

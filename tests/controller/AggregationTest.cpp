@@ -235,6 +235,39 @@ TEST_F(AggregationTest, CountsTheScriptsOfTheRun)
     EXPECT_TRUE(m_log.Contains("Aggregation::GetTotalScripts: failed to read scenario file B.xml"));
 }
 
+// A run that could not read its scenarios must be refused before it changes
+// anything: the reason names the file, or the group that is not available.
+TEST_F(AggregationTest, TellsWhyTheSelectedGroupsCannotRun)
+{
+    auto scenarios = std::make_shared<FakeScenarios>();
+    scenarios->counts = {{"%BENCHMARK_DIR%/Scenarios/Present.xml#scripts", 1}};
+    WriteFile("Scenarios/Present.xml", "<scenario/>");
+    WriteFile("Scenarios/Unsigned.xml", "<scenario/>");
+    struct Case { const char* on; const char* off; bool selectOff; wxString why; };
+    const Case cases[] = {
+        {"Present.xml", "Absent.xml", false, ""},
+        {"Absent.xml", "Present.xml", false,
+         "The scenario file " + Path("Scenarios/Absent.xml") + " is missing"},
+        {"Unsigned.xml", "Present.xml", false,
+         "The scenario file " + Path("Scenarios/Unsigned.xml") + " cannot be read or does not verify"},
+        {"Absent.xml", "Present.xml", true,
+         "No group of the run is selected; group 'On' is not available: a scenario file of it is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.on);
+        Load({wxString::Format("<scenario section=\"scripts\" group=\"on\">%%BENCHMARK_DIR%%/Scenarios/%s</scenario>",
+                               c.on),
+              wxString::Format("<scenario section=\"scripts\" group=\"off\">%%BENCHMARK_DIR%%/Scenarios/%s</scenario>",
+                               c.off)});
+        m_aggregation.SetScenarioSource(scenarios);
+        if (c.selectOff) {
+            // The command line deselects a group that is not available.
+            m_aggregation.GetGroups()[0]->SetSelected(false);
+        }
+        EXPECT_EQ(c.why, m_aggregation.WhySelectedGroupsCannotRun(true));
+    }
+}
+
 TEST_F(AggregationTest, GroupsWithMissingScenarioFilesAreNotRunnable)
 {
     const wxString present = WriteFile("Scenarios/Present.xml", "<scenario/>");

@@ -495,6 +495,75 @@ TEST_F(ControllerTest, ARebootTheMachineDidNotCarryOutEndsTheRunWithItsReason)
     }
 }
 
+// The harness names the machine's boot at each connection: after a restart
+// the run asked for, by its reboot step or by its settings step, the same
+// boot means a restart that was accepted and never made, and the run ends
+// there instead of claiming a fresh boot for what follows.
+TEST_F(ControllerTest, ARestartThatNeverCameEndsTheRun)
+{
+    struct Case { const char* name; wxString step; int requestType; const char* bootAfter; int error; };
+    const Case cases[] = {
+        {"reboot step, same boot", kReboot, MessageType::RequestReboot, "boot-1", 1000},
+        {"reboot step, restarted", kReboot, MessageType::RequestReboot, "boot-2", 0},
+        {"settings step, same boot", "<runsystemconfig/>", MessageType::RequestRunSystemConfig, "boot-1", 1000},
+        {"settings step, restarted", "<runsystemconfig/>", MessageType::RequestRunSystemConfig, "boot-2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Load({c.step, kScenario});
+        State().SetNoReboot(false);
+        for (const char* boot : {"boot-1", c.bootAfter}) {
+            harness_->Script(MessageType::RequestSetOptions, [boot](MessageData& response) {
+                response.SetString("bootid", boot);
+                return true;
+            });
+        }
+        // The settings program asked for the restart the harness now makes.
+        harness_->Script(MessageType::RequestRunSystemConfig, [](MessageData& response) {
+            response.SetBool("restart", true);
+            return true;
+        });
+        StartRun();
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(1, harness_->Count(c.requestType));
+        EXPECT_EQ(2, harness_->Count(MessageType::RequestSetOptions)) << "the run waited for the machine";
+        const auto results = ReadResults();
+        EXPECT_EQ(c.error, results->GetErrorCode());
+        if (c.error) {
+            EXPECT_EQ(0, harness_->Count(MessageType::RequestRunScenario));
+            EXPECT_EQ("The machine did not restart when the run asked it to: it is still in the same boot (boot-1)",
+                      results->GetErrorMessage());
+        } else {
+            EXPECT_EQ(1, harness_->Count(MessageType::RequestRunScenario));
+        }
+    }
+}
+
+// The state saved for the restart names the boot it leaves, so that a start
+// after it (another process) can tell too; a bypassed reboot names none.
+TEST_F(ControllerTest, TheStateSavedForARestartNamesTheBootItLeaves)
+{
+    for (const bool bypassed : {false, true}) {
+        SCOPED_TRACE(bypassed ? "bypassed" : "restarts");
+        TearDown();
+        SetUp();
+        Load({kReboot, kScenario});
+        State().SetNoReboot(bypassed);
+        harness_->Script(MessageType::RequestSetOptions, [](MessageData& response) {
+            response.SetString("bootid", "boot-7");
+            return true;
+        });
+        harness_->Script(MessageType::RequestReboot, NoAnswerYet);
+        StartRun();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return harness_->Count(MessageType::RequestReboot) == 1; }));
+        ControllerState saved;
+        ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+        EXPECT_EQ(bypassed ? "" : "boot-7", saved.GetRestartFrom());
+    }
+}
+
 TEST_F(ControllerTest, ReconnectGivesUpAfterTwoHundredAttempts)
 {
     Load({kReboot, kScenario});

@@ -108,7 +108,11 @@ TEST_F(HarnessTest, AnswersOptionsAndVersionRequests)
     const MessageData* answer = Await(0x2019);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(IntOf(answer, "status"), 0);
-    EXPECT_EQ(answer->GetParameters().size(), 1u);
+    // The machine's boot, by which a controller tells whether it restarted.
+    wxString boot;
+    EXPECT_TRUE(answer->GetString("bootid", boot));
+    EXPECT_EQ(boot, power->bootId);
+    EXPECT_EQ(answer->GetParameters().size(), 2u);
 
     Send(MessageData(MessageType::RequestGetVersion));
     const MessageData* version = Await(0x2016);

@@ -84,12 +84,16 @@ public:
     bool Reboot(wxString& why) override
     {
         ++reboots;
-        if (!rebootSucceeds)
+        if (!rebootSucceeds) {
             why = "refused by the test";
-        return rebootSucceeds;
+            return false;
+        }
+        bootId << "+";
+        return true;
     }
     bool CanPowerOff(wxString& why) override { return Can(why); }
     bool CanReboot(wxString& why) override { return Can(why); }
+    wxString BootId() override { return bootId; }
     bool CanSuspend() override { return canSuspend; }
     WakeTimer SetWakeTimer(long seconds) override { wakeSeconds = seconds; return wakeTimer; }
     bool Suspend() override { ++suspends; return true; }
@@ -104,6 +108,8 @@ public:
     // Empty: the system would accept a reboot or power off.
     wxString refusal;
     bool rebootSucceeds = true;
+    // Another one after each reboot that succeeds.
+    wxString bootId = "boot";
     WakeTimer wakeTimer = WakeTimer::kSet;
     long wakeSeconds = 0;
 

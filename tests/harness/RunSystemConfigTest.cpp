@@ -62,6 +62,9 @@ protected:
     HarnessRig rig;
 };
 
+// The answer says whether the restart follows; when it does, the channel is
+// closed before the machine goes down, so that the controller waits for the
+// machine to come back instead of sending its next step into the restart.
 TEST_F(RunSystemConfigTest, TheExitCodeDecidesTheStatusAndTheReboot)
 {
     struct Case {
@@ -69,11 +72,12 @@ TEST_F(RunSystemConfigTest, TheExitCodeDecidesTheStatusAndTheReboot)
         int status;
         const char* error;
         int reboots;
+        const char* restart;
     };
     const Case cases[] = {
-        {15, 0, "", 0},
-        {0, 0, "", 1},
-        {3, 1008, "Run System Config failed with return code 3", 0},
+        {15, 0, "", 0, "false"},
+        {0, 0, "", 1, "true"},
+        {3, 1008, "Run System Config failed with return code 3", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exitCode);
@@ -84,12 +88,44 @@ TEST_F(RunSystemConfigTest, TheExitCodeDecidesTheStatusAndTheReboot)
         EXPECT_EQ(StatusOf(answer), c.status);
         EXPECT_EQ(TextOf(answer, "errormessage"), c.error);
         EXPECT_EQ(TextOf(answer, "configfile"), "Tidewell 2014");
+        EXPECT_EQ(TextOf(answer, "restart"), c.restart);
         testsupport::PumpFor(50);
         EXPECT_EQ(power->reboots, c.reboots);
+        EXPECT_EQ(rig.IsConnected(), c.reboots == 0);
         EXPECT_FALSE(platform::InputBlocker().IsBlocked());
     }
     const wxString bin = installation.File("bin");
     EXPECT_EQ(PreflightLog(), "-p|" + bin + "/Tidewell 2014|" + bin + "\n");
+}
+
+// A restart the settings ask for and the machine does not make must end the
+// run: refused before the answer, the answer says why; failing after it, the
+// controller's next options answer does.
+TEST_F(RunSystemConfigTest, ARestartTheMachineDoesNotMakeIsToldToTheController)
+{
+    InstallPreflight("exit 0");
+    power->refusal = "logind answers \"no\"";
+    testsupport::LogCapture log;
+    MessageData answer = Run("Tidewell 2014");
+    EXPECT_EQ(StatusOf(answer), 1000);
+    EXPECT_EQ(TextOf(answer, "errormessage"), "The machine cannot restart: logind answers \"no\"");
+    EXPECT_EQ(TextOf(answer, "restart"), "");
+    testsupport::PumpFor(50);
+    EXPECT_EQ(power->reboots, 0);
+    EXPECT_TRUE(rig.IsConnected());
+
+    power->refusal.clear();
+    power->rebootSucceeds = false;
+    answer = Run("Tidewell 2014");
+    EXPECT_EQ(StatusOf(answer), 0);
+    EXPECT_EQ(TextOf(answer, "restart"), "true");
+    testsupport::PumpFor(50);
+    EXPECT_EQ(power->reboots, 1);
+    EXPECT_TRUE(log.Contains("ActionRunSystemConfig::OnProcessDone: Unable to reboot: refused by the test"));
+    MessageData options(MessageType::RequestSetOptions);
+    options.SetBool("debug", false);
+    rig.Send(options);
+    EXPECT_EQ(TextOf(rig.Await(0x2019), "powerfailure"), "The machine did not restart: refused by the test");
 }
 
 TEST_F(RunSystemConfigTest, AMissingProgramIsReportedAndNothingRuns)

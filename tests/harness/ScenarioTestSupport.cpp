@@ -113,6 +113,10 @@ HarnessRig::~HarnessRig()
 void HarnessRig::Send(const MessageData& message)
 {
     sink.messages.clear();
+    // An action after which the machine goes down closes the channel after
+    // its answer: the controller connects again.
+    if (!controller_.IsConnected(0))
+        controller_.Connect();
     controller_.Send(message, true, 0);
 }
 

@@ -65,6 +65,7 @@ public:
     ~HarnessRig();
 
     void Send(const MessageData& message);
+    bool IsConnected() { return controller_.IsConnected(0); }
     // The first message of that type since the last Send; type 0 when none
     // came within the time limit.
     MessageData Await(int type, int timeoutMs = testsupport::kHangBoundMs);

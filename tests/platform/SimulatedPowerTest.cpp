@@ -164,3 +164,34 @@ TEST(SimulatedPowerTest, ASuspendIsAnnouncedOnceWhenTheUnpluggedBatteryReachesIt
     power.Query();
     EXPECT_TRUE(testsupport::PumpUntil([&] { return announcements == 2; }, 3000));
 }
+
+// The boot is the machine's identity across a restart: another one after each
+// reboot or power off it carries out, the same after one it only accepted.
+TEST(SimulatedPowerTest, EachRestartCarriedOutStartsAnotherBoot)
+{
+    Notebook notebook;
+    SimulatedPower power = notebook.Power();
+    wxString why;
+    EXPECT_EQ("0", power.BootId());
+    ASSERT_TRUE(power.Reboot(why));
+    EXPECT_EQ("1", power.BootId());
+    ASSERT_TRUE(power.PowerOff(why));
+    EXPECT_EQ("2", power.BootId());
+    ASSERT_TRUE(SimulatedPower::CountBoot(notebook.folder.Path()));
+    EXPECT_EQ("3", power.BootId());
+    EXPECT_EQ(2, notebook.wentDown);
+
+    struct Case { const char* mode; bool accepted; const char* logged; };
+    const Case cases[] = {{"ignore", true, "reboot ignored\n"}, {"refuse", false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        notebook.folder.Write("boot.ini", wxString::Format("boot=3\nreboot=%s\n", c.mode));
+        notebook.folder.Write("power.log", "");
+        EXPECT_EQ(c.accepted, power.CanReboot(why));
+        EXPECT_EQ(c.accepted, power.Reboot(why));
+        EXPECT_EQ("3", power.BootId());
+        EXPECT_EQ(2, notebook.wentDown) << "the program goes on";
+        EXPECT_TRUE(notebook.Read("power.log").EndsWith(c.logged));
+    }
+    EXPECT_EQ("the simulated notebook refuses to restart (reboot=refuse in boot.ini)", why);
+}

@@ -14,7 +14,9 @@
 //       the folder), the others are stopped as a machine going down would
 //       stop them; a reboot boots again, a power off recharges the battery
 //       (plugged in, full) and boots again only with --power-on. At most
-//       <n> boots (default 10).
+//       <n> boots (default 10). A boot of a machine that no program took
+//       down (a power cut, a first start) is counted in boot.ini, as the
+//       machine counts those after its reboots and power offs.
 //   simulated-notebook plug <folder> | unplug <folder>
 //       pushes the power cord in or pulls it.
 //
@@ -24,6 +26,7 @@
 
 #include "platform/AutostartFolder.h"
 #include "platform/SimulatedBattery.h"
+#include "platform/SimulatedPower.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -95,7 +98,7 @@ int NewMachine(const wxString& folder, double drainPerMinute, double charge, dou
     battery.stamp = SimulatedBattery::Now();
     if (!battery.Save(SimulatedBattery::FileIn(folder)))
         return kFailed;
-    for (const char* stale : {"pending", "power.log"})
+    for (const char* stale : {"pending", "power.log", "boot.ini"})
         RemoveIfThere(folder, stale);
     Say("new machine in " + folder);
     return 0;
@@ -207,6 +210,8 @@ wxString Boot(const wxString& folder, const wxString& benchmarkDir, bool& failed
 
 int BootMachine(const wxString& folder, const wxString& benchmarkDir, long boots, bool powerOn)
 {
+    if (Pending(folder).empty() && !platform::SimulatedPower::CountBoot(folder))
+        return kFailed;
     RemoveIfThere(folder, "pending");
     for (long boot = 1; boot <= boots; ++boot) {
         Say(wxString::Format("boot %ld", boot));
