@@ -23,8 +23,8 @@ TEST_F(ControllerTest, ARemoteNotebookPoweredOffBeforeTheThresholdLeavesTheRunAs
     };
     const Case cases[] = {
         {"at a suspend announcement", true,
-         "The benchmark powered the notebook off at a suspend announcement (battery at 6 %)",
-         "The benchmark powered the notebook off at a suspend announcement (battery at 6 %), before the battery "
+         "The benchmark powered the notebook off at a suspend announcement (battery at 6.4 %)",
+         "The benchmark powered the notebook off at a suspend announcement (battery at 6.4 %), before the battery "
          "threshold. Waiting for this machine to restart"},
         {"drained", false, resultcompletion::kUnexpectedRebootText,
          "The connection to the notebook closed in its battery phase, before the battery threshold"},
