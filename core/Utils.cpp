@@ -1,5 +1,7 @@
 #include "core/Utils.h"
 
+#include "core/UiText.h"
+
 #include "core/NumberText.h"
 #include "platform/Platform.h"
 
@@ -76,10 +78,17 @@ wxString RootNotice(const wxString& program)
 {
     if (!IsElevated())
         return wxString();
-    return wxString::Format("%s runs as root. Run it as the notebook's owner, in that user's desktop session: as "
-                            "root the registry store, the automatic restart and the desktop settings it uses are "
-                            "root's, not the owner's. It goes on as root.",
-                            program);
+    return wxString::Format(
+        TextInUiLanguage("%s runs as root. Run it as the notebook's owner, in that user's desktop session: as root "
+                         "the registry store, the automatic restart and the desktop settings it uses are root's, "
+                         "not the owner's. It goes on as root.",
+                         "%s läuft als root. Starten Sie es als Besitzer des Notebooks in dessen Desktop-Sitzung: "
+                         "als root gehören der Registrierungsspeicher, der automatische Neustart und die "
+                         "verwendeten Desktop-Einstellungen root, nicht dem Besitzer. Es läuft als root weiter.",
+                         "%s 正以 root 身份运行。请以笔记本电脑所有者的身份在其桌面会话中运行：以 root "
+                         "身份运行时，注册表存储、自动重启和所用的桌面设置都属于 root，而不属于所有者。"
+                         "程序将继续以 root 身份运行。"),
+        program);
 }
 
 bool IsWow64()
