@@ -7,7 +7,8 @@
 //
 // The program's exit code decides: 0 it is done and the machine must restart
 // (status 0, and the reboot follows in the after-work, once the answer has
-// gone out); 15 it is done without a restart (status 0); any other 1008.
+// gone out); 15 it is done without a restart (status 0); any other 1008,
+// whose message adds the reasons the program gave on its standard error.
 // 1007 when it cannot be started (not installed, or a configuration file
 // outside the installation). A missing program is an error log line, which
 // the main program's log shows as a message box; the harness itself has no
