@@ -273,21 +273,25 @@ private:
 };
 
 // With the capture the child's standard error reaches ours all the same and
-// its lines come with the end; without it, it is ours and nothing comes.
+// its lines come with the end; without it, it is ours itself (what outlives
+// us may go on writing there) and nothing comes.
 TEST(ChildProcessTest, CapturedStandardErrorIsPassedOnAndHandedOverWithTheEnd)
 {
     for (const size_t keep : {size_t(0), size_t(4096)}) {
         SCOPED_TRACE(keep);
         testsupport::TempFolder folder;
         Child child;
+        child.process.SetWorkingFolder(folder.Path());
         if (keep > 0)
             child.process.CaptureErrorOutput(keep);
         {
             ErrorToFile error(folder.File("stderr"));
-            ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "echo out; printf 'first\\r\\nGer\\303\\244t\\nlast' >&2; exit 1"})));
+            ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "if [ -p /dev/fd/2 ]; then echo pipe; else echo ours; fi > kind; "
+                                                         "printf 'first\\r\\nGer\\303\\244t\\nlast' >&2; exit 1"})));
             ASSERT_TRUE(child.WaitForEnd());
         }
         EXPECT_EQ(1, child.status.code);
+        EXPECT_EQ(keep > 0 ? "pipe\n" : "ours\n", testsupport::TempFolder::Read(folder.File("kind")));
         EXPECT_EQ(wxString::FromUTF8("first\r\nGer\xC3\xA4t\nlast"), testsupport::TempFolder::Read(folder.File("stderr")));
         wxArrayString expected;
         if (keep > 0)
