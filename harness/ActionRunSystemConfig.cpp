@@ -19,6 +19,30 @@ constexpr int kRestartRefused = 1000;
 // Preflight's exit code for "configured, no restart needed".
 constexpr int kDoneWithoutReboot = 15;
 constexpr int kBusyFirstDelayMs = 100;
+// How much of the end of Preflight's standard error is kept for its reasons.
+constexpr size_t kReasonBytes = 4096;
+constexpr const char* kReasonMark = "Preflight: ";
+
+// Preflight says why it failed on its standard error, a line starting with
+// "Preflight: " per reason, between what the item scripts write there;
+// without such a line all it wrote there counts. Joined into one line.
+wxString ReasonsOf(const wxArrayString& lines)
+{
+    wxArrayString own;
+    wxArrayString all;
+    for (wxString line : lines) {
+        line.Trim().Trim(false);
+        if (line.empty())
+            continue;
+        all.Add(line);
+        if (line.StartsWith(kReasonMark))
+            own.Add(line);
+    }
+    wxString reasons;
+    for (const wxString& line : own.empty() ? all : own)
+        reasons += (reasons.empty() ? "" : "; ") + line;
+    return reasons;
+}
 
 }  // namespace
 
@@ -100,6 +124,7 @@ void ActionRunSystemConfig::DoRunSystemConfig()
     argv.push_back(configPath);
     preflight_ = std::make_unique<platform::ChildProcess>();
     preflight_->SetWorkingFolder(bin);
+    preflight_->CaptureErrorOutput(kReasonBytes);
     if (!preflight_->Start(argv, [this](const platform::ExitStatus& status) { OnProcessDone(status); }))
         FailToLaunch("Failed to launch process idle tasks");
 }
@@ -124,7 +149,12 @@ void ActionRunSystemConfig::OnProcessDone(const platform::ExitStatus& status)
         SetStatus(0);
     } else {
         SetStatus(kConfigFailed);
-        SetErrorMessage(wxString::Format("Run System Config failed with return code %d", code));
+        wxString text = wxString::Format("Run System Config failed with return code %d", code);
+        const wxString reasons = ReasonsOf(preflight_->GetErrorLines());
+        if (!reasons.empty())
+            text += ": " + reasons;
+        wxLogWarning("%s: %s", "ActionRunSystemConfig::OnProcessDone", text);
+        SetErrorMessage(text);
     }
     Done();
 }

@@ -10,7 +10,8 @@
 // once the answer has gone out and the controller's connection is closed; a
 // restart the system would refuse is answered 1000 with the reason, one that
 // fails afterwards is told at the controller's next connection); 15 it is
-// done without a restart (status 0, "restart" false); any other 1008.
+// done without a restart (status 0, "restart" false); any other 1008, whose
+// message adds the reasons the program gave on its standard error.
 // 1007 when it cannot be started (not installed, or a configuration file
 // outside the installation). A missing program is an error log line, which
 // the main program's log shows as a message box; the harness itself has no

@@ -5,6 +5,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -84,6 +87,18 @@ wxString DecodeLine(std::string bytes)
     return text.empty() && !bytes.empty() ? wxString(bytes.data(), wxConvISO8859_1, bytes.size()) : text;
 }
 
+// Lines of `bytes` split at "\n", each decoded as DecodeLine does.
+void AddLines(const std::string& bytes, size_t start, wxArrayString& lines)
+{
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        lines.Add(DecodeLine(bytes.substr(start, end - start)));
+        start = end + 1;
+    }
+}
+
 std::string Bytes(const wxString& text)
 {
     return std::string(text.fn_str());
@@ -121,6 +136,7 @@ struct SpawnSetup {
     std::string workingFolder;             // empty: ours
     std::vector<std::string> environment;  // complete, see Environment()
     int output = -1;                       // becomes its standard output (with empty input); -1: both ours
+    int error = -1;                        // becomes its standard error; -1: ours
     // In a session of its own it has no controlling terminal, so job control
     // never stops it for reading or writing a terminal it shares with us.
     bool ownSession = false;
@@ -272,6 +288,8 @@ int Spawn(const wxArrayString& argv, SpawnSetup setup, pid_t& pid)
             if (empty < 0 || ::dup2(empty, 0) < 0 || ::dup2(setup.output, 1) < 0)
                 ExecFailed(report[1]);
         }
+        if (setup.error >= 0 && ::dup2(setup.error, 2) < 0)
+            ExecFailed(report[1]);
         if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0)
             ExecFailed(report[1]);
         // Keep 0-2, the report pipe (as 3) and the lifeline (as 4), moved
@@ -306,6 +324,99 @@ ExitStatus FromWaitStatus(int raw)
                           : ExitStatus::Killed(WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
 }
 
+// Without a process descriptor to wait on (an old kernel), how often the
+// relay looks whether the child has ended.
+constexpr int kEndCheckMs = 100;
+
+bool HasEnded(pid_t pid)
+{
+    siginfo_t info = {};
+    const int result = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    // Reaped by somebody else: it has ended too.
+    return result == 0 ? info.si_pid == pid : errno == ECHILD;
+}
+
+// Passes a child's standard error on to ours and keeps its last bytes.
+class ErrorRelay {
+public:
+    ErrorRelay(int readEnd, size_t keepBytes) : readEnd_(readEnd), keepBytes_(keepBytes) {}
+    ~ErrorRelay() { Close(); }
+    ErrorRelay(const ErrorRelay&) = delete;
+    ErrorRelay& operator=(const ErrorRelay&) = delete;
+
+    // Relays until the output closes or the child `pid` has ended; then
+    // takes what is left in the pipe and closes it. Anything the child left
+    // running may hold the pipe open for good: the end does not wait for it.
+    void Run(pid_t pid)
+    {
+        const int endWatch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        pollfd watches[2] = {{readEnd_, POLLIN, 0}, {endWatch, POLLIN, 0}};
+        for (;;) {
+            const int ready = ::poll(watches, endWatch >= 0 ? 2 : 1, endWatch >= 0 ? -1 : kEndCheckMs);
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready > 0 && watches[0].revents != 0 && !PassOn(kChunk))
+                break;  // the output is closed
+            if (HasEnded(pid)) {
+                int pending = 0;
+                if (::ioctl(readEnd_, FIONREAD, &pending) != 0)
+                    pending = 0;
+                while (pending > 0 && PassOn(std::min<size_t>(kChunk, pending)))
+                    pending -= static_cast<int>(std::min<size_t>(kChunk, pending));
+                break;
+            }
+        }
+        if (endWatch >= 0)
+            ::close(endWatch);
+        Close();
+    }
+
+    // Whole lines: one cut at the front by the limit is left out.
+    wxArrayString Lines() const
+    {
+        wxArrayString lines;
+        const size_t firstEnd = tail_.find('\n');
+        AddLines(tail_, cut_ ? (firstEnd == std::string::npos ? tail_.size() : firstEnd + 1) : 0, lines);
+        return lines;
+    }
+
+private:
+    static constexpr size_t kChunk = 4096;
+
+    // Reads at most `most` bytes; false at the end of the output.
+    bool PassOn(size_t most)
+    {
+        char chunk[kChunk];
+        const ssize_t got = ::read(readEnd_, chunk, std::min(most, sizeof chunk));
+        if (got <= 0)
+            return got < 0 && errno == EINTR;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t n = ::write(2, chunk + written, static_cast<size_t>(got - written));
+            if (n < 0 && errno != EINTR)
+                break;  // our own standard error is gone: keep the tail all the same
+            written += std::max<ssize_t>(n, 0);
+        }
+        tail_.append(chunk, static_cast<size_t>(got));
+        if (tail_.size() > keepBytes_) {
+            tail_.erase(0, tail_.size() - keepBytes_);
+            cut_ = true;
+        }
+        return true;
+    }
+
+    void Close()
+    {
+        if (readEnd_ >= 0)
+            ::close(readEnd_);
+        readEnd_ = -1;
+    }
+
+    int readEnd_;
+    const size_t keepBytes_;
+    std::string tail_;
+    bool cut_ = false;  // its front was dropped
+};
+
 }  // namespace
 
 // What the thread awaiting a child's end shares with the ChildProcess that
@@ -318,6 +429,7 @@ struct ChildProcess::Watch {
     std::mutex mutex;
     ChildProcess* owner;  // null once the owner is destroyed
     bool reaped = false;  // the pid may belong to somebody else now
+    std::unique_ptr<ErrorRelay> errors;  // only with the capture of standard error
 };
 
 ChildProcess::ChildProcess() = default;
@@ -344,12 +456,25 @@ bool ChildProcess::Start(const wxArrayString& argv, EndHandler onEnd)
     setup.environment = Environment(extraEnvironment_);
     setup.ownSession = true;
     setup.endsWithUs = endsWithUs_;
+    int errorPipe[2] = {-1, -1};
+    if (errorKeepBytes_ > 0 && ::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        wxLogError("ChildProcess::Start: cannot start '%s': %s", argv[0], strerror(errno));
+        return false;
+    }
+    std::unique_ptr<ErrorRelay> errors;
+    if (errorPipe[0] >= 0)
+        errors = std::make_unique<ErrorRelay>(errorPipe[0], errorKeepBytes_);
+    setup.error = errorPipe[1];
     pid_t pid = 0;
-    if (const int error = Spawn(argv, std::move(setup), pid)) {
+    const int error = Spawn(argv, std::move(setup), pid);
+    if (errorPipe[1] >= 0)
+        ::close(errorPipe[1]);  // the child's copy is the only writer now
+    if (error) {
         wxLogError("ChildProcess::Start: cannot start '%s': %s", argv[0], strerror(error));
         return false;
     }
     auto watch = std::make_shared<Watch>(this, pid);
+    watch->errors = std::move(errors);
     try {
         // Detached: a child left running must not hold up our own exit.
         std::thread(&ChildProcess::AwaitEnd, watch).detach();
@@ -363,6 +488,7 @@ bool ChildProcess::Start(const wxArrayString& argv, EndHandler onEnd)
     watch_ = std::move(watch);
     pid_ = pid;
     onEnd_ = std::move(onEnd);
+    errorLines_.clear();
     return true;
 }
 
@@ -370,6 +496,11 @@ bool ChildProcess::Start(const wxArrayString& argv, EndHandler onEnd)
 // code are theirs to reap), then hands the end to the GUI thread.
 void ChildProcess::AwaitEnd(std::shared_ptr<Watch> watch)
 {
+    wxArrayString errorLines;
+    if (watch->errors) {
+        watch->errors->Run(watch->pid);
+        errorLines = watch->errors->Lines();
+    }
     // Waiting without reaping keeps the pid, and the group it leads, ours
     // until `reaped` is set under the lock that Signal() holds while it sends.
     siginfo_t info;
@@ -387,16 +518,17 @@ void ChildProcess::AwaitEnd(std::shared_ptr<Watch> watch)
     wxAppConsole* const app = wxAppConsole::GetInstance();
     if (watch->owner && app) {
         // The owner may be destroyed before this runs: it then finds no owner.
-        app->CallAfter([watch, status] {
+        app->CallAfter([watch, status, errorLines] {
             if (watch->owner)
-                watch->owner->Ended(status);
+                watch->owner->Ended(status, errorLines);
         });
     }
 }
 
-void ChildProcess::Ended(const ExitStatus& status)
+void ChildProcess::Ended(const ExitStatus& status, const wxArrayString& errorLines)
 {
     watch_.reset();
+    errorLines_ = errorLines;
     EndHandler onEnd = std::move(onEnd_);
     onEnd_ = nullptr;
     if (onEnd)
@@ -482,17 +614,7 @@ public:
     // anything it started holds the output open, so the id cannot be reused.
     void KillGroup() { ::kill(-pid_, SIGKILL); }
 
-    void Lines(wxArrayString& output) const
-    {
-        size_t start = 0;
-        while (start < bytes_.size()) {
-            size_t end = bytes_.find('\n', start);
-            if (end == std::string::npos)
-                end = bytes_.size();
-            output.Add(DecodeLine(bytes_.substr(start, end - start)));
-            start = end + 1;
-        }
-    }
+    void Lines(wxArrayString& output) const { AddLines(bytes_, 0, output); }
 
 private:
     int readEnd_ = -1;

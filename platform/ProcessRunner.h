@@ -52,12 +52,23 @@ public:
     // The child may go on after this program has ended (a program handed to
     // the user, such as the result browser).
     void KeepRunningAfterUs() { endsWithUs_ = false; }
+    // Reads the child's standard error through a pipe: every byte is passed on
+    // to our own standard error as it comes (the terminal and the log keep
+    // it), and the last `keepBytes` of it are handed over with the end (see
+    // GetErrorLines). The pipe is read as the child writes, so a child that
+    // writes much is never held up. Once the child has ended the pipe is
+    // closed: what it left running gets a broken pipe if it writes there.
+    void CaptureErrorOutput(size_t keepBytes) { errorKeepBytes_ = keepBytes; }
+    // The captured end of the standard error of the child whose end was
+    // reported last, as lines (line ends removed; UTF-8, else Latin-1); a
+    // line cut by the limit is left out. Empty without the capture.
+    const wxArrayString& GetErrorLines() const { return errorLines_; }
 
     // Starts argv[0] (a path, or a name looked up in our PATH) with the arguments
     // argv[1...]. `onEnd` is called once, when the child has ended. False with
     // a log line when it cannot be started (also when the working folder cannot
     // be entered) or a child is still running. The child inherits standard
-    // input, output and error, and no other descriptor.
+    // input, output and (unless captured) error, and no other descriptor.
     bool Start(const wxArrayString& argv, EndHandler onEnd);
 
     // True from the start until the end has been reported.
@@ -75,11 +86,13 @@ private:
 
     static void AwaitEnd(std::shared_ptr<Watch> watch);
     bool Signal(int signal);
-    void Ended(const ExitStatus& status);
+    void Ended(const ExitStatus& status, const wxArrayString& errorLines);
 
     wxString workingFolder_;
     std::map<wxString, wxString> extraEnvironment_;
     bool endsWithUs_ = true;
+    size_t errorKeepBytes_ = 0;  // 0: standard error is ours
+    wxArrayString errorLines_;
     std::shared_ptr<Watch> watch_;  // shared with the thread awaiting the end
     long pid_ = 0;
     EndHandler onEnd_;

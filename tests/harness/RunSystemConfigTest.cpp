@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include <filesystem>
+#include <string>
 
 using namespace harnesstest;
 using namespace scenariotest;
@@ -126,6 +127,37 @@ TEST_F(RunSystemConfigTest, ARestartTheMachineDoesNotMakeIsToldToTheController)
     options.SetBool("debug", false);
     rig.Send(options);
     EXPECT_EQ(TextOf(rig.Await(0x2019), "powerfailure"), "The machine did not restart: refused by the test");
+}
+
+// Preflight gives its reasons on standard error, between what its item
+// scripts write there: the failure's message and the log carry them.
+TEST_F(RunSystemConfigTest, AFailureCarriesTheReasonsPreflightGave)
+{
+    const char* const setupReason =
+        "Preflight: Pause the update timers: failed (the automatic update timers cannot be paused: the privileged "
+        "helper cannot be started (pkexec ended with 127); run the one-time setup once: sudo "
+        "\"/opt/tidewell/bin/tidewell-privileged\" setup)";
+    struct Case {
+        std::string errorOutput;
+        std::string message;
+    };
+    const Case cases[] = {
+        {std::string("pkexec: not found\n") + setupReason + "\nPreflight: 1 of 5 settings could not be applied\n",
+         std::string("Run System Config failed with return code 1: ") + setupReason +
+             "; Preflight: 1 of 5 settings could not be applied"},
+        {"\n  Ger\xC3\xA4t nicht bereit \n\n", "Run System Config failed with return code 1: Ger\xC3\xA4t nicht bereit"},
+        {"", "Run System Config failed with return code 1"},
+    };
+    InstallPreflight("cat ../stderr.txt >&2\nexit 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        installation.Write("stderr.txt", wxString::FromUTF8(c.errorOutput));
+        testsupport::LogCapture log;
+        const MessageData answer = Run("Tidewell 2014");
+        EXPECT_EQ(StatusOf(answer), 1008);
+        EXPECT_EQ(TextOf(answer, "errormessage"), wxString::FromUTF8(c.message));
+        EXPECT_TRUE(log.Contains(wxString::FromUTF8(c.message)));
+    }
 }
 
 TEST_F(RunSystemConfigTest, AMissingProgramIsReportedAndNothingRuns)

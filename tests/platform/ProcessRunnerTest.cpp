@@ -253,6 +253,97 @@ TEST(ChildProcessTest, ChildrenEndWithTheProgramThatStartedThemUnlessKept)
     }
 }
 
+// Our standard error goes to a file for as long as it lives.
+class ErrorToFile {
+public:
+    explicit ErrorToFile(const wxString& path) : saved_(::dup(2))
+    {
+        const int file = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(file, 2);
+        ::close(file);
+    }
+    ~ErrorToFile()
+    {
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+
+private:
+    const int saved_;
+};
+
+// With the capture the child's standard error reaches ours all the same and
+// its lines come with the end; without it, it is ours itself (what outlives
+// us may go on writing there) and nothing comes.
+TEST(ChildProcessTest, CapturedStandardErrorIsPassedOnAndHandedOverWithTheEnd)
+{
+    for (const size_t keep : {size_t(0), size_t(4096)}) {
+        SCOPED_TRACE(keep);
+        testsupport::TempFolder folder;
+        Child child;
+        child.process.SetWorkingFolder(folder.Path());
+        if (keep > 0)
+            child.process.CaptureErrorOutput(keep);
+        {
+            ErrorToFile error(folder.File("stderr"));
+            ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "if [ -p /dev/fd/2 ]; then echo pipe; else echo ours; fi > kind; "
+                                                         "printf 'first\\r\\nGer\\303\\244t\\nlast' >&2; exit 1"})));
+            ASSERT_TRUE(child.WaitForEnd());
+        }
+        EXPECT_EQ(1, child.status.code);
+        EXPECT_EQ(keep > 0 ? "pipe\n" : "ours\n", testsupport::TempFolder::Read(folder.File("kind")));
+        EXPECT_EQ(wxString::FromUTF8("first\r\nGer\xC3\xA4t\nlast"), testsupport::TempFolder::Read(folder.File("stderr")));
+        wxArrayString expected;
+        if (keep > 0)
+            expected = Args({"first", "Ger\xC3\xA4t", "last"});
+        EXPECT_EQ(expected, child.process.GetErrorLines());
+    }
+}
+
+// Far more than a pipe holds: the child is never held up, and only whole
+// lines of the last bytes are kept.
+TEST(ChildProcessTest, MuchStandardErrorKeepsABoundedTailOfWholeLines)
+{
+    testsupport::TempFolder folder;
+    Child child;
+    child.process.CaptureErrorOutput(1000);
+    {
+        ErrorToFile error(folder.File("stderr"));
+        ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "seq -f 'line %06g' 1 200000 >&2; echo reason >&2; exit 1"})));
+        ASSERT_TRUE(child.WaitForEnd());
+    }
+    EXPECT_EQ(1, child.status.code);
+    const wxArrayString& lines = child.process.GetErrorLines();
+    ASSERT_GT(lines.size(), 50u);
+    size_t bytes = 0;
+    for (const wxString& line : lines) {
+        bytes += line.size() + 1;
+        EXPECT_TRUE(line == "reason" || (line.StartsWith("line ") && line.size() == 11)) << line;
+    }
+    EXPECT_LE(bytes, 1000u);
+    EXPECT_EQ("line 200000", lines[lines.size() - 2]);
+    EXPECT_EQ("reason", lines.back());
+    EXPECT_EQ(200000 * 12 + 7, static_cast<long>(testsupport::TempFolder::ReadBytes(folder.File("stderr")).size()));
+}
+
+// What the child leaves running may keep the pipe open for good: its end is
+// reported when it ends, with what it wrote.
+TEST(ChildProcessTest, AnEndIsNotHeldUpByWhatTheChildLeftRunning)
+{
+    testsupport::TempFolder folder;
+    Child child;
+    child.process.CaptureErrorOutput(4096);
+    child.process.SetWorkingFolder(folder.Path());
+    ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "sleep 300 & echo $! > sleeper; echo reason >&2; exit 1"})));
+    const bool ended = testsupport::PumpUntil([&] { return child.ended; }, testsupport::kHangBoundMs);
+    long sleeper = 0;
+    if (testsupport::TempFolder::Read(folder.File("sleeper")).Trim().ToLong(&sleeper) && sleeper > 1)
+        ::kill(static_cast<pid_t>(sleeper), SIGKILL);  // started by this test
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(1, child.status.code);
+    EXPECT_EQ(Args({"reason"}), child.process.GetErrorLines());
+}
+
 TEST(RunAndCaptureTest, CollectsOutputLinesAndExitCode)
 {
     wxArrayString lines;
