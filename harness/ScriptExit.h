@@ -45,5 +45,6 @@ constexpr int kShutdownSignalBase = 0x40000000;
 // The exit code of the table above.
 int ScriptExitCode(const platform::ExitStatus& status);
 
-// The error text of a script that a known signal ended; empty for any other end.
+// The error text of a script that a signal ended; empty for any other end
+// (also one whose signal is unknown).
 wxString ScriptSignalText(const wxString& scriptName, const platform::ExitStatus& status);
