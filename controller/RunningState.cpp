@@ -333,7 +333,13 @@ int RunningState::ProcessFailure(const MessageData& response, int status)
         wxString name;
         response.GetString("name", name);
         const wxString line = "ERROR: " + RunDescription(name);
-        if (static_cast<int32_t>(status) > 0x40000000 && state.GetBattery() && state.GetExpectedDisconnect()) {
+        // Held back only once the battery's threshold reading was taken, when
+        // the machine going down is what ends the scripts. A disconnect still
+        // expected from the restart that this run resumed after (a harness
+        // beside the controller loses no link to it) says nothing of the
+        // battery: a script killed before the threshold is the run's error.
+        const bool thresholdReached = state.GetBattery() && state.GetCompletedRun();
+        if (static_cast<int32_t>(status) > 0x40000000 && thresholdReached && state.GetExpectedDisconnect()) {
             wxLogMessage("Translating error code (%d) to success due to possible shutdown", status);
             wxLogMessage("Waiting %d seconds for system shutdown", kShutdownWaitSeconds);
             state.SetShutdownMessage(line);

@@ -32,8 +32,6 @@ constexpr int kStandbyNotEntered = 1030;
 constexpr int kStandbyOutOfRange = 1031;
 constexpr int kTimeout = 3001;
 constexpr int kUnexpectedExit = 3002;
-// Exit codes up to this one come with the log's last error record.
-constexpr long kLastCodeWithRecord = 1073741824;
 
 // The idle part of a pause on a machine with connected standby.
 constexpr double kIdleBeforeStandbyMs = 300000.0;
@@ -138,6 +136,10 @@ void ActionRunScenario::ReadOptions(const MessageData& request)
 void ActionRunScenario::WriteResponse(MessageData& response)
 {
     Action::WriteResponse(response);
+    // A background script that a signal ended answers with a negative
+    // status, which the base sends without its text.
+    if (GetStatus() < 0 && !GetErrorMessage().empty())
+        response.SetString("errormessage", GetErrorMessage());
     response.SetString("name", scenario_ ? scenario_->GetName() : wxString());
     response.SetString("version", scenario_ ? scenario_->GetVersion() : wxString());
     response.SetLong("scriptcount", scriptCount_);
@@ -286,12 +288,17 @@ void ActionRunScenario::OnProcessExit(long pid, const platform::ExitStatus& stat
     wxLogVerbose("%s: completed %s script %s [%ld] with status %d", "ActionRunScenario::OnProcessExit",
                  inForeground ? "foreground" : "background", script.GetName(), pid, code);
 
+    // A signal's end is no failure the script reported: the measurement
+    // log's last error record would be some other script's.
+    const wxString signalText = ScriptSignalText(script.GetName(), status);
     if (code == 0)
         PauseAfter(script);
     else if (inForeground ? code < 0 : code == -1)
-        Fail(kUnexpectedExit, wxString());
+        Fail(kUnexpectedExit, signalText);
+    else if (!signalText.empty())
+        Fail(code, signalText);
     else
-        Fail(code, code <= kLastCodeWithRecord ? GetLogError() : wxString());
+        Fail(code, GetLogError());
 }
 
 void ActionRunScenario::PauseAfter(const Script& script)

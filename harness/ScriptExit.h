@@ -27,6 +27,11 @@
 //
 // 3100 + n keeps clear of 3001 ("Scenario exceeded timeout") and 3002, which
 // a script's own exit code 1 or 2 must not be mistaken for.
+//
+// A script that a signal ended wrote no error record of its own, and its
+// status alone (0x40000009) is no code the controller knows: the response's
+// error text names the script and the signal, "Script Encode was ended by
+// signal 9 (Killed)", so that the result says what happened.
 
 #include "platform/ProcessRunner.h"
 
@@ -39,3 +44,7 @@ constexpr int kShutdownSignalBase = 0x40000000;
 
 // The exit code of the table above.
 int ScriptExitCode(const platform::ExitStatus& status);
+
+// The error text of a script that a signal ended; empty for any other end
+// (also one whose signal is unknown).
+wxString ScriptSignalText(const wxString& scriptName, const platform::ExitStatus& status);

@@ -5,6 +5,7 @@
 #include "tests/controller/ControllerTestSupport.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -204,6 +205,8 @@ public:
     bool Read(const wxString& fileName, const wxString& section, bool verify, ScenarioFacts& facts) override
     {
         lastVerify = verify;
+        if (verify && unverified.count(fileName) > 0)
+            return false;
         const auto found = counts.find(fileName + "#" + section);
         if (found == counts.end())
             return false;
@@ -211,6 +214,8 @@ public:
         return true;
     }
     std::map<wxString, int> counts;
+    // Files that read only without their signature checked.
+    std::set<wxString> unverified;
     bool lastVerify = false;
 };
 
@@ -237,34 +242,60 @@ TEST_F(AggregationTest, CountsTheScriptsOfTheRun)
 
 // A run that could not read its scenarios must be refused before it changes
 // anything: the reason names the file, or the group that is not available.
+// Every step that hands the harness a scenario file counts, and a file that
+// does not verify counts as one that cannot be read, unless the run is in
+// debug mode.
 TEST_F(AggregationTest, TellsWhyTheSelectedGroupsCannotRun)
 {
     auto scenarios = std::make_shared<FakeScenarios>();
-    scenarios->counts = {{"%BENCHMARK_DIR%/Scenarios/Present.xml#scripts", 1}};
+    const wxString present = "%BENCHMARK_DIR%/Scenarios/Present.xml";
+    const wxString altered = "%BENCHMARK_DIR%/Scenarios/Altered.xml";
+    for (const char* section : {"scripts", ""}) {
+        scenarios->counts[present + "#" + section] = 1;
+        scenarios->counts[altered + "#" + section] = 1;
+    }
+    scenarios->unverified = {altered};
     WriteFile("Scenarios/Present.xml", "<scenario/>");
-    WriteFile("Scenarios/Unsigned.xml", "<scenario/>");
-    struct Case { const char* on; const char* off; bool selectOff; wxString why; };
+    WriteFile("Scenarios/Altered.xml", "<scenario/>");
+    const wxString missingWhy = "The scenario file " + Path("Scenarios/Absent.xml") + " is missing";
+    const wxString alteredWhy = "The scenario file " + Path("Scenarios/Altered.xml") + " cannot be read or does not verify";
+    struct Case {
+        const char* keyword;  // of the step that names `on`
+        const char* on;
+        const char* off;
+        bool selectOff;
+        bool verify;
+        wxString why;
+    };
     const Case cases[] = {
-        {"Present.xml", "Absent.xml", false, ""},
-        {"Absent.xml", "Present.xml", false,
-         "The scenario file " + Path("Scenarios/Absent.xml") + " is missing"},
-        {"Unsigned.xml", "Present.xml", false,
-         "The scenario file " + Path("Scenarios/Unsigned.xml") + " cannot be read or does not verify"},
-        {"Absent.xml", "Present.xml", true,
+        {"scenario", "Present.xml", "Absent.xml", false, true, ""},
+        {"scenario", "Absent.xml", "Present.xml", false, true, missingWhy},
+        {"scenario", "Altered.xml", "Present.xml", false, true, alteredWhy},
+        {"scenario", "Altered.xml", "Present.xml", false, false, ""},
+        {"security", "Altered.xml", "Present.xml", false, true, alteredWhy},
+        {"security", "Absent.xml", "Present.xml", false, true, missingWhy},
+        {"decrypt", "Altered.xml", "Present.xml", false, true, alteredWhy},
+        {"encrypt", "Absent.xml", "Present.xml", false, true, missingWhy},
+        {"encrypt", "Present.xml", "Altered.xml", false, true, ""},
+        {"scenario", "Absent.xml", "Present.xml", true, true,
          "No group of the run is selected; group 'On' is not available: a scenario file of it is missing"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.on);
-        Load({wxString::Format("<scenario section=\"scripts\" group=\"on\">%%BENCHMARK_DIR%%/Scenarios/%s</scenario>",
-                               c.on),
-              wxString::Format("<scenario section=\"scripts\" group=\"off\">%%BENCHMARK_DIR%%/Scenarios/%s</scenario>",
-                               c.off)});
+        SCOPED_TRACE(wxString::Format("<%s>%s, verify %d", c.keyword, c.on, c.verify));
+        const wxString section = wxString(c.keyword) == "scenario" ? " section=\"scripts\"" : "";
+        // Each step of the group that is on stands beside a scenario step
+        // that can run, and so does every step of the group that is off.
+        Load({wxString::Format("<%s%s group=\"on\">%%BENCHMARK_DIR%%/Scenarios/%s</%s>", c.keyword, section, c.on,
+                               c.keyword),
+              "<scenario section=\"scripts\" group=\"on\">" + present + "</scenario>",
+              wxString::Format("<%s%s group=\"off\">%%BENCHMARK_DIR%%/Scenarios/%s</%s>", c.keyword, section, c.off,
+                               c.keyword)});
         m_aggregation.SetScenarioSource(scenarios);
         if (c.selectOff) {
             // The command line deselects a group that is not available.
             m_aggregation.GetGroups()[0]->SetSelected(false);
         }
-        EXPECT_EQ(c.why, m_aggregation.WhySelectedGroupsCannotRun(true));
+        EXPECT_EQ(c.why, m_aggregation.WhySelectedGroupsCannotRun(c.verify));
     }
 }
 

@@ -190,31 +190,68 @@ TEST_F(ControllerTest, ScriptErrorTextIsLoggedLiterally)
     EXPECT_EQ("broken %s %d %n", ReadResults()->GetErrorMessage());
 }
 
-// A failed step records the same code and text whether its answer came from
-// the harness beside the controller or over the wire from a second machine,
-// whatever "%" its text holds.
+// A failed step records the same code and text, in its result and its log,
+// whether its answer came from the harness beside the controller or over the
+// wire from a second machine, whatever "%" its text holds; so does a script
+// that a signal ended, whose status is no code the controller knows.
 TEST_F(ControllerTest, AFailedStepRecordsTheSameErrorLocallyAndRemotely)
 {
+    const struct {
+        int status;
+        const char* text;
+    } answers[] = {
+        {3104, "disk at 100%"},
+        {3104, "50%% of 100%"},
+        {3104, "%"},
+        {0x40000000 + 9, "Script Encode was ended by signal 9 (Killed)"},
+        {-11, "Script Render was ended by signal 11 (Segmentation fault)"},
+    };
     for (const bool remote : {false, true}) {
-        for (const char* text : {"disk at 100%", "50%% of 100%", "%"}) {
-            SCOPED_TRACE(wxString::Format("%s, %s", remote ? "remote" : "local", text));
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(wxString::Format("%s, %s", remote ? "remote" : "local", answer.text));
             TearDown();
             SetUp();
+            testsupport::LogCapture log;
             if (remote)
                 harness_->SendAsOnTheWire();
             Load({kCheckpoint, kScenario});
-            harness_->Script(MessageType::RequestRunScenario, [text](MessageData& r) {
-                r.SetInt("status", 3104);
-                r.SetString("errormessage", text);
+            harness_->Script(MessageType::RequestRunScenario, [&answer](MessageData& r) {
+                r.SetInt("status", answer.status);
+                r.SetString("errormessage", answer.text);
                 return true;
             });
             StartRun();
             ASSERT_TRUE(RunToEnd());
             const auto results = ReadResults();
-            EXPECT_EQ(3104, results->GetErrorCode());
-            EXPECT_EQ(text, results->GetErrorMessage());
+            EXPECT_EQ(answer.status, results->GetErrorCode());
+            EXPECT_EQ(answer.text, results->GetErrorMessage());
+            EXPECT_TRUE(log.Contains(wxString::Format("RunningState::ProcessMessage: %s (%d)", answer.text,
+                                                      answer.status)))
+                << log.All();
         }
     }
+}
+
+// A run resumed after its restart still expects the disconnect that the
+// restart was: a script that a signal ended on battery before the threshold
+// is no machine going down, and the run ends with what the harness said.
+TEST_F(ControllerTest, AScriptKilledBeforeTheBatteryThresholdIsTheRunsError)
+{
+    const wxString text = "Script Encode was ended by signal 9 (Killed)";
+    Load({kCheckpoint, kScenario});
+    State().SetBattery(true);
+    State().SetExpectedDisconnect(true);
+    harness_->Script(MessageType::RequestRunScenario, [text](MessageData& r) {
+        r.SetInt("status", 0x40000000 + 9);
+        r.SetString("errormessage", text);
+        return true;
+    });
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(0, timers_->Starts(ControllerEventId::ShutdownTimer));
+    const auto results = ReadResults();
+    EXPECT_EQ(0x40000000 + 9, results->GetErrorCode());
+    EXPECT_EQ(text, results->GetErrorMessage());
 }
 
 // An answer that lost its status is no success and no failure of the step:

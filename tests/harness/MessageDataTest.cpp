@@ -86,21 +86,32 @@ TEST(MessageData, EveryValueRoundTripsWholeAndCarriableOnesStayPlain)
         {"disk at 50% full", true},
         {"%leading", true},
         {"", true},
+        // Long enough that a plain value of its size would take over the
+        // received text's buffer: a value in base64 never may, since it is
+        // decoded out of that text.
+        {std::string(50000, 'a') + "%%" + std::string(49998, 'b'), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.value.substr(0, 20) + " (" + std::to_string(c.value.size()) + " bytes)");
         MessageData sent(0x200C);
         sent.SetUtf8("errormessage", c.value);
         sent.SetInt("status", 3104);
         std::string text;
         sent.ToString(text);
         EXPECT_EQ(text.size(), sent.TextLength());
-        EXPECT_EQ(c.plain, text.find("errormessage%%" + c.value) != std::string::npos) << text;
+        EXPECT_EQ(c.plain, text.find("errormessage%%" + c.value) != std::string::npos);
         EXPECT_EQ(c.plain, MessageData::CarriesAsText(c.value));
 
         MessageData received;
         ASSERT_TRUE(received.Parse(std::move(text)));
-        EXPECT_EQ(received.GetParameters(), sent.GetParameters());
+        std::string_view value;
+        ASSERT_TRUE(received.GetUtf8("errormessage", value));
+        EXPECT_EQ(c.value.size(), value.size());
+        EXPECT_TRUE(value == c.value);
+        wxString status;
+        EXPECT_TRUE(received.GetString("status", status));
+        EXPECT_EQ("3104", status);
+        EXPECT_EQ(2u, received.GetParameters().size());
     }
 }
 

@@ -185,8 +185,12 @@ TEST_F(RunScenarioTest, HowAScriptEndsGivesTheStatus)
 {
     const wxString failing = installation.AddScript(
         "Fail", "\"$BENCHMARK_DIR/bin/quillbox-log\" error Writer 42 disk full\nexit 3");
+    // A signal's end says which script and which signal, never the error
+    // record that an earlier script left in the measurement log.
     const wxString crashing = installation.AddScript("Crash", "kill -SEGV $$");
     const wxString terminated = installation.AddScript("Term", "kill -TERM $$");
+    const wxString killed = installation.AddScript(
+        "Killed", "\"$BENCHMARK_DIR/bin/quillbox-log\" error Writer 42 disk full\nkill -KILL $$");
     const struct {
         const char* what;
         wxString script;
@@ -196,9 +200,11 @@ TEST_F(RunScenarioTest, HowAScriptEndsGivesTheStatus)
     } cases[] = {
         {"error record and exit code", failing, false, 3103, "Writer (42) disk full"},
         {"the same in the background", failing, true, 3103, "Writer (42) disk full"},
-        {"crash", crashing, false, 3002, ""},
-        {"crash in the background", crashing, true, -SIGSEGV, nullptr},
-        {"ended as by a shutdown", terminated, false, 0x40000000 + SIGTERM, ""},
+        {"crash", crashing, false, 3002, "Script Crash was ended by signal 11 (Segmentation fault)"},
+        {"crash in the background", crashing, true, -SIGSEGV, "Script Crash was ended by signal 11 (Segmentation fault)"},
+        {"ended as by a shutdown", terminated, false, 0x40000000 + SIGTERM, "Script Term was ended by signal 15 (Terminated)"},
+        {"killed after an error record", killed, false, 0x40000000 + SIGKILL, "Script Killed was ended by signal 9 (Killed)"},
+        {"killed in the background", killed, true, 0x40000000 + SIGKILL, "Script Killed was ended by signal 9 (Killed)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,26 +61,28 @@ TEST(CommandLine, OnlyAddressLiteralsAreIpLiterals)
         EXPECT_FALSE(IsIpLiteral(bad)) << bad;
 }
 
-TEST(ScriptExit, MapsExitCodesAndSignalsToTheControllersStatuses)
+TEST(ScriptExit, MapsExitCodesAndSignalsToTheControllersStatusesAndTexts)
 {
     using platform::ExitStatus;
     const struct {
         ExitStatus end;
         int status;
+        const char* text;  // of a script named "Encode"
     } cases[] = {
-        {ExitStatus::Exited(0), 0},
-        {ExitStatus::Exited(1), 3101},
-        {ExitStatus::Exited(255), 3355},
-        {ExitStatus::Killed(SIGTERM), 0x40000000 + SIGTERM},
-        {ExitStatus::Killed(SIGKILL), 0x40000000 + SIGKILL},
-        {ExitStatus::Killed(SIGHUP), 0x40000000 + SIGHUP},
-        {ExitStatus::Killed(SIGSEGV), -SIGSEGV},
-        {ExitStatus::Killed(SIGABRT), -SIGABRT},
-        {ExitStatus::Killed(0), -1},
+        {ExitStatus::Exited(0), 0, ""},
+        {ExitStatus::Exited(1), 3101, ""},
+        {ExitStatus::Exited(255), 3355, ""},
+        {ExitStatus::Killed(SIGTERM), 0x40000000 + SIGTERM, "Script Encode was ended by signal 15 (Terminated)"},
+        {ExitStatus::Killed(SIGKILL), 0x40000000 + SIGKILL, "Script Encode was ended by signal 9 (Killed)"},
+        {ExitStatus::Killed(SIGHUP), 0x40000000 + SIGHUP, "Script Encode was ended by signal 1 (Hangup)"},
+        {ExitStatus::Killed(SIGSEGV), -SIGSEGV, "Script Encode was ended by signal 11 (Segmentation fault)"},
+        {ExitStatus::Killed(SIGABRT), -SIGABRT, "Script Encode was ended by signal 6 (Aborted)"},
+        {ExitStatus::Killed(0), -1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end.Describe().utf8_string());
         EXPECT_EQ(ScriptExitCode(c.end), c.status);
+        EXPECT_EQ(ScriptSignalText("Encode", c.end), c.text);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -324,6 +325,132 @@ TEST(ChildProcessTest, MuchStandardErrorKeepsABoundedTailOfWholeLines)
     EXPECT_EQ("line 200000", lines[lines.size() - 2]);
     EXPECT_EQ("reason", lines.back());
     EXPECT_EQ(200000 * 12 + 7, static_cast<long>(testsupport::TempFolder::ReadBytes(folder.File("stderr")).size()));
+}
+
+namespace {
+
+// Our standard error is a pipe that stays full until it is drained:
+// whatever passes a child's output on to it is held up at its first write.
+class HeldErrorOutput {
+public:
+    HeldErrorOutput() : saved_(::dup(2))
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        readEnd_ = fds[0];
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        const char filler[4096] = {};
+        for (size_t most = sizeof filler; most > 0; most /= 2) {
+            ssize_t n;
+            while ((n = ::write(fds[1], filler, most)) > 0)
+                filled_ += static_cast<size_t>(n);
+        }
+        ::fcntl(fds[1], F_SETFL, 0);  // a writer waits, as on a terminal that is not read
+        ::fcntl(readEnd_, F_SETFL, O_NONBLOCK);
+        ::dup2(fds[1], 2);
+        ::close(fds[1]);
+    }
+    ~HeldErrorOutput()
+    {
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        if (readEnd_ >= 0)
+            ::close(readEnd_);
+    }
+    HeldErrorOutput(const HeldErrorOutput&) = delete;
+    HeldErrorOutput& operator=(const HeldErrorOutput&) = delete;
+
+    bool IsHolding() const { return readEnd_ >= 0 && filled_ > 0; }
+    // Reads what has come; returns everything written to it after the filler.
+    std::string Drain()
+    {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::read(readEnd_, chunk, sizeof chunk)) > 0)
+            bytes_.append(chunk, static_cast<size_t>(n));
+        return bytes_.size() > filled_ ? bytes_.substr(filled_) : std::string();
+    }
+
+private:
+    const int saved_;
+    int readEnd_ = -1;
+    size_t filled_ = 0;
+    std::string bytes_;
+};
+
+}  // namespace
+
+// The child writes its last lines and ends while its first ones are still
+// being passed on: what it left in the pipe is read all the same.
+TEST(ChildProcessTest, LinesWrittenJustBeforeTheEndAreKept)
+{
+    std::string expected = "first\n";
+    for (int i = 1; i <= 2000; ++i)
+        expected += "line " + std::to_string(i) + "\n";
+    expected += "last\n";
+    testsupport::LogCapture log;  // nothing of ours may wait on the held standard error
+    Child child;
+    child.process.CaptureErrorOutput(64 * 1024);
+    std::string passedOn;
+    bool gone = false;
+    bool ended = false;
+    {
+        HeldErrorOutput held;
+        ASSERT_TRUE(held.IsHolding());
+        ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "echo first >&2; seq -f 'line %g' 1 2000 >&2; echo last >&2"})));
+        const wxString pid = wxString::Format("%ld", child.process.GetPid());
+        gone = testsupport::PumpUntil([&] { return Gone(pid); });
+        // Let go: the relay goes on from its first write.
+        ended = testsupport::PumpUntil([&] {
+            held.Drain();
+            return child.ended;
+        });
+        passedOn = held.Drain();
+    }
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(ended);
+    const wxArrayString& lines = child.process.GetErrorLines();
+    ASSERT_EQ(2002u, lines.size());
+    EXPECT_EQ("first", lines[0]);
+    EXPECT_EQ("line 2000", lines[2000]);
+    EXPECT_EQ("last", lines[2001]);
+    EXPECT_EQ(expected.size(), passedOn.size());
+    EXPECT_TRUE(expected == passedOn);
+}
+
+namespace {
+
+size_t OpenDescriptors()
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Of a captured child's pipe the parent keeps nothing once its end has come:
+// the read end closes with it, and the write end was the child's alone.
+TEST(ChildProcessTest, ACapturedChildLeavesNoDescriptorOpen)
+{
+    const auto run = [] {
+        Child child;
+        child.process.CaptureErrorOutput(4096);
+        ASSERT_TRUE(child.Start(Args({"/bin/sh", "-c", "echo reason >&2; exit 1"})));
+        ASSERT_TRUE(child.WaitForEnd());
+        EXPECT_EQ(Args({"reason"}), child.process.GetErrorLines());
+    };
+    testsupport::TempFolder folder;
+    ErrorToFile error(folder.File("stderr"));
+    run();  // what the program keeps for good is made at its first child
+    const size_t before = OpenDescriptors();
+    for (int i = 0; i < 3; ++i)
+        run();
+    EXPECT_EQ(before, OpenDescriptors());
 }
 
 // What the child leaves running may keep the pipe open for good: its end is
