@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,11 +173,20 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
     };
     const std::string libexec = Inside("/usr/local/libexec");
     const std::string theirs = Inside("/var/lib/theirs");
+    // polkit's system user owns polkit's rule folder, and nothing else.
+    const passwd* polkit = getpwnam("polkitd");
+    const uid_t polkitd = polkit != nullptr ? polkit->pw_uid : 4343;
     const Case cases[] = {
         {"a user's /usr/local/libexec",
          [&] {
              mkdir(libexec.c_str(), 0755);
              ASSERT_EQ(0, chown(libexec.c_str(), user, user));
+         },
+         [&] { rmdir(libexec.c_str()); }, "/usr/local/libexec is not owned by root"},
+        {"polkit's user's /usr/local/libexec",
+         [&] {
+             mkdir(libexec.c_str(), 0755);
+             ASSERT_EQ(0, chown(libexec.c_str(), polkitd, 0));
          },
          [&] { rmdir(libexec.c_str()); }, "/usr/local/libexec is not owned by root"},
         {"a group's /usr/local", [&] { chmod(Inside("/usr/local").c_str(), 02775); },
@@ -206,6 +216,9 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
 
 TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
 {
+    // polkit's rule folder as the polkit package makes it.
+    if (const passwd* polkit = getpwnam("polkitd"))
+        ASSERT_EQ(0, chown(Inside("/etc/polkit-1/rules.d").c_str(), polkit->pw_uid, 0));
     const auto before = Snapshot();
     std::string said;
     ASSERT_EQ(0, Helper({"setup"}, said)) << said;
