@@ -137,8 +137,12 @@ TEST(PrivilegedOperationsTest, PausedUpdateTimersComeBackAsEachWas)
     EXPECT_EQ("paused apt-daily.timer\npaused apt-daily-upgrade.timer\nnot running fwupd-refresh.timer\n", paused);
     EXPECT_EQ("", systemd.State("apt-daily.timer"));
     EXPECT_EQ("", systemd.State("apt-daily-upgrade.timer"));
-    // A second pause finds nothing running and keeps what the first noted.
+    // A second pause finds nothing running, or a timer an upgrade started
+    // again, and keeps how the first found each.
     systemd.Run(Operation::kPauseTimers, true);
+    systemd.Timer("apt-daily.timer", "active");
+    EXPECT_EQ("paused apt-daily.timer\nnot running apt-daily-upgrade.timer\nnot running fwupd-refresh.timer\n",
+              systemd.Run(Operation::kPauseTimers, true));
     EXPECT_EQ("apt-daily.timer=enabled,active\napt-daily-upgrade.timer=active\n", systemd.Noted());
 
     EXPECT_EQ("resumed apt-daily.timer\nresumed apt-daily-upgrade.timer\n", systemd.Run(Operation::kResumeTimers, true));
@@ -160,10 +164,14 @@ TEST(PrivilegedOperationsTest, ATimerThatCannotBeChangedStaysNotedForTheWayBack)
     EXPECT_NE(std::string::npos, error.find("apt-daily.timer cannot be paused")) << error;
     EXPECT_EQ("apt-daily.timer=enabled,active\n", systemd.Noted());
 
-    // Only timers of the helper's own list are ever started from the notes.
-    systemd.folder.Write("state/paused-timers", "ssh.service=enabled,active\napt-daily.timer=enabled,active\n");
-    systemd.Run(Operation::kResumeTimers, false, &error);
+    // Only timers of the helper's own list are ever started from the notes;
+    // one that fails holds back none of the others.
+    systemd.folder.Write("state/paused-timers", "ssh.service=enabled,active\napt-daily.timer=enabled,active\n"
+                                                "apt-daily-upgrade.timer=active\n");
+    systemd.Timer("apt-daily-upgrade.timer", "");
+    EXPECT_EQ("resumed apt-daily-upgrade.timer\n", systemd.Run(Operation::kResumeTimers, false, &error));
     EXPECT_NE(std::string::npos, error.find("apt-daily.timer cannot be started again")) << error;
+    EXPECT_EQ("active\n", systemd.State("apt-daily-upgrade.timer"));
     EXPECT_EQ("apt-daily.timer=enabled,active\n", systemd.Noted());
     EXPECT_EQ(std::string::npos, Read(systemd.folder.File("calls.log")).find("ssh.service"));
 

@@ -56,6 +56,8 @@ protected:
         Put("/usr/bin/systemctl",
             "#!/bin/sh\n"
             "echo \"$*\" >>'" + Calls() + "'\n"
+            "[ -f '" + outside_.File("enable-fails").utf8_string() +
+            "' ] && case \"$*\" in *\\ enable\\ --now*) exit 1 ;; esac\n"
             "case \"$*\" in\n"
             "*show*apt-daily.timer) echo loaded ;;\n"
             "*show*) echo not-found ;;\n"
@@ -232,10 +234,15 @@ TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
     EXPECT_TRUE(fs::exists(Inside(kAction)));
     EXPECT_TRUE(fs::exists(Inside(kRule)));
 
-    // A copy changed since is written afresh; what pkexec starts never sets up.
+    // A copy changed since is written afresh, also past what a setup cut
+    // short left beside each file; what pkexec starts never sets up.
     Put(kHelperCopy, "#!/bin/sh\nplanted\n", 0755);
+    for (const char* file : {kHelperCopy, kAction, kRule})
+        Put(file + std::string(".new"), "cut short", 0600);
     ASSERT_EQ(0, Helper({"setup"}, said)) << said;
     EXPECT_EQ(built, ReadBytes(Inside(kHelperCopy)));
+    for (const char* file : {kHelperCopy, kAction, kRule})
+        EXPECT_FALSE(fs::exists(Inside(file + std::string(".new")))) << file;
     EXPECT_EQ(2, Helper({"setup"}, said, {"PKEXEC_UID=1000"})) << said;
 
     // What the helper leaves during a run.
@@ -256,6 +263,27 @@ TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
     // Nothing left to take away the second time.
     ASSERT_EQ(0, Helper({"remove"}, said)) << said;
     EXPECT_EQ(std::string::npos, said.find("removed /")) << said;
+}
+
+TEST_F(PrivilegedSetupRemoveTest, RemoveThatCannotPutEverythingBackSaysSoAndEndsNonZero)
+{
+    const auto before = Snapshot();
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    ASSERT_EQ(0, Helper({"update-timers", "pause"}, said)) << said;
+
+    outside_.Write("enable-fails", "");
+    EXPECT_EQ(1, Helper({"remove"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("apt-daily.timer cannot be started again")) << said;
+    EXPECT_EQ(std::string::npos, said.find("removed;")) << said;
+    // What could be taken away, was; the timer stays noted for the next attempt.
+    ExpectNothingInstalled();
+    EXPECT_TRUE(fs::exists(Inside("/var/lib/tidewell/paused-timers")));
+
+    fs::remove(outside_.File("enable-fails").utf8_string());
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("resumed apt-daily.timer")) << said;
+    EXPECT_EQ(before, Snapshot());
 }
 
 TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemNamesTheSetupOnlyWhenItIsMissing)
