@@ -32,11 +32,12 @@ bool SetWakeAlarm(long seconds, const Machine& machine, std::string& error)
         !machine.write(machine.wakeAlarm, "+" + std::to_string(seconds), error))
         return false;
     const std::string set = Pending(machine);
-    if (!set.empty() && Record(machine.stateFolder, kWakeAlarm).Set(kSet, set, error))
+    std::string why;
+    if (!set.empty() && Record(machine.stateFolder, kWakeAlarm).Set(kSet, set, why))
         return true;
     // An alarm the helper cannot tell as its own is not left behind.
-    if (set.empty())
-        error = "the wake alarm cannot be read back from " + machine.wakeAlarm;
+    error = set.empty() ? "the wake alarm cannot be read back from " + machine.wakeAlarm
+                        : "the wake alarm cannot be noted: " + why;
     std::string ignored;
     machine.write(machine.wakeAlarm, "0", ignored);
     return false;
