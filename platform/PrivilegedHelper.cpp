@@ -9,17 +9,17 @@ namespace platform {
 namespace {
 
 const char* const kPkexec = "/usr/bin/pkexec";
-// pkexec's own answers: the user was not allowed (126), or the program or an
-// authentication agent could not be found (127).
-constexpr int kNotAuthorised = 126;
-constexpr int kCannotStart = 127;
-// A password prompt, were the setup's rule missing, must not hang the run.
+// pkexec's own answers: polkit did not allow the caller, or pkexec itself
+// failed (127); the user dismissed the password dialog (126).
+constexpr int kNotAuthorised = 127;
+constexpr int kDismissed = 126;
+// A password prompt, were the setup's rule not to apply, must not hang the run.
 constexpr int kTimeoutMs = 120000;
 
 }  // namespace
 
-PrivilegedHelper::PrivilegedHelper(CommandRunner run, wxString installed)
-    : run_(std::move(run)), installed_(std::move(installed))
+PrivilegedHelper::PrivilegedHelper(CommandRunner run, wxString installed, wxString action)
+    : run_(std::move(run)), installed_(std::move(installed)), action_(std::move(action))
 {
 }
 
@@ -42,14 +42,26 @@ bool PrivilegedHelper::Run(const std::vector<wxString>& request, const char* whe
     return false;
 }
 
+wxString PrivilegedHelper::NotSetUp() const
+{
+    // polkit's rule folder is closed to the owner: the copy and the action
+    // are what the owner can see of the setup.
+    if (!wxFileName::FileExists(installed_))
+        return "the privileged helper is not installed";
+    if (!wxFileName::FileExists(action_))
+        return "polkit's action of the privileged helper is not installed";
+    return wxString();
+}
+
 wxString PrivilegedHelper::Refusal(const std::vector<wxString>& request) const
 {
     wxString what;
     for (const wxString& part : request)
         what += (what.empty() ? "" : " ") + part;
-    const wxString setup = wxString::Format("'%s' needs root; run the one-time setup once: %s", what, SetupCommand());
-    if (!wxFileName::FileExists(installed_))
-        return setup + " (the privileged helper is not installed)";
+    const wxString missing = NotSetUp();
+    if (!missing.empty())
+        return wxString::Format("'%s' needs root; run the one-time setup once: %s (%s)", what, SetupCommand(),
+                                missing);
     wxArrayString argv;
     argv.Add(kPkexec);
     argv.Add(installed_);
@@ -60,13 +72,19 @@ wxString PrivilegedHelper::Refusal(const std::vector<wxString>& request) const
     const RunResult result = run_(argv, output, status, kTimeoutMs);
     if (result == RunResult::Finished && status.Succeeded())
         return wxString();
-    if (result == RunResult::NotStarted || (status.exited && status.code == kCannotStart))
-        return setup + " (pkexec cannot start the privileged helper)";
-    if (status.exited && status.code == kNotAuthorised)
-        return setup + " (polkit does not allow this user to use the privileged helper)";
+    if (result == RunResult::NotStarted)
+        return wxString::Format("'%s' needs root, and %s cannot be started (Debian package pkexec)", what, kPkexec);
     if (result == RunResult::TimedOut)
-        return wxString::Format("'%s' did not end in time (waiting for a password?); run the one-time setup once: %s",
-                                what, SetupCommand());
+        return wxString::Format("'%s' did not end in time (waiting for a password? polkit lets only members of the "
+                                "administrators' group in an active local session in without one)",
+                                what);
+    if (status.exited && status.code == kNotAuthorised)
+        return wxString::Format("polkit refused '%s' (pkexec ended with %d): this user is not in the administrators' "
+                                "group (sudo, wheel or admin), or the session is not an active local one",
+                                what, kNotAuthorised);
+    if (status.exited && status.code == kDismissed)
+        return wxString::Format("'%s' was not done: the password dialog was dismissed (pkexec ended with %d)", what,
+                                kDismissed);
     return wxString::Format("the privileged helper's '%s' ended with %s: %s", what, status.Describe(),
                             wxJoin(output, ' ', '\0'));
 }

@@ -10,7 +10,8 @@
 // What is started is always /usr/bin/pkexec and the helper's copy in the
 // root-owned folder the setup installs it to; the request is one of the
 // helper's fixed forms, which the helper checks again. Without the setup a
-// step fails with a warning that names the setup command.
+// step fails with a warning that names the setup command; with it, a refusal
+// of polkit or a dismissed password dialog is said as such.
 
 #include "platform/CommandRunner.h"
 
@@ -20,14 +21,16 @@ namespace platform {
 
 class PrivilegedHelper {
 public:
-    // `run` starts pkexec; tests give a fake one. `installed` is where the
-    // setup puts the helper; tests name a file of their own.
-    explicit PrivilegedHelper(CommandRunner run = &RunAndCapture,
-                              wxString installed = "/usr/local/libexec/tidewell/tidewell-privileged");
+    // `run` starts pkexec; tests give a fake one. `installed` and `action`
+    // are where the setup puts the helper and its polkit action; tests name
+    // files of their own.
+    explicit PrivilegedHelper(
+        CommandRunner run = &RunAndCapture, wxString installed = "/usr/local/libexec/tidewell/tidewell-privileged",
+        wxString action = "/usr/share/polkit-1/actions/com.vantreo.tidewell2014.privileged.policy");
 
     // Runs one request ("drop-caches", "wake-alarm set 120", ...); false with
     // a warning that names `where`, the request and why (the setup command
-    // when the helper is not set up or not allowed), that reason also in
+    // when the helper or its action is not installed), that reason also in
     // `why` when given, for the step that failed to tell.
     bool Run(const std::vector<wxString>& request, const char* where, wxString* why = nullptr) const;
 
@@ -38,8 +41,12 @@ private:
     // Why the request was not done; empty when it was.
     wxString Refusal(const std::vector<wxString>& request) const;
 
+    // What of the setup is missing; empty when it is in place.
+    wxString NotSetUp() const;
+
     CommandRunner run_;
     wxString installed_;
+    wxString action_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "privileged/Record.h"
 #include "privileged/System.h"
 #include "privileged/UpdateTimers.h"
+#include "privileged/WakeAlarm.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -100,11 +101,9 @@ bool Perform(const Request& request, const Machine& machine, std::string& error)
         sync();
         return machine.write(machine.dropCaches, "3\n", error);
     case Operation::kSetWakeAlarm:
-        // An alarm still set must be cleared before a new one is accepted.
-        return machine.write(machine.wakeAlarm, "0", error) &&
-               machine.write(machine.wakeAlarm, "+" + std::to_string(request.number), error);
+        return SetWakeAlarm(request.number, machine, error);
     case Operation::kClearWakeAlarm:
-        return machine.write(machine.wakeAlarm, "0", error);
+        return ClearWakeAlarm(machine, error);
     case Operation::kDiskStandby:
         return DiskStandby(request, error);
     case Operation::kLogindIdle:

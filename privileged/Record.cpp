@@ -38,6 +38,24 @@ bool Record::Add(const std::string& key, const std::string& value, std::string& 
     return Write(entries, error);
 }
 
+bool Record::Set(const std::string& key, const std::string& value, std::string& error) const
+{
+    RecordEntries entries;
+    for (const auto& entry : Read())
+        if (entry.first != key)
+            entries.push_back(entry);
+    entries.emplace_back(key, value);
+    return Write(entries, error);
+}
+
+std::string Record::Value(const std::string& key) const
+{
+    for (const auto& entry : Read())
+        if (entry.first == key)
+            return entry.second;
+    return std::string();
+}
+
 bool Record::Drop(const std::string& key, std::string& error) const
 {
     RecordEntries entries = Read();

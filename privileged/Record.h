@@ -1,6 +1,7 @@
 #pragma once
 // The helper's own notes, kept in its state folder (root's): which update
-// timers it paused and how each was, which folders it or the setup made.
+// timers it paused and how each was, which folders it or the setup made,
+// which wake alarm it set.
 // Each is a file of "key=value" lines, replaced whole at each change and
 // removed once empty, so that a machine the helper has given everything
 // back to holds nothing of it.
@@ -23,6 +24,10 @@ public:
     // Adds `key` with `value` unless the key is there already: the first
     // value stays, as it is what the machine had before.
     bool Add(const std::string& key, const std::string& value, std::string& error) const;
+    // Puts `value` for `key`, in place of what it had.
+    bool Set(const std::string& key, const std::string& value, std::string& error) const;
+    // The value of `key`; empty when it is not there.
+    std::string Value(const std::string& key) const;
     // Drops `key`; the file goes with its last key, the folder with its last file.
     bool Drop(const std::string& key, std::string& error) const;
 

@@ -3,6 +3,7 @@
 #include "privileged/Record.h"
 #include "privileged/System.h"
 #include "privileged/UpdateTimers.h"
+#include "privileged/WakeAlarm.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,19 +55,6 @@ bool MayRemoveFolder(const std::string& folder, const SetupPaths& paths, const M
            paths.helper.compare(0, folder.size() + 1, folder + "/") == 0;
 }
 
-void ClearWakeAlarm(const Machine& machine, Removal& removal)
-{
-    std::string alarm;
-    std::string ignored;
-    if (!ReadFile(machine.wakeAlarm, alarm, ignored) || alarm.find_first_of("0123456789") == std::string::npos)
-        return;
-    std::string why;
-    if (machine.write(machine.wakeAlarm, "0", why))
-        removal.Said("cleared the pending wake alarm");
-    else
-        removal.Failed(why);
-}
-
 void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal& removal)
 {
     const Record made(machine.stateFolder, kMadeFolders);
@@ -101,7 +89,11 @@ bool RemoveSetup(const SetupPaths& paths, const Machine& machine, std::string& e
         removal.Failed(why);
     if (removal.File(machine.logindDropIn) && !ReloadLogind(machine, why))
         removal.Failed("logind did not read its configuration again: " + why);
-    ClearWakeAlarm(machine, removal);
+    std::string said;
+    if (!ClearOwnWakeAlarm(machine, said, why))
+        removal.Failed(why);
+    if (!said.empty())
+        removal.Said(said);
     for (const std::string& file : {paths.helper, paths.action, paths.rule})
         removal.File(file);
     RemoveMadeFolders(paths, machine, removal);

@@ -6,7 +6,8 @@
 // takes away what the setup installed (the helper's copy, the polkit action
 // and rule) and what the helper left behind: the update timers it paused
 // are started again as they were, logind's idle drop-in goes (and logind
-// reads its configuration again), a pending wake alarm is cleared, and the
+// reads its configuration again), the wake alarm it set is cleared (one
+// another program set since stays), and the
 // folders the setup or the helper made go when nothing else is in them.
 // It touches nothing else, and prints a line for each thing it did.
 

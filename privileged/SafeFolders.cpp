@@ -14,18 +14,18 @@ namespace privileged {
 
 namespace {
 
-bool TrustedOwner(uid_t owner)
+bool TrustedOwner(const std::string& folder, uid_t owner, const std::string& polkitRules)
 {
     if (owner == 0)
         return true;
     const passwd* polkit = getpwnam("polkitd");
-    return polkit != nullptr && polkit->pw_uid == owner;
+    return folder == polkitRules && polkit != nullptr && polkit->pw_uid == owner;
 }
 
 // Checks each existing step of `folder` ("/a/b/c": "/", "/a", "/a/b",
 // "/a/b/c") as it is named, links included; the deepest existing step is
 // returned in `deepest`.
-bool CheckSteps(const std::string& folder, std::string& deepest, std::string& error)
+bool CheckSteps(const std::string& folder, const std::string& polkitRules, std::string& deepest, std::string& error)
 {
     size_t slash = 0;
     std::string step = "/";
@@ -37,7 +37,7 @@ bool CheckSteps(const std::string& folder, std::string& deepest, std::string& er
             error = "cannot check " + step + ": " + std::strerror(errno);
             return false;
         }
-        if (!TrustedOwner(info.st_uid)) {
+        if (!TrustedOwner(step, info.st_uid, polkitRules)) {
             error = step + " is not owned by root";
             return false;
         }
@@ -61,11 +61,11 @@ bool CheckSteps(const std::string& folder, std::string& deepest, std::string& er
 
 }  // namespace
 
-bool FoldersAreSafe(const std::string& file, std::string& error)
+bool FoldersAreSafe(const std::string& file, const std::string& polkitRules, std::string& error)
 {
     const std::string folder = FolderOf(file);
     std::string deepest;
-    if (!CheckSteps(folder.empty() ? "/" : folder, deepest, error))
+    if (!CheckSteps(folder.empty() ? "/" : folder, polkitRules, deepest, error))
         return false;
     // A link on the way leads elsewhere: the folders of where it leads count too.
     char real[PATH_MAX];
@@ -74,7 +74,7 @@ bool FoldersAreSafe(const std::string& file, std::string& error)
         return false;
     }
     std::string ignored;
-    return real == deepest || CheckSteps(real, ignored, error);
+    return real == deepest || CheckSteps(real, polkitRules, ignored, error);
 }
 
 }  // namespace privileged

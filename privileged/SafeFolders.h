@@ -8,10 +8,11 @@
 namespace privileged {
 
 // True when every existing folder on the way to `file` (and every folder a
-// link on that way leads to) is owned by root, or by polkit's own system
-// user (which owns polkit's rule folders), and writable by its owner alone;
-// else false with `error` naming the first folder that is not. Folders not
-// there yet are left for the caller to make (root's, 0755).
-bool FoldersAreSafe(const std::string& file, std::string& error);
+// link on that way leads to) is owned by root and writable by root alone;
+// else false with `error` naming the first folder that is not. Only
+// `polkitRules`, polkit's own rule folder, may belong to polkit's system
+// user instead, as the polkit package makes it. Folders not there yet are
+// left for the caller to make (root's, 0755).
+bool FoldersAreSafe(const std::string& file, const std::string& polkitRules, std::string& error);
 
 }  // namespace privileged

@@ -87,7 +87,7 @@ bool InstallSetup(const SetupPaths& paths, const Machine& machine, const std::st
         return false;
     }
     for (const std::string& file : {paths.helper, paths.action, paths.rule, machine.stateFolder + "/" + kMadeFolders}) {
-        if (!FoldersAreSafe(file, error)) {
+        if (!FoldersAreSafe(file, FolderOf(paths.rule), error)) {
             error = "refused, nothing was installed: " + error +
                     "; every folder on the way to what runs as root must be root's and writable by root alone";
             return false;

@@ -38,11 +38,13 @@ struct FakeLauncher {
 
 struct HelperFixture {
     TempFolder folder;
+    // What the setup installs, as the owner sees it.
     wxString installed = folder.Write("libexec/tidewell-privileged", "helper");
+    wxString action = folder.Write("actions/com.vantreo.tidewell2014.privileged.policy", "<policyconfig/>");
     FakeLauncher launcher;
     testsupport::ScopedEnv benchmark{"BENCHMARK_DIR", "/opt/tw"};
 
-    PrivilegedHelper Helper() { return PrivilegedHelper(launcher.Runner(), installed); }
+    PrivilegedHelper Helper() { return PrivilegedHelper(launcher.Runner(), installed, action); }
     std::vector<wxString> Started(std::initializer_list<wxString> request) const
     {
         std::vector<wxString> argv{"/usr/bin/pkexec", installed};
@@ -55,7 +57,7 @@ const char* const kSetup = "sudo \"/opt/tw/bin/tidewell-privileged\" setup";
 
 }  // namespace
 
-TEST(PrivilegedHelperTest, StartsTheInstalledHelperThroughPkexecAndNamesTheSetupWhenItCannot)
+TEST(PrivilegedHelperTest, StartsTheInstalledHelperThroughPkexecAndSaysWhyItCannot)
 {
     HelperFixture machine;
     {
@@ -66,40 +68,46 @@ TEST(PrivilegedHelperTest, StartsTheInstalledHelperThroughPkexecAndNamesTheSetup
     ASSERT_EQ(1u, machine.launcher.commands.size());
     EXPECT_EQ(machine.Started({"wake-alarm", "set", "120"}), machine.launcher.commands[0]);
 
+    // Set up: pkexec's answers are polkit's or the owner's, never a reason
+    // to run the setup again.
     struct Case {
         RunResult result;
         int code;
         const char* said;
         const char* logged;  // besides the request
-        bool namesSetup;
     };
     const Case cases[] = {
-        {RunResult::Finished, 126, "", "polkit does not allow", true},
-        {RunResult::Finished, 127, "", "pkexec cannot start", true},
-        {RunResult::NotStarted, -1, "", "pkexec cannot start", true},
-        {RunResult::TimedOut, -1, "", "did not end in time", true},
-        {RunResult::Finished, 2, "tidewell-privileged: refused: unknown request", "refused: unknown request", false},
-        {RunResult::Finished, 1, "tidewell-privileged: hdparm ended with 5", "hdparm ended with 5", false},
+        {RunResult::Finished, 127, "", "polkit refused 'drop-caches' (pkexec ended with 127): this user is not in "
+                                       "the administrators' group (sudo, wheel or admin), or the session is not an "
+                                       "active local one"},
+        {RunResult::Finished, 126, "", "the password dialog was dismissed (pkexec ended with 126)"},
+        {RunResult::NotStarted, -1, "", "/usr/bin/pkexec cannot be started"},
+        {RunResult::TimedOut, -1, "", "did not end in time"},
+        {RunResult::Finished, 2, "tidewell-privileged: refused: unknown request", "refused: unknown request"},
+        {RunResult::Finished, 1, "tidewell-privileged: hdparm ended with 5", "hdparm ended with 5"},
     };
     for (const Case& c : cases) {
         machine.launcher.result = c.result;
         machine.launcher.code = c.code;
         machine.launcher.said = c.said;
         testsupport::LogCapture log;
-        EXPECT_FALSE(machine.Helper().Run({"drop-caches"}, "Test")) << c.logged;
-        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        wxString why;
+        EXPECT_FALSE(machine.Helper().Run({"drop-caches"}, "Test", &why)) << c.logged;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged << " in " << why;
         EXPECT_TRUE(log.Contains("Test: ")) << c.logged;
-        EXPECT_EQ(c.namesSetup, log.Contains(kSetup)) << c.logged;
+        EXPECT_FALSE(why.Contains("setup")) << why;
     }
 
     // Not set up: nothing is started, and the warning says what to run.
-    machine.launcher.commands.clear();
-    wxRemoveFile(machine.installed);
-    testsupport::LogCapture log;
-    EXPECT_FALSE(machine.Helper().Run({"drop-caches"}, "Test"));
-    EXPECT_TRUE(machine.launcher.commands.empty());
-    EXPECT_TRUE(log.Contains(kSetup));
-    EXPECT_TRUE(log.Contains("not installed"));
+    for (wxString* part : {&machine.action, &machine.installed}) {
+        machine.launcher.commands.clear();
+        wxRemoveFile(*part);
+        testsupport::LogCapture log;
+        EXPECT_FALSE(machine.Helper().Run({"drop-caches"}, "Test"));
+        EXPECT_TRUE(machine.launcher.commands.empty());
+        EXPECT_TRUE(log.Contains(wxString("'drop-caches' needs root; run the one-time setup once: ") + kSetup));
+        EXPECT_TRUE(log.Contains("not installed"));
+    }
 }
 
 TEST(PrivilegedHelperTest, RootsStepsGoThroughTheHelperWithoutRootsRights)

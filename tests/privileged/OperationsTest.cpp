@@ -103,24 +103,27 @@ TEST(PrivilegedOperationsTest, TheWakeAlarmIsClearedBeforeANewOneIsSet)
 {
     // The kernel refuses a new alarm while one is set, so that a second
     // sleep of a run would never wake without the clearing.
+    TempFolder folder;
     Machine machine;
-    machine.wakeAlarm = "/wake";
+    machine.stateFolder = folder.File("state").utf8_string();
+    machine.wakeAlarm = folder.Write("wakealarm", "").utf8_string();
     std::vector<std::string> written;
-    machine.write = [&written](const std::string& path, const std::string& text, std::string&) {
-        written.push_back(path + " " + text);
-        return true;
+    machine.write = [&written](const std::string& path, const std::string& text, std::string& error) {
+        written.push_back(text);
+        return privileged::WriteFile(path, text, error);
     };
     Request request;
     request.operation = Operation::kSetWakeAlarm;
     request.number = 120;
     std::string error;
     ASSERT_TRUE(privileged::Perform(request, machine, error)) << error;
-    EXPECT_EQ((std::vector<std::string>{"/wake 0", "/wake +120"}), written);
+    EXPECT_EQ((std::vector<std::string>{"0", "+120"}), written);
 
     written.clear();
     request.operation = Operation::kClearWakeAlarm;
     ASSERT_TRUE(privileged::Perform(request, machine, error)) << error;
-    EXPECT_EQ((std::vector<std::string>{"/wake 0"}), written);
+    EXPECT_EQ((std::vector<std::string>{"0"}), written);
+    EXPECT_FALSE(wxDirExists(folder.File("state")));  // nothing of the helper's left to clear
 }
 
 TEST(PrivilegedOperationsTest, PausedUpdateTimersComeBackAsEachWas)
@@ -134,8 +137,12 @@ TEST(PrivilegedOperationsTest, PausedUpdateTimersComeBackAsEachWas)
     EXPECT_EQ("paused apt-daily.timer\npaused apt-daily-upgrade.timer\nnot running fwupd-refresh.timer\n", paused);
     EXPECT_EQ("", systemd.State("apt-daily.timer"));
     EXPECT_EQ("", systemd.State("apt-daily-upgrade.timer"));
-    // A second pause finds nothing running and keeps what the first noted.
+    // A second pause finds nothing running, or a timer an upgrade started
+    // again, and keeps how the first found each.
     systemd.Run(Operation::kPauseTimers, true);
+    systemd.Timer("apt-daily.timer", "active");
+    EXPECT_EQ("paused apt-daily.timer\nnot running apt-daily-upgrade.timer\nnot running fwupd-refresh.timer\n",
+              systemd.Run(Operation::kPauseTimers, true));
     EXPECT_EQ("apt-daily.timer=enabled,active\napt-daily-upgrade.timer=active\n", systemd.Noted());
 
     EXPECT_EQ("resumed apt-daily.timer\nresumed apt-daily-upgrade.timer\n", systemd.Run(Operation::kResumeTimers, true));
@@ -157,10 +164,14 @@ TEST(PrivilegedOperationsTest, ATimerThatCannotBeChangedStaysNotedForTheWayBack)
     EXPECT_NE(std::string::npos, error.find("apt-daily.timer cannot be paused")) << error;
     EXPECT_EQ("apt-daily.timer=enabled,active\n", systemd.Noted());
 
-    // Only timers of the helper's own list are ever started from the notes.
-    systemd.folder.Write("state/paused-timers", "ssh.service=enabled,active\napt-daily.timer=enabled,active\n");
-    systemd.Run(Operation::kResumeTimers, false, &error);
+    // Only timers of the helper's own list are ever started from the notes;
+    // one that fails holds back none of the others.
+    systemd.folder.Write("state/paused-timers", "ssh.service=enabled,active\napt-daily.timer=enabled,active\n"
+                                                "apt-daily-upgrade.timer=active\n");
+    systemd.Timer("apt-daily-upgrade.timer", "");
+    EXPECT_EQ("resumed apt-daily-upgrade.timer\n", systemd.Run(Operation::kResumeTimers, false, &error));
     EXPECT_NE(std::string::npos, error.find("apt-daily.timer cannot be started again")) << error;
+    EXPECT_EQ("active\n", systemd.State("apt-daily-upgrade.timer"));
     EXPECT_EQ("apt-daily.timer=enabled,active\n", systemd.Noted());
     EXPECT_EQ(std::string::npos, Read(systemd.folder.File("calls.log")).find("ssh.service"));
 
@@ -168,29 +179,51 @@ TEST(PrivilegedOperationsTest, ATimerThatCannotBeChangedStaysNotedForTheWayBack)
     EXPECT_EQ("resumed apt-daily.timer\n", systemd.Run(Operation::kResumeTimers, true));
 }
 
-TEST(PrivilegedOperationsTest, RemoveClearsOnlyAWakeAlarmThatIsPending)
+TEST(PrivilegedOperationsTest, RemoveClearsOnlyTheWakeAlarmTheHelperSet)
 {
-    FakeSystemd systemd;
-    std::vector<std::string> written;
-    systemd.machine.write = [&written](const std::string& path, const std::string& text, std::string&) {
-        written.push_back(path + " " + text);
-        return true;
+    // The kernel's file as a plain one: what is written is what is read back.
+    const char* const theirs = "1767225600\n";
+    struct Case {
+        const char* what;
+        bool helperSets;
+        const char* thenWritten;  // by another program; nullptr: nothing
+        const char* said;         // nullptr: nothing said of an alarm
+        const char* left;
     };
-    privileged::SetupPaths paths;
-    paths.helper = systemd.folder.File("libexec/tidewell-privileged").utf8_string();
-    paths.action = systemd.folder.File("action.policy").utf8_string();
-    paths.rule = systemd.folder.File("50-rule.rules").utf8_string();
-    systemd.machine.logindDropIn = systemd.folder.File("logind.conf.d/90-tidewell-idle.conf").utf8_string();
-    for (const char* alarm : {"", "1767225600\n"}) {
-        systemd.machine.wakeAlarm = systemd.folder.Write("wakealarm", alarm).utf8_string();
-        written.clear();
+    const Case cases[] = {
+        {"the helper's own", true, nullptr, "cleared the wake alarm it had set", "0"},
+        {"another program's set since", true, theirs, "kept the pending wake alarm: another program set it", theirs},
+        {"another program's, none of the helper's", false, theirs,
+         "kept the pending wake alarm: another program set it", theirs},
+        {"none", false, "", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSystemd systemd;
+        privileged::SetupPaths paths;
+        paths.helper = systemd.folder.File("libexec/tidewell-privileged").utf8_string();
+        paths.action = systemd.folder.File("action.policy").utf8_string();
+        paths.rule = systemd.folder.File("50-rule.rules").utf8_string();
+        systemd.machine.logindDropIn = systemd.folder.File("logind.conf.d/90-tidewell-idle.conf").utf8_string();
+        systemd.machine.wakeAlarm = systemd.folder.Write("wakealarm", "").utf8_string();
         std::string error;
+        if (c.helperSets) {
+            Request request;
+            request.operation = Operation::kSetWakeAlarm;
+            request.number = 120;
+            ASSERT_TRUE(privileged::Perform(request, systemd.machine, error)) << error;
+        }
+        if (c.thenWritten != nullptr)
+            systemd.folder.Write("wakealarm", c.thenWritten);
+
         testing::internal::CaptureStdout();
         EXPECT_TRUE(privileged::RemoveSetup(paths, systemd.machine, error)) << error;
         const std::string said = testing::internal::GetCapturedStdout();
-        const bool pending = *alarm != '\0';
-        EXPECT_EQ(pending, said.find("cleared the pending wake alarm") != std::string::npos) << said;
-        EXPECT_EQ(pending ? std::vector<std::string>{systemd.machine.wakeAlarm + " 0"} : std::vector<std::string>(),
-                  written);
+        if (c.said != nullptr)
+            EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        else
+            EXPECT_EQ(std::string::npos, said.find("wake alarm")) << said;
+        EXPECT_EQ(c.left, Read(systemd.machine.wakeAlarm));
+        EXPECT_FALSE(wxDirExists(systemd.folder.File("state")));
     }
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,8 @@ protected:
         Put("/usr/bin/systemctl",
             "#!/bin/sh\n"
             "echo \"$*\" >>'" + Calls() + "'\n"
+            "[ -f '" + outside_.File("enable-fails").utf8_string() +
+            "' ] && case \"$*\" in *\\ enable\\ --now*) exit 1 ;; esac\n"
             "case \"$*\" in\n"
             "*show*apt-daily.timer) echo loaded ;;\n"
             "*show*) echo not-found ;;\n"
@@ -79,6 +82,28 @@ protected:
     {
         arguments.insert(arguments.begin(), TW_PRIVILEGED_HELPER);
         return mounts_->Run(arguments, output, environment);
+    }
+
+    static std::string Installation()
+    {
+        return fs::path(TW_PRIVILEGED_HELPER).parent_path().parent_path().string();
+    }
+
+    // Runs the update timers' item of the built installation inside, on a
+    // machine that runs systemd, as the owner (uid 4242, in no group) or as
+    // root; it saves into /var/lib/owner/<saved>.
+    int TimersItem(const char* verb, std::string& said, bool asOwner = true,
+                   const std::string& saved = "update-timers.saved") const
+    {
+        fs::create_directories(Inside("/run/systemd/system"));
+        const std::string owner = Inside("/var/lib/owner");
+        if (fs::create_directory(owner))
+            EXPECT_EQ(0, chown(owner.c_str(), 4242, 4242));
+        std::vector<std::string> argv = {Installation() + "/Config/SystemConfig/Linux/update-timers", verb,
+                                         "/var/lib/owner/" + saved};
+        if (asOwner)
+            argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=4242", "--regid=4242", "--clear-groups"});
+        return mounts_->Run(argv, said, {"BENCHMARK_DIR=" + Installation(), "PATH=/usr/bin:/bin"});
     }
 
     // Every entry below the covered folders, with its owner and mode.
@@ -150,11 +175,20 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
     };
     const std::string libexec = Inside("/usr/local/libexec");
     const std::string theirs = Inside("/var/lib/theirs");
+    // polkit's system user owns polkit's rule folder, and nothing else.
+    const passwd* polkit = getpwnam("polkitd");
+    const uid_t polkitd = polkit != nullptr ? polkit->pw_uid : 4343;
     const Case cases[] = {
         {"a user's /usr/local/libexec",
          [&] {
              mkdir(libexec.c_str(), 0755);
              ASSERT_EQ(0, chown(libexec.c_str(), user, user));
+         },
+         [&] { rmdir(libexec.c_str()); }, "/usr/local/libexec is not owned by root"},
+        {"polkit's user's /usr/local/libexec",
+         [&] {
+             mkdir(libexec.c_str(), 0755);
+             ASSERT_EQ(0, chown(libexec.c_str(), polkitd, 0));
          },
          [&] { rmdir(libexec.c_str()); }, "/usr/local/libexec is not owned by root"},
         {"a group's /usr/local", [&] { chmod(Inside("/usr/local").c_str(), 02775); },
@@ -184,6 +218,9 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
 
 TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
 {
+    // polkit's rule folder as the polkit package makes it.
+    if (const passwd* polkit = getpwnam("polkitd"))
+        ASSERT_EQ(0, chown(Inside("/etc/polkit-1/rules.d").c_str(), polkit->pw_uid, 0));
     const auto before = Snapshot();
     std::string said;
     ASSERT_EQ(0, Helper({"setup"}, said)) << said;
@@ -197,10 +234,15 @@ TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
     EXPECT_TRUE(fs::exists(Inside(kAction)));
     EXPECT_TRUE(fs::exists(Inside(kRule)));
 
-    // A copy changed since is written afresh; what pkexec starts never sets up.
+    // A copy changed since is written afresh, also past what a setup cut
+    // short left beside each file; what pkexec starts never sets up.
     Put(kHelperCopy, "#!/bin/sh\nplanted\n", 0755);
+    for (const char* file : {kHelperCopy, kAction, kRule})
+        Put(file + std::string(".new"), "cut short", 0600);
     ASSERT_EQ(0, Helper({"setup"}, said)) << said;
     EXPECT_EQ(built, ReadBytes(Inside(kHelperCopy)));
+    for (const char* file : {kHelperCopy, kAction, kRule})
+        EXPECT_FALSE(fs::exists(Inside(file + std::string(".new")))) << file;
     EXPECT_EQ(2, Helper({"setup"}, said, {"PKEXEC_UID=1000"})) << said;
 
     // What the helper leaves during a run.
@@ -223,25 +265,67 @@ TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
     EXPECT_EQ(std::string::npos, said.find("removed /")) << said;
 }
 
+TEST_F(PrivilegedSetupRemoveTest, RemoveThatCannotPutEverythingBackSaysSoAndEndsNonZero)
+{
+    const auto before = Snapshot();
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    ASSERT_EQ(0, Helper({"update-timers", "pause"}, said)) << said;
+
+    outside_.Write("enable-fails", "");
+    EXPECT_EQ(1, Helper({"remove"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("apt-daily.timer cannot be started again")) << said;
+    EXPECT_EQ(std::string::npos, said.find("removed;")) << said;
+    // What could be taken away, was; the timer stays noted for the next attempt.
+    ExpectNothingInstalled();
+    EXPECT_TRUE(fs::exists(Inside("/var/lib/tidewell/paused-timers")));
+
+    fs::remove(outside_.File("enable-fails").utf8_string());
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("resumed apt-daily.timer")) << said;
+    EXPECT_EQ(before, Snapshot());
+}
+
+TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemNamesTheSetupOnlyWhenItIsMissing)
+{
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    const std::string setup = "setup once: sudo \"" + Installation() + "/bin/tidewell-privileged\" setup";
+    struct Case {
+        const char* what;
+        int pkexec;  // what the stand-in pkexec ends with
+        bool withAction;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"polkit refuses", 127, true,
+         "failed: the automatic update timers cannot be paused: polkit refused (pkexec ended with 127): this user is "
+         "not in the administrators' group (sudo, wheel or admin), or the session is not an active local one"},
+        {"the password dialog dismissed", 126, true,
+         "failed: the automatic update timers cannot be paused: the password dialog was dismissed (pkexec ended "
+         "with 126)"},
+        {"polkit's action missing", 127, false,
+         "failed: the automatic update timers cannot be paused: polkit's action of the privileged helper is not "
+         "installed; run the one-time " + setup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("/usr/bin/pkexec", "#!/bin/sh\necho 'Error executing command as another user' >&2\nexit " +
+                                   std::to_string(c.pkexec) + "\n", 0755);
+        if (!c.withAction)
+            fs::remove(Inside(kAction));
+        EXPECT_EQ(1, TimersItem("apply", said));
+        EXPECT_EQ(c.said + "\n", said);
+    }
+    EXPECT_FALSE(fs::exists(Calls()));
+}
+
 TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemGoesThroughTheHelperAndNeverAsksSystemdItself)
 {
-    fs::create_directories(Inside("/run/systemd/system"));
-    const std::string installation = fs::path(TW_PRIVILEGED_HELPER).parent_path().parent_path().string();
-    const std::string item = installation + "/Config/SystemConfig/Linux/update-timers";
-    const std::string owner = Inside("/var/lib/owner");
-    fs::create_directory(owner);
-    ASSERT_EQ(0, chown(owner.c_str(), 4242, 4242));
-    const std::vector<std::string> environment = {"BENCHMARK_DIR=" + installation, "PATH=/usr/bin:/bin"};
-    const auto asOwner = [&](const char* verb, std::string& said) {
-        return mounts_->Run({"/usr/bin/setpriv", "--reuid=4242", "--regid=4242", "--clear-groups", item, verb,
-                             "/var/lib/owner/update-timers.saved"},
-                            said, environment);
-    };
-
     // The owner without the setup: the item names it, and systemd is not asked.
     std::string said;
-    EXPECT_EQ(1, asOwner("apply", said)) << said;
-    EXPECT_NE(std::string::npos, said.find("setup once: sudo \"" + installation + "/bin/tidewell-privileged\" setup"))
+    EXPECT_EQ(1, TimersItem("apply", said)) << said;
+    EXPECT_NE(std::string::npos, said.find("setup once: sudo \"" + Installation() + "/bin/tidewell-privileged\" setup"))
         << said;
     EXPECT_FALSE(fs::exists(Calls()));
 
@@ -251,19 +335,18 @@ TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemGoesThroughTheHelperAndNeve
         "#!/bin/sh\necho \"$*\" >>/var/lib/owner/pkexec-calls\necho paused apt-daily.timer\n"
         "echo resumed apt-daily.timer\n",
         0755);
-    EXPECT_EQ(3, asOwner("apply", said)) << said;  // done, takes effect after a restart
+    EXPECT_EQ(3, TimersItem("apply", said)) << said;  // done, takes effect after a restart
     EXPECT_NE(std::string::npos, said.find("changed: paused apt-daily.timer")) << said;
-    EXPECT_EQ(0, asOwner("restore", said)) << said;
+    EXPECT_EQ(0, TimersItem("restore", said)) << said;
     EXPECT_NE(std::string::npos, said.find("restored: apt-daily.timer")) << said;
     EXPECT_EQ(std::string(kHelperCopy) + " update-timers pause\n" + kHelperCopy + " update-timers resume\n",
-              ReadBytes(owner + "/pkexec-calls"));
+              ReadBytes(Inside("/var/lib/owner/pkexec-calls")));
     EXPECT_FALSE(fs::exists(Calls()));
 
     // Root runs the installation's helper itself.
-    fs::remove(Inside("/var/lib/owner/update-timers.saved"));
-    EXPECT_EQ(3, mounts_->Run({item, "apply", "/var/lib/owner/root.saved"}, said, environment)) << said;
+    EXPECT_EQ(3, TimersItem("apply", said, false, "root.saved")) << said;
     EXPECT_NE(std::string::npos, said.find("changed: paused apt-daily.timer")) << said;
-    EXPECT_EQ(0, mounts_->Run({item, "restore", "/var/lib/owner/root.saved"}, said, environment)) << said;
+    EXPECT_EQ(0, TimersItem("restore", said, false, "root.saved")) << said;
     EXPECT_NE(std::string::npos, said.find("restored: apt-daily.timer")) << said;
     EXPECT_NE(std::string::npos, ReadBytes(Calls()).find("--quiet enable --now apt-daily.timer"));
 }
