@@ -60,10 +60,10 @@ void BrowserSession::OnFrameDestroyed(wxWindowDestroyEvent& event)
     event.Skip();
 }
 
-bool BrowserSession::ListenForHandOvers(const wxString& socketPath)
+bool BrowserSession::ListenForHandOvers(const wxString& folder, const wxString& name)
 {
     auto server = std::make_unique<handover::Server>(this, browserid::kHandOverFiles);
-    if (!server->Listen(socketPath))
+    if (!server->Listen(folder, name))
         return false;
     handOver_ = std::move(server);
     return true;
