@@ -60,10 +60,10 @@ void BrowserSession::OnFrameDestroyed(wxWindowDestroyEvent& event)
     event.Skip();
 }
 
-bool BrowserSession::ListenForHandOvers(const wxString& socketPath)
+bool BrowserSession::ListenForHandOvers(const wxString& folder, const wxString& name)
 {
     auto server = std::make_unique<handover::Server>(this, browserid::kHandOverFiles);
-    if (!server->Listen(socketPath))
+    if (!server->Listen(folder, name))
         return false;
     handOver_ = std::move(server);
     return true;
@@ -81,14 +81,20 @@ void BrowserSession::OpenFiles(const wxArrayString& paths, std::vector<RefusedFi
             refused.push_back({path, problem == ResultFileProblem::kNone ? ResultFileProblem::kUnreadable : problem});
     }
     wxString unverified;
+    bool shownRefused = false;
     for (const RefusedFile& file : refused) {
         frame_->AddUnverified(file, 0);
         if (frame_->GetFiles().Find(file.path) != wxNOT_FOUND)
             unverified = file.path;
+        shownRefused = shownRefused || (results_ && file.path == loaded_.path);
     }
     // The last file that verified is shown. Without one, the result shown
-    // stays; with none shown, the view says why the last file listed did not open.
-    const wxString shown = !verified.empty() ? verified : results_ ? wxString() : unverified;
+    // stays, unless its file was opened again and no longer verifies: the
+    // view then says why, as its entry does. With none shown, the view says
+    // why the last file listed did not open.
+    wxString shown = verified;
+    if (shown.empty())
+        shown = shownRefused ? loaded_.path : results_ ? wxString() : unverified;
     if (!shown.empty()) {
         frame_->Select(shown);
         LoadResultsFile(shown);

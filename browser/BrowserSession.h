@@ -32,8 +32,9 @@ public:
     // Creates the window (hidden) and takes its events.
     ResultBrowserFrame* CreateFrame(const wxString& title);
     ResultBrowserFrame* GetFrame() const { return frame_; }
-    // Takes the paths that later starts hand over at `socketPath`.
-    bool ListenForHandOvers(const wxString& socketPath);
+    // Takes the paths that later starts hand over at the socket `name` in
+    // `folder`.
+    bool ListenForHandOvers(const wxString& folder, const wxString& name);
 
     // Lists every path, those that do not verify (and the refused ones
     // given here) marked, and shows the last one that verifies; tells of the

@@ -1,5 +1,7 @@
 #include "browser/HandOver.h"
 
+#include "browser/UnixSocketPath.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/socket.h>
@@ -141,15 +143,15 @@ wxArrayString DecodeTopic(const std::string& topic)
     return paths;
 }
 
-bool SendTopic(const wxString& socketPath, const wxArrayString& paths, int timeoutMs)
+bool SendTopic(const wxString& folder, const wxString& name, const wxArrayString& paths, int timeoutMs)
 {
     const std::string bytes = EncodeTopic(paths);
-    const std::string path = socketPath.utf8_string();
+    const UnixSocketPath socketPath(folder, name);
     sockaddr_un address{};
-    if (bytes.size() - 4 > kMaxTopic || path.size() >= sizeof address.sun_path)
+    if (bytes.size() - 4 > kMaxTopic || !socketPath.IsOk() || socketPath.Get().size() >= sizeof address.sun_path)
         return false;
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::memcpy(address.sun_path, socketPath.Get().c_str(), socketPath.Get().size() + 1);
 
     const Descriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.Get() < 0)
@@ -198,28 +200,34 @@ Server::~Server()
         peer.first->Destroy();
     if (server_) {
         server_->Destroy();
-        unlink(socketPath_.fn_str());
+        unlink(socketPath_->Get().c_str());
     }
 }
 
-bool Server::Listen(const wxString& socketPath)
+bool Server::Listen(const wxString& folder, const wxString& name)
 {
+    auto socketPath = std::make_unique<UnixSocketPath>(folder, name);
+    if (!socketPath->IsOk()) {
+        wxLogError("Cannot listen for hand-overs at %s: %s", socketPath->Full(), socketPath->Error());
+        return false;
+    }
+    const char* const path = socketPath->Get().c_str();
     // Only the instance that holds the single-instance lock listens, so a
     // socket file here was left by one that is gone.
-    unlink(socketPath.fn_str());
+    unlink(path);
     wxUNIXaddress address;
-    address.Filename(socketPath);
+    address.Filename(wxString::FromUTF8(path));
     const mode_t previous = umask(077);
     auto* server = new wxSocketServer(address, wxSOCKET_NOWAIT);
     umask(previous);
     if (!server->IsOk()) {
         server->Destroy();
-        wxLogError("Cannot listen for hand-overs at %s", socketPath);
+        wxLogError("Cannot listen for hand-overs at %s", socketPath->Full());
         return false;
     }
-    chmod(socketPath.fn_str(), 0600);
+    chmod(path, 0600);
     server_ = server;
-    socketPath_ = socketPath;
+    socketPath_ = std::move(socketPath);
     server_->SetEventHandler(*this, kServerId);
     server_->SetNotify(wxSOCKET_CONNECTION_FLAG);
     server_->Notify(true);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+class UnixSocketPath;
 class wxSocketBase;
 class wxSocketEvent;
 class wxSocketServer;
@@ -50,9 +51,10 @@ wxString AbsolutePath(const wxString& path, const wxString& folder);
 std::string EncodeTopic(const wxArrayString& paths);
 wxArrayString DecodeTopic(const std::string& topic);
 
-// Sends the paths to the browser listening at `socketPath` and waits for its
-// answer, for at most `timeoutMs`; false when they were not taken.
-bool SendTopic(const wxString& socketPath, const wxArrayString& paths, int timeoutMs = 5000);
+// Sends the paths to the browser listening at the socket `name` in `folder`
+// and waits for its answer, for at most `timeoutMs`; false when they were
+// not taken.
+bool SendTopic(const wxString& folder, const wxString& name, const wxArrayString& paths, int timeoutMs = 5000);
 
 // The running browser's end: collects the paths of every topic received and
 // queues a command event of the menu type with `eventId` to `target` for each.
@@ -61,9 +63,10 @@ public:
     Server(wxEvtHandler* target, int eventId);
     ~Server() override;
 
-    // Listens at `socketPath`, replacing a socket file left by a browser that
-    // ended without removing it; false (logged) when that is not possible.
-    bool Listen(const wxString& socketPath);
+    // Listens at the socket `name` in `folder` (UnixSocketPath), replacing a
+    // socket file left by a browser that ended without removing it; false
+    // (logged) when that is not possible.
+    bool Listen(const wxString& folder, const wxString& name);
     // The paths received so far; the list is emptied.
     wxArrayString TakeFiles();
 
@@ -76,7 +79,7 @@ private:
 
     wxEvtHandler* target_;
     int eventId_;
-    wxString socketPath_;
+    std::unique_ptr<UnixSocketPath> socketPath_;
     wxSocketServer* server_ = nullptr;
     std::map<wxSocketBase*, std::string> peers_;  // bytes received so far
     wxArrayString pending_;

@@ -71,7 +71,7 @@ bool ResultBrowserApp::OnInit()
     if (!TakeSingleInstance(runtimeFolder, display, title, given))
         return Fail() || handedOver_;
     if (runtimeFolder.empty() ||
-        !session_->ListenForHandOvers(runtimeFolder + "/" + handover::SocketName(kInstanceName, display))) {
+        !session_->ListenForHandOvers(runtimeFolder, handover::SocketName(kInstanceName, display))) {
         wxLogError("Failed to start IPC service");
         return Fail();
     }
@@ -111,7 +111,7 @@ bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString
     if (!lock_->AnotherRuns(folder, handover::LockName(kInstanceName, display)))
         return true;
     platform::System().ActivateWindow(title);
-    handedOver_ = files.empty() || handover::SendTopic(folder + "/" + handover::SocketName(kInstanceName, display), files);
+    handedOver_ = files.empty() || handover::SendTopic(folder, handover::SocketName(kInstanceName, display), files);
     if (!handedOver_)
         wxLogError("Failed to connect to IPC service");
     lock_.reset();

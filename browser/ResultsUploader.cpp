@@ -39,17 +39,17 @@ ResultsUploader::Outcome ResultsUploader::Upload(const std::string& file)
     }
 
     const std::string host = settings_.host.utf8_string();
-    std::string reply;
-    if (const auto failure = Request(upload::AnnounceRequest(host, key, file.size()), kFirstTexts, reply))
+    std::string body;
+    if (const auto failure = Request(upload::AnnounceRequest(host, key, file.size()), kFirstTexts, body))
         return *failure;
-    upload::Reply announced = upload::ParseReply(reply);
+    upload::Reply announced = upload::ParseReply(body);
     if (announced.ok && announced.token.empty())
         return Error("The results server sent no upload token");
 
     if (announced.ok) {
-        if (const auto failure = Request(upload::FileRequest(host, announced.token, file), kSecondTexts, reply))
+        if (const auto failure = Request(upload::FileRequest(host, announced.token, file), kSecondTexts, body))
             return *failure;
-        announced = upload::ParseReply(reply);
+        announced = upload::ParseReply(body);
     }
     if (announced.statusMsg.empty())
         return Error("The results server gave no status message");
@@ -57,7 +57,7 @@ ResultsUploader::Outcome ResultsUploader::Upload(const std::string& file)
 }
 
 std::optional<ResultsUploader::Outcome> ResultsUploader::Request(const std::string& request,
-                                                                 const ConnectTexts& texts, std::string& reply) const
+                                                                 const ConnectTexts& texts, std::string& body) const
 {
     UploadConnection connection(Timeout());
     connection.SetReceiveHook(receiveHook_);
@@ -69,7 +69,7 @@ std::optional<ResultsUploader::Outcome> ResultsUploader::Request(const std::stri
     default:
         return Warning(texts.notConnected);
     }
-    switch (connection.Exchange(request, upload::kMaxReply, reply)) {
+    switch (connection.Exchange(request, upload::kMaxReplyBody, body)) {
     case UploadConnection::Status::kDone:
         return std::nullopt;
     case UploadConnection::Status::kTimedOut:

@@ -41,8 +41,9 @@ public:
     void SetReceiveHook(UploadConnection::ReceiveHook hook) { receiveHook_ = std::move(hook); }
 
 private:
-    // Connects, sends `request` and reads its reply; how it failed, or none.
-    std::optional<Outcome> Request(const std::string& request, const ConnectTexts& texts, std::string& reply) const;
+    // Connects, sends `request` and reads the body of its reply; how it
+    // failed, or none.
+    std::optional<Outcome> Request(const std::string& request, const ConnectTexts& texts, std::string& body) const;
     std::chrono::milliseconds Timeout() const;
 
     UploadSettings settings_;

@@ -1,6 +1,6 @@
 #include "browser/UploadConnection.h"
 
-#include "browser/ReplyEnd.h"
+#include "browser/ReplyReader.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -42,9 +42,9 @@ UploadConnection::Status UploadConnection::Connect(const std::string& host, unsi
     return Status::kDone;
 }
 
-UploadConnection::Status UploadConnection::Exchange(const std::string& request, size_t maxReply, std::string& reply)
+UploadConnection::Status UploadConnection::Exchange(const std::string& request, size_t maxBody, std::string& body)
 {
-    reply.clear();
+    body.clear();
     if (fd_ < 0)
         return Status::kNotConnected;
     const Clock::time_point deadline = Clock::now() + timeout_;
@@ -59,31 +59,26 @@ UploadConnection::Status UploadConnection::Exchange(const std::string& request, 
         if (!WaitUntil(POLLOUT, deadline))
             return Status::kTimedOut;
     }
-    ReplyEnd end;
+    ReplyReader reply(maxBody);
     size_t received = 0;
     char buffer[16 * 1024];
     for (;;) {
         // Waiting before each receive also bounds a server that never stops sending.
-        if (!WaitUntil(POLLIN, deadline)) {
-            reply.clear();
+        if (!WaitUntil(POLLIN, deadline))
             return Status::kTimedOut;
-        }
         const ssize_t count = recv(fd_, buffer, sizeof buffer, 0);
-        if (count == 0)
-            return Status::kDone;
         if (count > 0) {
             received += static_cast<size_t>(count);
-            if (reply.size() < maxReply)
-                reply.append(buffer, std::min(static_cast<size_t>(count), maxReply - reply.size()));
             if (receiveHook_)
                 receiveHook_(received);
-            if (end.Take(buffer, static_cast<size_t>(count)))
-                return Status::kDone;
+            if (!reply.Take(buffer, static_cast<size_t>(count)))
+                continue;
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             continue;
         }
-        // A connection reset ends the reply with what has come.
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return Status::kDone;
+        // Whole, closed by the server, or ended by a reset: what has come is the reply.
+        body = reply.Body();
+        return Status::kDone;
     }
 }
 

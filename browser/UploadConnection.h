@@ -31,10 +31,11 @@ public:
 
     Status Connect(const std::string& host, unsigned short port);
     // Sends all of `request`, then reads the whole reply: up to the end its
-    // headers declare (ReplyEnd), else until the server closes. Of it the
-    // first `maxReply` bytes are kept; empty when the server closes without a
-    // word. A reply that is not whole within the time-out is kTimedOut.
-    Status Exchange(const std::string& request, size_t maxReply, std::string& reply);
+    // headers declare (ReplyReader), else until the server closes. Of its
+    // body (decoded from its chunks) the first `maxBody` bytes are kept;
+    // empty when the server closes without a word. A reply that is not whole
+    // within the time-out is kTimedOut, and gives no body.
+    Status Exchange(const std::string& request, size_t maxBody, std::string& body);
     void SetReceiveHook(ReceiveHook hook) { receiveHook_ = std::move(hook); }
 
 private:

@@ -59,9 +59,9 @@ std::string Between(const std::string& text, const std::string& open, const std:
     return text.substr(from, end - from);
 }
 
-Reply ParseReply(const std::string& reply)
+Reply ParseReply(const std::string& body)
 {
-    const std::string text = reply.substr(0, kMaxReply);
+    const std::string text = body.substr(0, kMaxReplyBody);
     Reply parsed;
     parsed.ok = text.find("status=\"ok\"") != std::string::npos;
     parsed.token = Between(text, "<token>", "</token>");

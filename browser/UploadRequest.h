@@ -1,8 +1,8 @@
 #pragma once
 // The two requests of a results upload and the reading of the server's
 // replies. The requests are HTTP/1.1 POSTs of URL-encoded forms written byte
-// for byte as the results server expects them; the replies are searched for
-// three markers and not otherwise parsed.
+// for byte as the results server expects them; the bodies of the replies
+// are searched for three markers and not otherwise parsed.
 
 #include <wx/string.h>
 
@@ -11,8 +11,9 @@
 namespace upload {
 
 constexpr const char* kPath = "/results/upload/upload.php";
-// Of a reply only this many first bytes count; the rest is read and dropped.
-constexpr size_t kMaxReply = 1000;
+// Of a reply's body only this many first bytes count; the rest is read and
+// dropped.
+constexpr size_t kMaxReplyBody = 1000;
 
 // Every byte except "-", "_", ".", "~" as "%" and two lower-case hex digits.
 std::string UrlEncode(const std::string& bytes);
@@ -32,8 +33,9 @@ struct Reply {
     std::string token;      // the text of the first <token> element
     std::string statusMsg;  // the text of the first <statusmsg> element
 };
-// Reads a reply, of which only the first kMaxReply bytes count.
-Reply ParseReply(const std::string& reply);
+// Reads the body of a reply, of which only the first kMaxReplyBody bytes
+// count.
+Reply ParseReply(const std::string& body);
 
 // The server's 8-bit message as text (UTF-8, or Latin-1 when it is not).
 wxString MessageText(const std::string& bytes);

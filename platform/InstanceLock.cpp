@@ -51,7 +51,12 @@ wxString RuntimeFolder()
     wxString folder;
     if (wxGetEnv("XDG_RUNTIME_DIR", &folder) && !folder.empty() && IsPrivateFolder(folder))
         return folder;
-    folder = wxString::Format("/tmp/tidewell-%lu", static_cast<unsigned long>(::geteuid()));
+    return PrivateFolderIn("/tmp");
+}
+
+wxString PrivateFolderIn(const wxString& parent)
+{
+    const wxString folder = wxString::Format("%s/tidewell-%lu", parent, static_cast<unsigned long>(::geteuid()));
     if (::mkdir(folder.fn_str(), 0700) != 0 && errno != EEXIST) {
         wxLogError("Cannot create the runtime folder %s: %s", folder, std::strerror(errno));
         return wxString();

@@ -17,6 +17,11 @@ namespace platform {
 // enter, else /tmp/tidewell-<uid> (made with mode 0700 and checked the same
 // way). Empty, logged, when neither works.
 wxString RuntimeFolder();
+// The folder "tidewell-<uid>" in `parent` (/tmp for RuntimeFolder), made
+// with mode 0700 when missing. Anyone may have made it first in a folder
+// that all may write: empty, logged, unless it is a folder (never a link) of
+// this user that no one else may enter.
+wxString PrivateFolderIn(const wxString& parent);
 
 class InstanceLock {
 public:

@@ -123,6 +123,34 @@ TEST(FileListTest, NewFilesGoOnTopAndAFileIsListedOnce)
     EXPECT_EQ(FileList::DisplayName("/r/deep/Lab 1.fdr"), "Lab 1.fdr");
 }
 
+TEST(FileListTest, MarksStayWithTheirFilesAndGoWhenAFileVerifiesAgain)
+{
+    FileList files;
+    // Each listed path with its mark, in the order of the list.
+    using Marks = std::vector<std::pair<wxString, ResultFileProblem>>;
+    auto marks = [&] {
+        Marks listed;
+        for (size_t i = 0; i < files.Count(); ++i)
+            listed.emplace_back(files.Path(i), files.Problem(i));
+        return listed;
+    };
+    files.Add("/r/a.fdr", 0);
+    files.AddUnverified("/r/b.fdr", 0, ResultFileProblem::kSignature);
+    files.Add("/r/c.fdr", 0);
+    files.AddUnverified("/r/d.fdr", 0, ResultFileProblem::kUnreadable);
+    EXPECT_EQ(files.Current(), "/r/c.fdr") << "a file that did not verify never becomes current";
+
+    EXPECT_TRUE(files.Remove(files.Find("/r/c.fdr")));
+    EXPECT_TRUE(files.Remove(0));
+    EXPECT_EQ(marks(), (Marks{{"/r/b.fdr", ResultFileProblem::kSignature}, {"/r/a.fdr", ResultFileProblem::kNone}}));
+
+    // Fixed and opened again, a file loses its mark; changed, one gets it.
+    EXPECT_EQ(files.Add("/r/b.fdr", 0), 0);
+    EXPECT_EQ(files.AddUnverified("/r/a.fdr", 0, ResultFileProblem::kTooLarge), 1);
+    EXPECT_EQ(marks(), (Marks{{"/r/b.fdr", ResultFileProblem::kNone}, {"/r/a.fdr", ResultFileProblem::kTooLarge}}));
+    EXPECT_EQ(files.Current(), "/r/b.fdr");
+}
+
 TEST(BrowserLabelsTest, LabelsFollowTheLanguageAndAreNamedByTheirEnglishText)
 {
     const BrowserLabels english(platform::kLanguageEnglish);

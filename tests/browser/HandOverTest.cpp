@@ -1,11 +1,13 @@
 // Hand-over of paths from a later start to the running browser.
 #include "browser/HandOver.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/event.h>
+#include <wx/filename.h>
 
 #include <sys/stat.h>
 
@@ -69,20 +71,23 @@ public:
 
 class HandOverServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.Listen(socket_)); }
+    void SetUp() override { ASSERT_TRUE(server_.Listen(folder_.Path(), kSocket)); }
 
     // Sends from another thread, as a later start would, while this one serves.
-    bool Send(const wxString& path) { return Send(wxArrayString(1, &path), socket_); }
-    bool Send(const wxString& path, const wxString& socket) { return Send(wxArrayString(1, &path), socket); }
-    bool Send(const wxArrayString& paths, const wxString& socket)
+    bool Send(const wxString& path) { return Send(wxArrayString(1, &path), folder_.Path(), kSocket); }
+    bool Send(const wxString& path, const wxString& folder, const wxString& socket)
     {
-        auto sent = std::async(std::launch::async, [&] { return handover::SendTopic(socket, paths, 3000); });
+        return Send(wxArrayString(1, &path), folder, socket);
+    }
+    bool Send(const wxArrayString& paths, const wxString& folder, const wxString& socket)
+    {
+        auto sent = std::async(std::launch::async, [&] { return handover::SendTopic(folder, socket, paths, 3000); });
         testsupport::PumpUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         return sent.get();
     }
 
+    static constexpr const char* kSocket = "browser.socket";
     testsupport::TempFolder folder_;
-    wxString socket_ = folder_.File("browser.socket");
     Collector collector_;
     handover::Server server_{&collector_, 12001};
 };
@@ -90,7 +95,7 @@ protected:
 TEST_F(HandOverServerTest, EveryPathArrivesWholeAndIsQueuedForTheApplication)
 {
     struct stat info {};
-    ASSERT_EQ(stat(socket_.fn_str(), &info), 0);
+    ASSERT_EQ(stat(folder_.File(kSocket).fn_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     const std::vector<wxString> paths = {
@@ -114,7 +119,7 @@ TEST_F(HandOverServerTest, EveryPathArrivesWholeAndIsQueuedForTheApplication)
     wxArrayString together;
     for (const wxString& path : paths)
         together.Add(path);
-    ASSERT_TRUE(Send(together, socket_));
+    ASSERT_TRUE(Send(together, folder_.Path(), kSocket));
     EXPECT_TRUE(testsupport::PumpUntil([&] { return collector_.events == static_cast<int>(paths.size()) + 1; }));
     files = server_.TakeFiles();
     EXPECT_EQ(std::vector<wxString>(files.begin(), files.end()), paths);
@@ -128,18 +133,55 @@ TEST_F(HandOverServerTest, BrowsersOnTwoDisplaysEachKeepTheirOwnFiles)
     testsupport::ScopedEnv display("DISPLAY");
     auto socketOf = [&](const char* name) {
         display.Set(name);
-        return folder_.Path() + "/" + handover::SocketName("browser", handover::DisplayKey());
+        return handover::SocketName("browser", handover::DisplayKey());
     };
     Collector zeroCollector, oneCollector;
     handover::Server zero(&zeroCollector, 12001), one(&oneCollector, 12001);
-    ASSERT_TRUE(zero.Listen(socketOf(":0")));
-    ASSERT_TRUE(one.Listen(socketOf(":1")));
+    ASSERT_TRUE(zero.Listen(folder_.Path(), socketOf(":0")));
+    ASSERT_TRUE(one.Listen(folder_.Path(), socketOf(":1")));
 
-    ASSERT_TRUE(Send("/r/zero.fdr", socketOf(":0.0")));
-    ASSERT_TRUE(Send("/r/one.fdr", socketOf(":1")));
+    ASSERT_TRUE(Send("/r/zero.fdr", folder_.Path(), socketOf(":0.0")));
+    ASSERT_TRUE(Send("/r/one.fdr", folder_.Path(), socketOf(":1")));
     EXPECT_TRUE(testsupport::PumpUntil([&] { return zeroCollector.events == 1 && oneCollector.events == 1; }));
     EXPECT_EQ(zero.TakeFiles(), wxArrayString(1, "/r/zero.fdr"));
     EXPECT_EQ(one.TakeFiles(), wxArrayString(1, "/r/one.fdr"));
+}
+
+// A Unix socket's address holds at most 107 bytes of path, far less than a
+// runtime folder below a long home or work folder may take: the socket is
+// still a file in that folder, which a later start reaches. A name that no
+// socket address can hold is refused, said, and never listened at.
+TEST_F(HandOverServerTest, TheSocketIsReachedInAFolderOfAnyPathAndATooLongNameIsRefused)
+{
+    wxString deep = folder_.Path();
+    while (deep.length() < 150)
+        deep += "/a folder with a long name";
+    ASSERT_TRUE(wxFileName::Mkdir(deep, 0700, wxPATH_MKDIR_FULL));
+    const wxString name = handover::SocketName("Tidewell 2014 Result Browser.exe", "%3A99");
+    const wxString socket = deep + "/" + name;
+    ASSERT_GT(socket.utf8_string().size(), 107u);
+    {
+        Collector collector;
+        handover::Server server(&collector, 12001);
+        ASSERT_TRUE(server.Listen(deep, name));
+        struct stat info {};
+        ASSERT_EQ(stat(socket.fn_str(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        ASSERT_TRUE(Send("/r/deep.fdr", deep, name));
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return collector.events == 1; }));
+        EXPECT_EQ(server.TakeFiles(), wxArrayString(1, "/r/deep.fdr"));
+    }
+    EXPECT_FALSE(wxFileName::Exists(socket)) << "the socket goes with its browser";
+
+    const wxString tooLong(120, 'n');
+    testsupport::LogCapture log;
+    handover::Server refused(&collector_, 12001);
+    EXPECT_FALSE(refused.Listen(folder_.Path(), tooLong));
+    EXPECT_TRUE(log.Contains("Cannot listen for hand-overs at " + folder_.File(tooLong) +
+                             ": its name is too long for a Unix socket"))
+        << log.All();
+    EXPECT_FALSE(Send("/r/lost.fdr", folder_.Path(), tooLong));
 }
 
 }  // namespace

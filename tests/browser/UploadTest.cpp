@@ -1,6 +1,6 @@
 // The upload's requests, the reading of the replies, its settings and the
 // whole exchange with a results server on the loopback address.
-#include "browser/ReplyEnd.h"
+#include "browser/ReplyReader.h"
 #include "browser/ResultsUploader.h"
 #include "browser/UploadRequest.h"
 #include "browser/UploadSettings.h"
@@ -71,39 +71,72 @@ TEST(UploadRequestTest, RepliesAreReadByTheirMarkersWithinTheFirstThousandBytes)
     }
 }
 
-TEST(ReplyEndTest, AReplyIsWholeWhereItsHeadersSayAndNoSooner)
+// A body sent in chunks of `piece` bytes, each with its size in hex.
+std::string Chunked(const std::string& body, size_t piece)
+{
+    std::string chunks;
+    for (size_t at = 0; at < body.size(); at += piece) {
+        const std::string chunk = body.substr(at, piece);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx", chunk.size());
+        chunks += size + std::string("\r\n") + chunk + "\r\n";
+    }
+    return chunks + "0\r\n\r\n";
+}
+
+TEST(ReplyReaderTest, AReplyIsWholeWhereItsHeadersSayAndItsBodyIsDecoded)
 {
     const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string chunkedHeader = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const std::string message = "<r><statusmsg>Upload accepted, thank you</statusmsg></r>";
     struct Case {
         std::string reply;
         size_t wholeAt;  // the number of bytes after which it is whole; npos: only the closing tells
+        std::string body;
     };
     const std::string lengthReply = ok + "content-LENGTH:  5 \r\n\r\nabcde";
-    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n4;x=1\r\nabcd\r\n0\r\nX-T: 1\r\n\r\n";
+    const std::string chunked = chunkedHeader + "4;x=1\r\nabcd\r\n0\r\nX-T: 1\r\n\r\n";
+    const std::string twenties = chunkedHeader + Chunked(message, 20);
+    const std::string capitals = chunkedHeader + "1A\r\n" + std::string(26, 'x') + "\r\n0\r\n\r\n";
     const std::string noContent = "HTTP/1.1 204 No Content\r\n\r\n";
     const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nhi";
+    const std::string longHeaders = ok + "Set-Cookie: " + std::string(1200, 'c') + "\r\nContent-Length: " +
+                                    std::to_string(message.size()) + "\r\n\r\n" + message;
+    const std::string longBody = ok + "Content-Length: 1500\r\n\r\n" + std::string(1500, 'b');
     const Case cases[] = {
-        {lengthReply + "extra", lengthReply.size()},
-        {chunked, chunked.size()},
-        {interim, interim.size()},
-        {ok + "Content-Length: 0\r\n\r\n", ok.size() + 21},
-        {noContent, noContent.size()},
-        {ok + "\r\n<statusmsg>until closed</statusmsg>", std::string::npos},
-        {ok + "Content-Length: -3\r\n\r\nabc", std::string::npos},
-        {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n0\r\n\r\n", std::string::npos},
-        {"<r status=\"ok\"><token>t</token></r>\r\n\r\n", std::string::npos},
+        {lengthReply + "extra", lengthReply.size(), "abcde"},
+        {chunked, chunked.size(), "abcd"},
+        {twenties, twenties.size(), message},
+        {capitals, capitals.size(), std::string(26, 'x')},
+        {interim, interim.size(), "hi"},
+        {longHeaders, longHeaders.size(), message},
+        {ok + "Content-Length: 0\r\n\r\n", ok.size() + 21, ""},
+        {noContent, noContent.size(), ""},
+        {ok + "\r\n<statusmsg>until closed</statusmsg>", std::string::npos, "<statusmsg>until closed</statusmsg>"},
+        {ok + "Content-Length: -3\r\n\r\nabc", std::string::npos, "abc"},
+        // A body cut short by a malformed chunk keeps what came before it.
+        {chunkedHeader + "2\r\nab\r\nzz\r\n0\r\n\r\n", std::string::npos, "ab"},
+        {chunkedHeader + "2\r\nabc\r\n0\r\n\r\n", std::string::npos, "ab"},
+        // Not HTTP: all of it is body.
+        {"<r status=\"ok\"><token>t</token></r>\r\n\r\n", std::string::npos,
+         "<r status=\"ok\"><token>t</token></r>\r\n\r\n"},
+        {"HTx", std::string::npos, "HTx"},
+        // Of the body only the bound is kept.
+        {longBody, longBody.size(), std::string(1000, 'b')},
     };
     for (const Case& c : cases) {
-        // In one piece, and a byte at a time: whole exactly at its end.
-        ReplyEnd once;
+        // In one piece, and a byte at a time: whole exactly at its end, with the same body.
+        ReplyReader once(upload::kMaxReplyBody);
         EXPECT_EQ(once.Take(c.reply.data(), c.reply.size()), c.wholeAt != std::string::npos) << c.reply;
-        ReplyEnd bytewise;
+        EXPECT_EQ(once.Body(), c.body) << c.reply;
+        ReplyReader bytewise(upload::kMaxReplyBody);
         size_t wholeAt = std::string::npos;
         for (size_t i = 0; i < c.reply.size() && wholeAt == std::string::npos; ++i) {
             if (bytewise.Take(&c.reply[i], 1))
                 wholeAt = i + 1;
         }
         EXPECT_EQ(wholeAt, c.wholeAt) << c.reply;
+        EXPECT_EQ(bytewise.Body(), c.body) << c.reply;
     }
 }
 
@@ -203,6 +236,48 @@ TEST_F(UploadTest, AReplyWhoseBodyComesLaterIsReadWholeToItsDeclaredLength)
     EXPECT_EQ(Body(requests[1]), "token=abc&file=" + upload::UrlEncode(file_));
 }
 
+// A reply as web servers and the proxies before them send it: cookies and
+// security policies make its headers 1200 bytes long.
+std::string BehindLongHeaders(const std::string& body)
+{
+    std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                          std::to_string(body.size()) +
+                          "\r\nContent-Security-Policy: default-src 'self'\r\nVia: 1.1 proxy.site.example\r\n"
+                          "Set-Cookie: session=";
+    const std::string end = "; Path=/; HttpOnly\r\n\r\n";
+    headers += std::string(1200 - headers.size() - end.size(), 'c') + end;
+    return headers + body;
+}
+
+TEST_F(UploadTest, RepliesInChunksOrBehindLongHeadersAreReadFromTheirBody)
+{
+    const std::string announced = "<r status=\"ok\"><token>abc</token></r>";
+    const std::string received = "<r><statusmsg>Upload accepted, thank you</statusmsg></r>";
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ASSERT_EQ(BehindLongHeaders("").size(), 1200u);
+    const struct {
+        const char* manner;
+        std::vector<std::string> replies;
+    } servers[] = {
+        {"chunks of 20 bytes", {chunked + Chunked(announced, 20), chunked + Chunked(received, 20)}},
+        {"two chunks", {chunked + Chunked(announced, 41), chunked + Chunked(received, 41)}},
+        {"1200 bytes of headers", {BehindLongHeaders(announced), BehindLongHeaders(received)}},
+    };
+    for (const auto& c : servers) {
+        // The server keeps its connections open: only the reply's own end ends it.
+        TinyHttpServer::Manner manner;
+        manner.keepOpen = true;
+        TinyHttpServer server(c.replies, manner);
+        const ResultsUploader::Outcome outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+        EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kServerMessage) << c.manner << ": " << outcome.text;
+        EXPECT_EQ(outcome.text, "Upload accepted, thank you") << c.manner;
+        const std::vector<std::string> requests = server.Requests();
+        EXPECT_EQ(requests.size(), 2u) << c.manner;
+        if (requests.size() == 2)
+            EXPECT_EQ(Body(requests[1]), "token=abc&file=" + upload::UrlEncode(file_)) << c.manner;
+    }
+}
+
 TEST_F(UploadTest, ARefusedAnnouncementShowsItsMessageAndSendsNoFile)
 {
     TinyHttpServer server({"<r status=\"error\"><statusmsg>Exception : bad key</statusmsg></r>"});
@@ -270,7 +345,7 @@ TEST_F(UploadTest, AServerThatNeverAnswersGetsTheTimeOut)
     UploadConnection connection(std::chrono::seconds(1));
     ASSERT_EQ(connection.Connect("127.0.0.1", server.Port()), UploadConnection::Status::kDone);
     std::string reply;
-    EXPECT_EQ(connection.Exchange(std::string(64 * 1024 * 1024, 'x'), upload::kMaxReply, reply),
+    EXPECT_EQ(connection.Exchange(std::string(64 * 1024 * 1024, 'x'), upload::kMaxReplyBody, reply),
               UploadConnection::Status::kTimedOut);
     EXPECT_TRUE(reply.empty());
 }

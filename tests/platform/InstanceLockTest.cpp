@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -164,6 +166,93 @@ TEST_F(InstanceLockTest, LocksLiveInTheUsersPrivateRuntimeFolderOrTheSimulatedNo
     const wxString fallback = platform::RuntimeFolder();
     EXPECT_NE(folder.Path(), fallback);
     EXPECT_EQ(wxString::Format("/tmp/tidewell-%lu", static_cast<unsigned long>(::geteuid())), fallback);
+}
+
+// Programs that the holder starts (a workload script that outlives its
+// runner) do not keep its lock.
+TEST_F(InstanceLockTest, TheLockIsNotInheritedByProgramsTheHolderStarts)
+{
+    auto holder = std::make_unique<InstanceLock>();
+    ASSERT_EQ(InstanceLock::Outcome::Taken, holder->Take(folder.Path(), kName));
+    // posix_spawn returns once the program runs, whatever it inherited.
+    char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
+    pid_t started = -1;
+    ASSERT_EQ(0, ::posix_spawnp(&started, "sleep", nullptr, nullptr, argv, environ));
+
+    holder.reset();
+    InstanceLock next;
+    EXPECT_EQ(InstanceLock::Outcome::Taken, next.Take(folder.Path(), kName));
+    ::kill(started, SIGKILL);
+    ::waitpid(started, nullptr, 0);
+}
+
+// A folder of exactly `mode`, whatever the umask.
+void MakeFolder(const wxString& path, mode_t mode)
+{
+    ASSERT_EQ(0, ::mkdir(path.fn_str(), 0700));
+    ASSERT_EQ(0, ::chmod(path.fn_str(), mode));
+}
+
+// The fallback runtime folder lies in /tmp, where anyone may have made it
+// first: it is used only when it is this user's and no one else may enter
+// it.
+TEST_F(InstanceLockTest, TheFallbackRuntimeFolderIsUsedOnlyWhenItIsTheUsersPrivateFolder)
+{
+    const wxString name = wxString::Format("tidewell-%lu", static_cast<unsigned long>(::geteuid()));
+    const struct {
+        const char* what;
+        std::function<void(const wxString& path)> make;
+        bool used;
+    } cases[] = {
+        {"missing", [](const wxString&) {}, true},
+        {"private", [](const wxString& path) { ::mkdir(path.fn_str(), 0700); }, true},
+        {"open to others", [](const wxString& path) { MakeFolder(path, 0755); }, false},
+        {"open to its group", [](const wxString& path) { MakeFolder(path, 0710); }, false},
+        {"a link to a private folder",
+         [](const wxString& path) {
+             ::mkdir((path + ".real").fn_str(), 0700);
+             ::symlink((path + ".real").fn_str(), path.fn_str());
+         },
+         false},
+        {"a file", [](const wxString& path) { ::close(::open(path.fn_str(), O_CREAT | O_WRONLY, 0700)); }, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempFolder parent;
+        const wxString path = parent.File(name);
+        c.make(path);
+        testsupport::LogCapture log;
+        EXPECT_EQ(platform::PrivateFolderIn(parent.Path()), c.used ? path : wxString()) << c.what;
+        struct stat info {};
+        if (c.used) {
+            ASSERT_EQ(0, ::lstat(path.fn_str(), &info)) << c.what;
+            EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.what;
+            EXPECT_EQ(0700u, info.st_mode & 0777) << c.what;
+        } else {
+            EXPECT_TRUE(log.Contains("The runtime folder " + path + " is not this user's private folder"))
+                << c.what << ": " << log.All();
+        }
+    }
+}
+
+// Root makes the files and folders of another user.
+TEST_F(InstanceLockTest, ALockFileOrRuntimeFolderOfAnotherUserIsNeverUsed)
+{
+    const uid_t other = 54321;
+    const wxString lock = folder.Write(kName, "1\n");
+    testsupport::TempFolder parent;
+    const wxString runtime = parent.File(wxString::Format("tidewell-%lu", static_cast<unsigned long>(::geteuid())));
+    ASSERT_EQ(0, ::mkdir(runtime.fn_str(), 0700));
+    if (::chown(lock.fn_str(), other, other) != 0 || ::chown(runtime.fn_str(), other, other) != 0)
+        GTEST_SKIP() << "only root gives files to another user";
+
+    InstanceLock taken;
+    EXPECT_EQ(InstanceLock::Outcome::Unusable, taken.Take(folder.Path(), kName));
+    EXPECT_TRUE(taken.Error().Contains("is not a file of this user")) << taken.Error();
+    EXPECT_EQ("1\n", testsupport::TempFolder::Read(lock));
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(platform::PrivateFolderIn(parent.Path()), wxString());
+    EXPECT_TRUE(log.Contains("is not this user's private folder")) << log.All();
 }
 
 }  // namespace

@@ -61,6 +61,23 @@ protected:
         return text;
     }
 
+    // Save and Submit: both on, or both off.
+    bool ButtonsOn() const { return frame_->GetSaveButton()->IsEnabled() && frame_->GetSubmitButton()->IsEnabled(); }
+    bool ButtonsOff() const
+    {
+        return !frame_->GetSaveButton()->IsEnabled() && !frame_->GetSubmitButton()->IsEnabled();
+    }
+
+    // Selects the list's entry `index` as the user does.
+    void Select(int index)
+    {
+        frame_->GetFileChoice()->SetSelection(index);
+        wxCommandEvent selection(wxEVT_CHOICE, browserid::kFileList);
+        selection.SetInt(index);
+        selection.SetEventObject(frame_->GetFileChoice());
+        frame_->GetFileChoice()->GetEventHandler()->ProcessEvent(selection);
+    }
+
     void Press(wxButton* button)
     {
         wxCommandEvent press(wxEVT_BUTTON, button->GetId());
@@ -148,6 +165,66 @@ TEST_F(BrowserWindowTest, ATamperedFileIsListedAsNotVerifiedAndTheReportShownSta
     EXPECT_TRUE(frame_->GetSaveButton()->IsEnabled());
 }
 
+// A result shown, then changed on disk, then opened again by a later start
+// (its hand-over), Open or a drop: its entry and the view both say that it
+// was not opened, and nothing of it is left to save or send. Fixed and
+// opened again, it loses its mark and is shown.
+TEST_F(BrowserWindowTest, AResultShownThatNoLongerVerifiesWhenOpenedAgainIsShownNoMore)
+{
+    const wxString lab = Path("Results/Lab.fdr");
+    const wxString other = WriteResults("Results/Other.fdr", "Other");
+    session_->OpenFiles(wxArrayString(1, &other));
+    const wxString why = "Lab.fdr was not opened: its signature does not match its content.";
+    // Opens the result, and for as long as the opening is queued waits
+    // until `opened` holds.
+    using Opened = std::function<bool()>;
+    const struct {
+        const char* way;
+        std::function<void(const Opened& opened)> open;
+    } openings[] = {
+        {"opened", [&](const Opened&) { session_->OpenFiles(wxArrayString(1, &lab)); }},
+        {"dropped",
+         [&](const Opened& opened) {
+             ASSERT_TRUE(frame_->GetFileDropTarget()->OnDropFiles(0, 0, wxArrayString(1, &lab)));
+             testsupport::PumpUntil(opened);
+         }},
+    };
+    for (const auto& opening : openings) {
+        const wxString project = wxString("Lab ") + opening.way;
+        WriteResults("Results/Lab.fdr", project);
+        opening.open([&] { return Shown().Contains(project); });
+        ASSERT_TRUE(Shown().Contains(project)) << Shown();
+        Tamper(lab);
+
+        opening.open([&] { return Notice() == why; });
+        EXPECT_EQ(Notice(), why) << opening.way;
+        EXPECT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr (not verified)", "Other.fdr"})) << opening.way;
+        EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Lab.fdr (not verified)") << opening.way;
+        EXPECT_TRUE(Shown().Contains(why)) << opening.way << "\n" << Shown();
+        EXPECT_FALSE(Shown().Contains(project)) << opening.way << "\n" << Shown();
+        EXPECT_EQ(session_->GetResults(), nullptr) << opening.way;
+        EXPECT_TRUE(ButtonsOff()) << opening.way;
+        EXPECT_FALSE(session_->SaveCopy(Path("copy.fdr"))) << opening.way;
+
+        WriteResults("Results/Lab.fdr", project + " fixed");
+        opening.open([&] { return Shown().Contains(project + " fixed"); });
+        EXPECT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr", "Other.fdr"})) << opening.way;
+        EXPECT_TRUE(Shown().Contains(project + " fixed")) << opening.way << "\n" << Shown();
+        EXPECT_TRUE(ButtonsOn()) << opening.way;
+    }
+
+    // Fixed while marked, it loses its mark when selected too.
+    Tamper(lab);
+    session_->OpenFiles(wxArrayString(1, &lab));
+    ASSERT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Lab.fdr (not verified)");
+    WriteResults("Results/Lab.fdr", "Lab selected");
+    Select(1);
+    Select(0);
+    EXPECT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr", "Other.fdr"}));
+    EXPECT_TRUE(Shown().Contains("Lab selected")) << Shown();
+    EXPECT_TRUE(ButtonsOn());
+}
+
 // Opened with a good and a tampered file, in that order (as from the
 // command line): the view always shows the file selected, a file that does
 // not verify only says why, and Save and Submit act on verified results only.
@@ -162,40 +239,31 @@ TEST_F(BrowserWindowTest, TheViewShowsTheFileSelectedAndNeverAFileThatDoesNotVer
     session_->OpenFiles(both);
 
     const wxString why = "Tampered.fdr was not opened: its signature does not match its content.";
-    auto buttonsOn = [&] { return frame_->GetSaveButton()->IsEnabled() && frame_->GetSubmitButton()->IsEnabled(); };
-    auto buttonsOff = [&] { return !frame_->GetSaveButton()->IsEnabled() && !frame_->GetSubmitButton()->IsEnabled(); };
     EXPECT_EQ(Listed(), (std::vector<wxString>{"Tampered.fdr (not verified)", "Good.fdr"}));
     EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Good.fdr");
     EXPECT_TRUE(Shown().Contains("Good")) << Shown();
-    EXPECT_TRUE(buttonsOn());
+    EXPECT_TRUE(ButtonsOn());
 
-    auto select = [&](int index) {
-        frame_->GetFileChoice()->SetSelection(index);
-        wxCommandEvent selection(wxEVT_CHOICE, browserid::kFileList);
-        selection.SetInt(index);
-        selection.SetEventObject(frame_->GetFileChoice());
-        frame_->GetFileChoice()->GetEventHandler()->ProcessEvent(selection);
-    };
-    select(0);
+    Select(0);
     EXPECT_EQ(frame_->GetCurrentPath(), tampered);
     EXPECT_TRUE(Shown().Contains(why)) << Shown();
     EXPECT_FALSE(Shown().Contains("Good")) << Shown();
     EXPECT_EQ(session_->GetResults(), nullptr);
-    EXPECT_TRUE(buttonsOff());
+    EXPECT_TRUE(ButtonsOff());
     EXPECT_FALSE(session_->SaveCopy(Path("copy.fdr")));
     EXPECT_TRUE(m_log.Contains("Failed to read results file " + tampered)) << m_log.All();
 
-    select(1);
+    Select(1);
     EXPECT_TRUE(Shown().Contains("Good")) << Shown();
-    EXPECT_TRUE(buttonsOn());
+    EXPECT_TRUE(ButtonsOn());
 
     // A listed file changed since it was listed is marked when it is shown.
     Tamper(good);
-    select(1);
+    Select(1);
     EXPECT_EQ(Listed(), (std::vector<wxString>{"Tampered.fdr (not verified)", "Good.fdr (not verified)"}));
     EXPECT_EQ(frame_->GetFileChoice()->GetSelection(), 1);
     EXPECT_TRUE(Shown().Contains("Good.fdr was not opened")) << Shown();
-    EXPECT_TRUE(buttonsOff());
+    EXPECT_TRUE(ButtonsOff());
 
     // A window that shows nothing yet shows why its only file did not open.
     frame_->Destroy();
@@ -204,7 +272,7 @@ TEST_F(BrowserWindowTest, TheViewShowsTheFileSelectedAndNeverAFileThatDoesNotVer
     session_->OpenFiles(wxArrayString(1, &tampered));
     EXPECT_EQ(frame_->GetFileChoice()->GetStringSelection(), "Tampered.fdr (not verified)");
     EXPECT_TRUE(Shown().Contains(why)) << Shown();
-    EXPECT_TRUE(buttonsOff());
+    EXPECT_TRUE(ButtonsOff());
 }
 
 TEST_F(BrowserWindowTest, AFileOfAnotherBenchmarkIsReportedAndTakenOutOfTheList)

@@ -1,4 +1,4 @@
-#include "browser/ReplyEnd.h"
+#include "browser/ReplyReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 
 namespace {
 
-// Replies of the results server are a few hundred bytes; headers or a line
-// longer than this are not what a server of ours sends.
+// Headers or a line longer than this are not what a web server sends, even
+// with the cookies and policies that it and the proxies before it add.
 constexpr size_t kMaxHeaders = 64 * 1024;
 
 std::string Lower(std::string text)
@@ -34,6 +34,17 @@ std::string HeaderValue(const std::string& headers, const std::string& name)
     return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
+// The bytes so far may begin a status line ("HTTP/1.1 200 OK").
+bool MayBeHttp(const std::string& start)
+{
+    static const char kStart[] = "http/";
+    for (size_t i = 0; i < start.size() && i < sizeof kStart - 1; ++i) {
+        if (std::tolower(static_cast<unsigned char>(start[i])) != kStart[i])
+            return false;
+    }
+    return true;
+}
+
 bool AllDigits(const std::string& text)
 {
     return !text.empty() && text.size() <= 18 &&
@@ -42,18 +53,26 @@ bool AllDigits(const std::string& text)
 
 }  // namespace
 
-bool ReplyEnd::Take(const char* data, size_t size)
+bool ReplyReader::Take(const char* data, size_t size)
 {
-    while (size > 0 && stage_ != Stage::kWhole && stage_ != Stage::kUntilClosed) {
+    while (size > 0 && stage_ != Stage::kWhole && stage_ != Stage::kUnreadable) {
         switch (stage_) {
         case Stage::kHeaders: {
             // The headers end with an empty line; they are kept whole to be read.
             const size_t before = line_.size();
-            line_.append(data, std::min(size, kMaxHeaders + 4 - before));
+            const size_t taken = std::min(size, kMaxHeaders + 4 - before);
+            line_.append(data, taken);
+            if (!MayBeHttp(line_)) {
+                // Not HTTP: every byte is body, and only the closing ends it.
+                KeepBody(line_.data(), before);
+                line_.clear();
+                stage_ = Stage::kUntilClosed;
+                break;
+            }
             const size_t end = line_.find("\r\n\r\n", before >= 3 ? before - 3 : 0);
             if (end == std::string::npos) {
                 if (line_.size() > kMaxHeaders)
-                    stage_ = Stage::kUntilClosed;
+                    stage_ = Stage::kUnreadable;
                 return false;
             }
             const size_t used = end + 4 - before;
@@ -66,6 +85,7 @@ bool ReplyEnd::Take(const char* data, size_t size)
         case Stage::kBody:
         case Stage::kChunkData: {
             const size_t used = static_cast<size_t>(std::min<unsigned long long>(left_, size));
+            KeepBody(data, used);
             data += used;
             size -= used;
             left_ -= used;
@@ -79,13 +99,17 @@ bool ReplyEnd::Take(const char* data, size_t size)
             break;
         case Stage::kChunkEnd:
             if (TakeLine(data, size))
-                stage_ = line_.empty() ? Stage::kChunkSize : Stage::kUntilClosed;
+                stage_ = line_.empty() ? Stage::kChunkSize : Stage::kUnreadable;
             break;
         case Stage::kTrailer:
             if (TakeLine(data, size) && line_.empty())
                 stage_ = Stage::kWhole;
             break;
         case Stage::kUntilClosed:
+            KeepBody(data, size);
+            size = 0;
+            break;
+        case Stage::kUnreadable:
         case Stage::kWhole:
             break;
         }
@@ -93,7 +117,13 @@ bool ReplyEnd::Take(const char* data, size_t size)
     return Whole();
 }
 
-bool ReplyEnd::TakeLine(const char*& data, size_t& size)
+void ReplyReader::KeepBody(const char* data, size_t size)
+{
+    if (body_.size() < maxBody_)
+        body_.append(data, std::min(size, maxBody_ - body_.size()));
+}
+
+bool ReplyReader::TakeLine(const char*& data, size_t& size)
 {
     if (lineTaken_) {
         line_.clear();
@@ -105,7 +135,7 @@ bool ReplyEnd::TakeLine(const char*& data, size_t& size)
     data += used;
     size -= used;
     if (line_.size() > kMaxHeaders) {
-        stage_ = Stage::kUntilClosed;
+        stage_ = Stage::kUnreadable;
         return false;
     }
     if (!end)
@@ -117,15 +147,10 @@ bool ReplyEnd::TakeLine(const char*& data, size_t& size)
     return true;
 }
 
-void ReplyEnd::ReadHeaders()
+void ReplyReader::ReadHeaders()
 {
     const std::string headers = Lower(line_);
     line_.clear();
-    // Not HTTP: only the server's closing can tell the end.
-    if (headers.compare(0, 5, "http/") != 0) {
-        stage_ = Stage::kUntilClosed;
-        return;
-    }
     const size_t blank = headers.find(' ');
     const std::string code = blank == std::string::npos ? std::string() : headers.substr(blank + 1, 3);
     if (code.size() == 3 && code[0] == '1') {
@@ -143,6 +168,7 @@ void ReplyEnd::ReadHeaders()
     }
     const std::string length = HeaderValue(headers, "content-length:");
     if (!AllDigits(length)) {
+        // No length, or one that says nothing: the body runs to the closing.
         stage_ = Stage::kUntilClosed;
         return;
     }
@@ -150,14 +176,14 @@ void ReplyEnd::ReadHeaders()
     stage_ = left_ > 0 ? Stage::kBody : Stage::kWhole;
 }
 
-void ReplyEnd::ReadChunkSize()
+void ReplyReader::ReadChunkSize()
 {
     // The size in hex digits, perhaps followed by extensions after ";".
     std::string digits = line_.substr(0, line_.find(';'));
     digits.erase(digits.find_last_not_of(" \t") + 1);
     if (digits.empty() || digits.size() > 15 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) {
-        stage_ = Stage::kUntilClosed;
+        stage_ = Stage::kUnreadable;
         return;
     }
     left_ = std::strtoull(digits.c_str(), nullptr, 16);
