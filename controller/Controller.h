@@ -108,6 +108,10 @@ private:
     // the run is left as a local run is when its notebook powers off, and
     // the controller says what comes next.
     void EndRemoteBatteryPhase();
+    // The notebook has powered off: says so and what comes next, in the log
+    // (written out at once: the controller waits for its own machine's
+    // restart, which ends this process) and on the heads-up display.
+    void TellWaitingForRestart(const char* where, const wxString& text);
     // A line for the owner's heads-up display.
     void PostStatusText(const wxString& text);
     void RestartBatteryTimer();
