@@ -585,7 +585,10 @@ bool StandAloneApp::CreateBenchmark()
     }
     harness_ = std::make_unique<Harness>();
     // A nearly empty battery makes the system suspend; the harness then
-    // powers the machine off, which ends the battery run.
+    // powers the machine off, which ends the battery run: the run saves
+    // first what it has not saved yet.
+    Controller* controller = controller_.get();
+    harness_->SetBeforePowerOff([controller] { controller->SaveBeforePowerOff(); });
     harness_->WatchSuspend();
     auto* controllerEnd = new LocalMessage(controller_.get(), ControllerEventId::Socket);
     auto harnessEnd = std::make_unique<LocalMessage>(harness_.get(), Harness::kTransportEventId, controllerEnd);

@@ -661,6 +661,17 @@ void Controller::TellWaitingForRestart(const char* where, const wxString& text)
     PostStatusText("Notebook off; restart here");
 }
 
+void Controller::SaveBeforePowerOff()
+{
+    if (InBatteryPhase()) {
+        wxLogVerbose("%s: the harness powers the notebook off; the battery readings taken are saved",
+                     "Controller::SaveBeforePowerOff");
+        if (controllerState_->SaveReadings(stateFilePath_))
+            lastReadingSave_ = clock_->Now();
+    }
+    FlushLog();
+}
+
 void Controller::PostStatusText(const wxString& text)
 {
     StatusEvent event;

@@ -755,6 +755,34 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
               owner_->status.back().GetStatusMessage());
 }
 
+// The harness of a local run powers the notebook off at a suspend
+// announcement: every reading taken is saved first, although readings are
+// otherwise saved once a minute at most, and the log is written out.
+TEST_F(ControllerTest, EveryReadingTakenIsSavedBeforeTheNotebookIsPoweredOff)
+{
+    BufferLog appLog;
+    appLog.SetFile(Path("bin") + "/", "applog.txt");
+    StartBatteryPolling(20);
+    for (double percent : {0.2, 0.15, 0.1}) {
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        SendReading(percent);
+        clock_->Advance(wxTimeSpan::Seconds(20));
+    }
+    const wxDateTime lastReading = clock_->Now() - wxTimeSpan::Seconds(20);
+    wxLogMessage("the last line before the power off");
+    ControllerState before;
+    ASSERT_TRUE(before.Read(ControllerState::GetStateFileName(), true));
+    ASSERT_EQ("0,0.20", before.GetBatteryPoints()) << "saved once a minute at most";
+
+    controller_->SaveBeforePowerOff();
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+    EXPECT_EQ("0,0.20,0,0.15,0,0.10", saved.GetBatteryPoints());
+    EXPECT_EQ(lastReading.GetTicks(), saved.GetEndTimestamp().GetTicks());
+    EXPECT_FALSE(saved.GetResume()) << "the start after the power off finds a run cut short";
+    EXPECT_TRUE(ReadFile(Path("bin/applog.txt")).Contains("the last line before the power off"));
+}
+
 TEST_F(ControllerTest, AReadingWithoutAKnownChargeIsSkippedNeverTakenForAnEmptyBattery)
 {
     testsupport::LogCapture log;
