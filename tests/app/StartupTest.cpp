@@ -590,16 +590,17 @@ TEST_F(StartupTest, UnusableStateFilesAreMovedAsideNotDeleted)
     EXPECT_TRUE(wxFileName::DirExists(First() + ".bad2"));
 }
 
-// Only a run writes bin/applog.txt: a log found there at a fresh start is a
-// run's that never reached its project folder (killed before it could move
-// it). It is moved aside, and of the logs set aside only the latest stay.
+// Only a run, or a start that ended with an error, writes bin/applog.txt: a
+// log found there at a fresh start is one that no run moved into its project
+// folder (a run killed before it could move it). It is moved aside, and of
+// the logs set aside only the latest stay.
 TEST_F(StartupTest, ALeftOverRunLogIsMovedAsideAndOnlyTheLatestSetAsideLogsAreKept)
 {
     WriteFile("bin/applog.txt", "a run killed early\n");
     EXPECT_TRUE(startup::SetAsideLeftoverLog());
     EXPECT_FALSE(wxFileName::Exists(Path("bin/applog.txt")));
     EXPECT_EQ("a run killed early\n", ReadFile(Path("bin/applog.txt.bad")));
-    EXPECT_TRUE(m_log.Contains("is the log of a run that did not end in its project folder"));
+    EXPECT_TRUE(m_log.Contains("is the log of an earlier start that no run moved into its project folder"));
     EXPECT_TRUE(startup::SetAsideLeftoverLog());
 
     // Many starts after runs that were killed: each log set aside is newer.
