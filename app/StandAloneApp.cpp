@@ -377,6 +377,7 @@ void StandAloneApp::RefuseRun(const char* caller, const wxString& message)
     // exit code.
     Cleanup();
     wxLogError("%s: %s", caller, message);
+    KeepErrorLog();
     runRefused_ = true;
     CloseWindows();
     ExitMainLoop();
@@ -439,9 +440,17 @@ void StandAloneApp::ReportError(const char* caller, const wxString& message)
 {
     Cleanup();
     wxLogError("%s: %s", caller, message);
-    if (log_)
-        log_->FlushToFile();
+    KeepErrorLog();
     Notify(Notice::Error, message, ErrorCaption());
+}
+
+void StandAloneApp::KeepErrorLog()
+{
+    if (!log_)
+        return;
+    if (!runLog_)
+        UseRunLog(true);
+    log_->FlushToFile();
 }
 
 void StandAloneApp::Cleanup()
@@ -585,7 +594,10 @@ bool StandAloneApp::CreateBenchmark()
     }
     harness_ = std::make_unique<Harness>();
     // A nearly empty battery makes the system suspend; the harness then
-    // powers the machine off, which ends the battery run.
+    // powers the machine off, which ends the battery run: the run saves
+    // first what it has not saved yet.
+    Controller* controller = controller_.get();
+    harness_->SetBeforePowerOff([controller] { controller->SaveBeforePowerOff(); });
     harness_->WatchSuspend();
     auto* controllerEnd = new LocalMessage(controller_.get(), ControllerEventId::Socket);
     auto harnessEnd = std::make_unique<LocalMessage>(harness_.get(), Harness::kTransportEventId, controllerEnd);
@@ -795,6 +807,7 @@ void StandAloneApp::MoveLogToProject(const ControllerState& state)
 
 void StandAloneApp::UseRunLog(bool run)
 {
+    runLog_ = run;
     const wxString folder = run ? ExpandEnvVars("%BENCHMARK_DIR%/bin/") : wxString();
     log_->SetFile(folder, run ? "applog.txt" : "");
     fatalends::Watch(run ? folder + "applog.txt" : wxString());

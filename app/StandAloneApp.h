@@ -99,6 +99,11 @@ private:
     // With a run the log goes to bin/applog.txt (and so does the line of a
     // fatal signal); without one it stays in memory and nothing is written.
     void UseRunLog(bool run);
+    // An error that ends or refuses a start leaves its lines in
+    // bin/applog.txt, also before any run has made that the log: the
+    // terminal of an unattended start is seldom kept. The log stays there
+    // for the rest of this start.
+    void KeepErrorLog();
     // Started as root, where the notebook's owner should run it: said once,
     // on the terminal or in a box (in the log when unattended); the start
     // goes on.
@@ -118,6 +123,7 @@ private:
     HUD* hud_ = nullptr;
     std::unique_ptr<wxTimer> startTimer_;
     BufferLog* log_ = nullptr;  // the active log target
+    bool runLog_ = false;       // the log goes to bin/applog.txt
     wxString title_;
     bool unattended_ = false;
     int lastState_ = 0;             // the controller state last entered (StateId)

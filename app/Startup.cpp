@@ -132,8 +132,9 @@ bool SetAsideLeftoverLog()
         return true;
     // Room for this one among the kept ones.
     RemoveOldestSetAsideLogs(path.utf8_string(), kKeptSetAsideLogs - 1);
-    wxLogWarning("%s: %s is the log of a run that did not end in its project folder; it is moved aside (the latest "
-                 "%zu such logs are kept)",
+    wxLogWarning("%s: %s is the log of an earlier start that no run moved into its project folder (a run killed "
+                 "before it could, or a start that ended with an error); it is moved aside (the latest %zu such logs "
+                 "are kept)",
                  kOnInit, path, kKeptSetAsideLogs);
     return !ConfigFile::MoveAside(path).empty();
 }

@@ -53,11 +53,12 @@ bool AnyStateFileExists();
 // How many logs set aside by SetAsideLeftoverLog are kept in bin/.
 constexpr size_t kKeptSetAsideLogs = 5;
 
-// Called at a start without a state file: only a run writes bin/applog.txt,
-// so a log found there belongs to a run that did not end in its project
-// folder (killed before it could move it). It is moved aside (logged), so
-// that a new run's log does not begin with it, and of the logs set aside the
-// oldest go beyond the latest kKeptSetAsideLogs; true when none is left.
+// Called at a start without a state file: only a run, or a start that ends
+// with an error, writes bin/applog.txt, so a log found there belongs to a run
+// that did not end in its project folder (killed before it could move it) or
+// to such an error. It is moved aside (logged), so that a new run's log does
+// not begin with it, and of the logs set aside the oldest go beyond the
+// latest kKeptSetAsideLogs; true when none is left.
 bool SetAsideLeftoverLog();
 
 // Ends the run whose state files were all found damaged at a start (the

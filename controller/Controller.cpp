@@ -648,11 +648,28 @@ void Controller::EndRemoteBatteryPhase()
 {
     StopTimers();
     const wxString cause = powerOff_.Record(*controllerState_, stateFilePath_);
-    wxLogMessage("%s: %s. Waiting for this machine to restart: its restart entry starts the runner again, which "
-                 "records the run as cut short, with its battery readings.",
-                 "Controller::EndRemoteBatteryPhase", cause);
+    TellWaitingForRestart("Controller::EndRemoteBatteryPhase",
+                          cause + ". Waiting for this machine to restart: its restart entry starts the runner again, "
+                                  "which records the run as cut short, with its battery readings.");
+}
+
+void Controller::TellWaitingForRestart(const char* where, const wxString& text)
+{
+    wxLogMessage("%s: %s", where, text);
+    FlushLog();
     // Short enough for the heads-up display's status line; the log says it whole.
     PostStatusText("Notebook off; restart here");
+}
+
+void Controller::SaveBeforePowerOff()
+{
+    if (InBatteryPhase()) {
+        wxLogVerbose("%s: the harness powers the notebook off; the battery readings taken are saved",
+                     "Controller::SaveBeforePowerOff");
+        if (controllerState_->SaveReadings(stateFilePath_))
+            lastReadingSave_ = clock_->Now();
+    }
+    FlushLog();
 }
 
 void Controller::PostStatusText(const wxString& text)
@@ -689,12 +706,9 @@ void Controller::ReportLinkLoss(const wxTimeSpan& span)
 void Controller::AnnouncePoweredOff()
 {
     StopBatteryTimer();
-    const wxString text =
-        "The notebook has powered off at the end of the battery phase. Waiting for this machine to restart: "
-        "its restart entry starts the runner again, which completes the result.";
-    wxLogMessage("%s: %s", "Controller::OnBatteryTimerDone", text);
-    // Short enough for the heads-up display's status line; the log says it whole.
-    PostStatusText("Notebook off; restart here");
+    TellWaitingForRestart("Controller::OnBatteryTimerDone",
+                          "The notebook has powered off at the end of the battery phase. Waiting for this machine "
+                          "to restart: its restart entry starts the runner again, which completes the result.");
 }
 
 void Controller::OnStateTimer(const IState& timerOwner)

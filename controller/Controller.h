@@ -70,6 +70,11 @@ public:
     bool IsRequestOutstanding() const { return requestOutstanding_; }
     // Where a battery reading at the threshold saves the controller state.
     const wxString& GetStateFilePath() const { return stateFilePath_; }
+    // The harness of a local run is about to power the notebook off at a
+    // suspend announcement: the run saves every reading taken (they are
+    // otherwise saved once a minute at most) and writes its log out, as
+    // nothing of this process outlives the power off.
+    void SaveBeforePowerOff();
 
     // Replace the time, the prompts and the scenario reader; each takes
     // ownership (the defaults: the system clock, the toolkit's timers,
@@ -108,6 +113,10 @@ private:
     // the run is left as a local run is when its notebook powers off, and
     // the controller says what comes next.
     void EndRemoteBatteryPhase();
+    // The notebook has powered off: says so and what comes next, in the log
+    // (written out at once: the controller waits for its own machine's
+    // restart, which ends this process) and on the heads-up display.
+    void TellWaitingForRestart(const char* where, const wxString& text);
     // A line for the owner's heads-up display.
     void PostStatusText(const wxString& text);
     void RestartBatteryTimer();

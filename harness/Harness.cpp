@@ -16,6 +16,9 @@
 #include <wx/socket.h>
 #include <wx/thread.h>
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -28,6 +31,10 @@ constexpr int kSleptDuringBatteryRun = 1018;
 
 // The connection of the controller.
 constexpr int kController = 0;
+
+// How long a power off at a suspend announcement waits for the run to save
+// what it has not saved yet.
+constexpr std::chrono::seconds kBeforePowerOffBound{2};
 
 }  // namespace
 
@@ -421,12 +428,36 @@ bool Harness::PowerOffIfNearlyEmpty()
     note.SetBool("plugged", false);
     note.SetInt("status", 0);
     SendToController(note, true, "Harness::OnSuspendAnnounced");
+    RunBeforePowerOff();
     wxString why;
     if (platform::Power().PowerOff(why))
         return true;
     suspendpoweroff::Remove();
     wxLogError("%s: unable to shutdown the system: %s", "Harness::OnSuspendAnnounced", why);
     return false;
+}
+
+void Harness::RunBeforePowerOff()
+{
+    if (!beforePowerOff_)
+        return;
+    if (wxThread::IsMain()) {
+        beforePowerOff_();
+        return;
+    }
+    // The system holds its suspend back only for a few seconds (logind's
+    // InhibitDelayMaxSec, 5 s by default): a GUI thread busy for longer
+    // must not turn the power off into a suspend.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> saved = done->get_future();
+    CallAfter([hook = beforePowerOff_, done] {
+        hook();
+        done->set_value();
+    });
+    if (saved.wait_for(kBeforePowerOffBound) != std::future_status::ready)
+        wxLogWarning("%s: what the run has not saved yet is not saved within %lld s; the machine is powered off "
+                     "all the same",
+                     "Harness::OnSuspendAnnounced", static_cast<long long>(kBeforePowerOffBound.count()));
 }
 
 void Harness::SendToController(const MessageData& message, bool post, const char* caller)

@@ -15,6 +15,7 @@
 
 #include <wx/event.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -52,6 +53,10 @@ public:
     // From now on hears the system's suspend announcements, for as long as
     // it lives (the programs that serve a controller call it once).
     void WatchSuspend();
+    // What runs, on the GUI thread, just before the harness powers the
+    // machine off at a suspend announcement: the runner of a local run saves
+    // what its run has not saved yet. Set it before WatchSuspend.
+    void SetBeforePowerOff(std::function<void()> hook) { beforePowerOff_ = std::move(hook); }
 
     bool IsBusy();
 
@@ -70,6 +75,9 @@ private:
     // Below the shutdown level: asks for a power off; true when accepted.
     // Safe on any thread.
     bool PowerOffIfNearlyEmpty();
+    // Runs the before-power-off hook on the GUI thread; from another thread
+    // it waits for it, but never long enough to hold up the power off.
+    void RunBeforePowerOff();
     // Fails the current action, if any, with the error code (its text,
     // followed by `reason` when given) and halts it.
     void FailCurrent(int code, const wxString& reason = wxString());
@@ -92,4 +100,5 @@ private:
     // controller in the next options answer.
     wxString powerFailure_;
     std::unique_ptr<platform::SuspendWatch> suspendWatch_;
+    std::function<void()> beforePowerOff_;
 };

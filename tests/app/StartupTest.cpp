@@ -353,6 +353,35 @@ TEST_F(CompletionTest, AnInterruptedRunEndsWithTheReasonAndWhatItsReadingsGive)
     }
 }
 
+// A remote run's battery phase whose link was lost for a while recorded that
+// as it happened (2003); the restart nobody asked for that ends the run later
+// keeps it and follows its text, as every later error does.
+TEST_F(CompletionTest, AnInterruptedRunKeepsAnEarlierLossOfTheLink)
+{
+    const wxString lost =
+        "Lost connection to the harness for 43 s during the battery phase; its workload stood still meanwhile";
+    WriteResults(2, 0);
+    {
+        ResultsFile stalled;
+        ASSERT_TRUE(stalled.Read(m_state.GetResultsFileName(), true));
+        stalled.RecordError(2003, lost);
+        ASSERT_TRUE(stalled.Save(m_state.GetResultsFileName()));
+    }
+    m_state.SetCompletedRun(false);
+    m_state.SetResume(false);
+    m_state.SetBattery(true);
+    m_state.SetStartTimestamp(kStart);
+    m_state.SetEndTimestamp(kStart + wxTimeSpan::Milliseconds(90061000));
+    m_state.SetBatteryPoints("0,1.00,1,0.50");
+    ResultsFile results;
+    ASSERT_NO_FATAL_FAILURE(EndInterrupted(results));
+    EXPECT_EQ(2003, results.GetErrorCode());
+    EXPECT_EQ(lost + "; then error 2014: Unexpected reboot occured during the battery run; the battery life is taken "
+                     "to the last battery reading",
+              results.GetErrorMessage());
+    EXPECT_EQ(1501.0, results.GetBatteryLife());
+}
+
 // The harness powered the notebook off itself at a suspend announcement and
 // left a note: the next start says so instead of "Unexpected reboot"; a note
 // older than the run is another run's and is not taken.
@@ -514,6 +543,13 @@ TEST_F(ThresholdRunTest, ATornLastCoveredLineKeepsTheReadingsBeforeIt)
     EXPECT_EQ(6.0, results.GetBatteryLife());
     EXPECT_TRUE(results.GetErrorMessage().StartsWith("1 saved battery reading was lost")) << results.GetErrorMessage();
     EXPECT_TRUE(m_log.Contains("battery readings lost: 1, kept before them: 5")) << m_log.All();
+
+    // A start that completes the same result again (the one before was cut
+    // short) names the loss once.
+    ResultsFile again;
+    ASSERT_NO_FATAL_FAILURE(Finish(First(), again));
+    EXPECT_EQ(results.GetErrorMessage(), again.GetErrorMessage());
+    EXPECT_EQ("1,0.10,2,0.09,3,0.08,4,0.07,5,0.06", again.GetBatteryPoints());
 }
 
 TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)
@@ -554,16 +590,17 @@ TEST_F(StartupTest, UnusableStateFilesAreMovedAsideNotDeleted)
     EXPECT_TRUE(wxFileName::DirExists(First() + ".bad2"));
 }
 
-// Only a run writes bin/applog.txt: a log found there at a fresh start is a
-// run's that never reached its project folder (killed before it could move
-// it). It is moved aside, and of the logs set aside only the latest stay.
+// Only a run, or a start that ended with an error, writes bin/applog.txt: a
+// log found there at a fresh start is one that no run moved into its project
+// folder (a run killed before it could move it). It is moved aside, and of
+// the logs set aside only the latest stay.
 TEST_F(StartupTest, ALeftOverRunLogIsMovedAsideAndOnlyTheLatestSetAsideLogsAreKept)
 {
     WriteFile("bin/applog.txt", "a run killed early\n");
     EXPECT_TRUE(startup::SetAsideLeftoverLog());
     EXPECT_FALSE(wxFileName::Exists(Path("bin/applog.txt")));
     EXPECT_EQ("a run killed early\n", ReadFile(Path("bin/applog.txt.bad")));
-    EXPECT_TRUE(m_log.Contains("is the log of a run that did not end in its project folder"));
+    EXPECT_TRUE(m_log.Contains("is the log of an earlier start that no run moved into its project folder"));
     EXPECT_TRUE(startup::SetAsideLeftoverLog());
 
     // Many starts after runs that were killed: each log set aside is newer.

@@ -451,6 +451,36 @@ TEST_F(BatteryReadingsTest, TheVerifiedChainDecidesWhichReadingsAreKept)
     }
 }
 
+// A power loss tears the readings at two restarts of the run: the losses add
+// up, and the readings saved between them stay.
+TEST_F(BatteryReadingsTest, ReadingsLostAtLaterRestartsAddUp)
+{
+    ControllerState state;
+    const wxString path = StartRun(state);
+    AddReadings(state, 1, 2, m_start);
+    ASSERT_TRUE(state.Save(path));
+    const auto tearFrom = [this](const char* reading) {
+        const wxString readings = ReadingsFile();
+        const wxString text = ReadFile(readings);
+        ASSERT_NE(wxString::npos, text.find(reading));
+        WriteFile("bin/" + wxFileName(readings).GetFullName(), text.Left(text.find(reading)));
+    };
+    tearFrom("2,0.88");
+    ControllerState first;
+    ASSERT_TRUE(first.Read(path, true));
+    ASSERT_EQ(2, first.GetReadingsLost());
+
+    AddReadings(first, 3, 5, m_start);
+    ASSERT_TRUE(first.Save(path));
+    AddReadings(first, 6, 6, m_start);
+    ASSERT_TRUE(first.Save(path));
+    tearFrom("6,0.84");
+    ControllerState second;
+    ASSERT_TRUE(second.Read(path, true));
+    EXPECT_EQ(3, second.GetReadingsLost());
+    EXPECT_EQ("3,0.87,4,0.86,5,0.85", second.GetBatteryPoints());
+}
+
 // A readings file whose lines verify but are not those the state file saw
 // (another run's, under this run's name) gives this run none of its readings.
 TEST_F(BatteryReadingsTest, AReadingsFileTheStateFileDidNotSeeIsRefused)

@@ -432,6 +432,36 @@ TEST_F(ControllerTest, ARestartDuringTheSettingsStepTakesTheStepAgain)
     EXPECT_EQ(StepKeyword::RunSystemConfig, next->GetKeyword());
 }
 
+// A settings step that needs no restart awaits none: the link to the harness
+// lost and found again later in the same boot is no restart that never came.
+TEST_F(ControllerTest, ASettingsStepWithoutARestartAwaitsNone)
+{
+    Load({"<runsystemconfig/>", kCheckpoint, kScenario});
+    State().SetNoReboot(false);
+    for (int connection = 0; connection < 2; ++connection) {
+        harness_->Script(MessageType::RequestSetOptions, [](MessageData& response) {
+            response.SetString("bootid", "boot-1");
+            return true;
+        });
+    }
+    harness_->Script(MessageType::RequestRunSystemConfig, [](MessageData& response) {
+        response.SetBool("restart", false);
+        return true;
+    });
+    harness_->Script(MessageType::RequestRunScenario, [this](MessageData&) {
+        harness_->Drop();
+        return false;
+    });
+    StartRun();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(2, harness_->Count(MessageType::RequestSetOptions)) << "the link was not found again";
+    EXPECT_EQ(2, harness_->Count(MessageType::RequestRunScenario));
+    EXPECT_EQ(0, ReadResults()->GetErrorCode()) << ReadResults()->GetErrorMessage();
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+    EXPECT_EQ("", saved.GetRestartFrom());
+}
+
 TEST_F(ControllerTest, ASettingsStepThatRestartsAtEachRunEndsTheRun)
 {
     Load({"<runsystemconfig/>", kScenario});
@@ -579,15 +609,27 @@ TEST_F(ControllerTest, ARestartThatNeverCameEndsTheRun)
 }
 
 // The state saved for the restart names the boot it leaves, so that a start
-// after it (another process) can tell too; a bypassed reboot names none.
+// after it (another process) can tell too; a bypassed reboot (no reboot, in
+// debug mode only) names none.
 TEST_F(ControllerTest, TheStateSavedForARestartNamesTheBootItLeaves)
 {
-    for (const bool bypassed : {false, true}) {
-        SCOPED_TRACE(bypassed ? "bypassed" : "restarts");
+    const struct {
+        const char* name;
+        bool noReboot;
+        bool debug;
+    } cases[] = {
+        {"restarts", false, true},
+        {"bypassed", true, true},
+        {"no reboot outside debug mode restarts", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool bypassed = c.noReboot && c.debug;
         TearDown();
         SetUp();
         Load({kReboot, kScenario});
-        State().SetNoReboot(bypassed);
+        State().SetNoReboot(c.noReboot);
+        State().SetDebug(c.debug);
         harness_->Script(MessageType::RequestSetOptions, [](MessageData& response) {
             response.SetString("bootid", "boot-7");
             return true;
@@ -790,6 +832,34 @@ TEST_F(ControllerTest, ARemoteLinkLostInTheBatteryPhaseIsRecordedAndThePowerOffA
     ASSERT_EQ(statuses + 1, owner_->status.size());
     EXPECT_EQ("Notebook off; restart here",
               owner_->status.back().GetStatusMessage());
+}
+
+// The harness of a local run powers the notebook off at a suspend
+// announcement: every reading taken is saved first, although readings are
+// otherwise saved once a minute at most, and the log is written out.
+TEST_F(ControllerTest, EveryReadingTakenIsSavedBeforeTheNotebookIsPoweredOff)
+{
+    BufferLog appLog;
+    appLog.SetFile(Path("bin") + "/", "applog.txt");
+    StartBatteryPolling(20);
+    for (double percent : {0.2, 0.15, 0.1}) {
+        ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+        SendReading(percent);
+        clock_->Advance(wxTimeSpan::Seconds(20));
+    }
+    const wxDateTime lastReading = clock_->Now() - wxTimeSpan::Seconds(20);
+    wxLogMessage("the last line before the power off");
+    ControllerState before;
+    ASSERT_TRUE(before.Read(ControllerState::GetStateFileName(), true));
+    ASSERT_EQ("0,0.20", before.GetBatteryPoints()) << "saved once a minute at most";
+
+    controller_->SaveBeforePowerOff();
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(ControllerState::GetStateFileName(), true));
+    EXPECT_EQ("0,0.20,0,0.15,0,0.10", saved.GetBatteryPoints());
+    EXPECT_EQ(lastReading.GetTicks(), saved.GetEndTimestamp().GetTicks());
+    EXPECT_FALSE(saved.GetResume()) << "the start after the power off finds a run cut short";
+    EXPECT_TRUE(ReadFile(Path("bin/applog.txt")).Contains("the last line before the power off"));
 }
 
 TEST_F(ControllerTest, AReadingWithoutAKnownChargeIsSkippedNeverTakenForAnEmptyBattery)

@@ -104,6 +104,7 @@ ScriptedHarness::~ScriptedHarness() = default;
 
 void ScriptedHarness::Attach(Controller& controller)
 {
+    controller_ = &controller;
     controller.SetMessage(new LocalMessage(&controller, ControllerEventId::Socket, end_.get()));
     end_->Connect();
 }
@@ -126,6 +127,17 @@ void ScriptedHarness::Drop()
 {
     end_->Close(0);
     end_->Connect();
+}
+
+void ScriptedHarness::SendAndClose(const MessageData& message)
+{
+    ASSERT_TRUE(controller_);
+    Send(message);
+    // The loss is told at once, ahead of the posted input event; the
+    // controller's own close of its end tells this end.
+    wxSocketEvent lost(ControllerEventId::Socket);
+    lost.m_event = wxSOCKET_LOST;
+    controller_->ProcessEvent(lost);
 }
 
 int ScriptedHarness::Count(int type) const

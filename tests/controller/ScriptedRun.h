@@ -92,6 +92,10 @@ public:
     void SendAsOnTheWire() { wire_ = true; }
     // Closes the channel as a crashed harness would, then connects again.
     void Drop();
+    // Sends the message and closes the channel, both taken by the
+    // controller's transport in one read: the controller learns of the loss
+    // while the message still waits to be taken (its input event comes after).
+    void SendAndClose(const MessageData& message);
 
     const std::vector<int>& Received() const { return received_; }
     int Count(int type) const;
@@ -102,6 +106,7 @@ private:
     void Respond(const MessageData& request);
 
     std::unique_ptr<LocalMessage> end_;
+    Controller* controller_ = nullptr;
     std::map<int, std::deque<ScriptedHarness::Answer>> scripted_;
     std::set<int> held_;
     std::vector<MessageData> pending_;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace harnesstest;
 using testsupport::PumpFor;
@@ -364,6 +366,55 @@ TEST_F(HarnessTest, SuspendWithANearlyEmptyBatteryPowersOffAndIgnoresLaterComple
     PumpFor(100);
     EXPECT_EQ(sink.CountOfType(kLongResponse), 0u);
     EXPECT_TRUE(harness->IsBusy());
+}
+
+// Before the power off at a suspend announcement the runner of a local run
+// saves what it has not saved yet, on the GUI thread, whichever thread heard
+// the announcement; a GUI thread that does not come to it in time does not
+// hold the power off up (the system waits only a few seconds).
+TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
+{
+    std::atomic<int> saves{0};
+    std::atomic<int> powerOffsAtSave{-1};
+    std::atomic<bool> onGuiThread{false};
+    harness->SetBeforePowerOff([&] {
+        ++saves;
+        powerOffsAtSave = power->powerOffs.load();
+        onGuiThread = wxThread::IsMain();
+    });
+    const struct {
+        const char* name;
+        bool watchThread;  // heard on a thread of its own, as logind's watch hears it
+        bool guiThreadComes;
+    } cases[] = {
+        {"heard on the GUI thread", false, true},
+        {"heard on a watch thread", true, true},
+        {"the GUI thread does not come to it", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallPower(BatteryReport(0.069));
+        saves = 0;
+        powerOffsAtSave = -1;
+        onGuiThread = false;
+        if (!c.watchThread) {
+            harness->OnSuspendAnnounced();
+        } else {
+            std::thread watch([&] { harness->OnSuspendAnnounced(); });
+            if (c.guiThreadComes)
+                EXPECT_TRUE(PumpUntil([&] { return power->powerOffs == 1; }));
+            watch.join();
+        }
+        EXPECT_EQ(1, power->powerOffs);
+        if (c.guiThreadComes) {
+            EXPECT_EQ(1, saves);
+            EXPECT_EQ(0, powerOffsAtSave) << "saved before the power off";
+            EXPECT_TRUE(onGuiThread);
+        } else {
+            EXPECT_EQ(0, saves);
+        }
+        PumpFor(50);
+    }
 }
 
 TEST_F(HarnessTest, SuspendWithoutAnActionAnswersNothing)
