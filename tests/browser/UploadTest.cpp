@@ -273,8 +273,9 @@ TEST_F(UploadTest, RepliesInChunksOrBehindLongHeadersAreReadFromTheirBody)
         EXPECT_EQ(outcome.text, "Upload accepted, thank you") << c.manner;
         const std::vector<std::string> requests = server.Requests();
         EXPECT_EQ(requests.size(), 2u) << c.manner;
-        if (requests.size() == 2)
+        if (requests.size() == 2) {
             EXPECT_EQ(Body(requests[1]), "token=abc&file=" + upload::UrlEncode(file_)) << c.manner;
+        }
     }
 }
 

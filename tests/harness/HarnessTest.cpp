@@ -401,8 +401,9 @@ TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
             harness->OnSuspendAnnounced();
         } else {
             std::thread watch([&] { harness->OnSuspendAnnounced(); });
-            if (c.guiThreadComes)
+            if (c.guiThreadComes) {
                 EXPECT_TRUE(PumpUntil([&] { return power->powerOffs == 1; }));
+            }
             watch.join();
         }
         EXPECT_EQ(1, power->powerOffs);

@@ -97,8 +97,9 @@ protected:
     {
         fs::create_directories(Inside("/run/systemd/system"));
         const std::string owner = Inside("/var/lib/owner");
-        if (fs::create_directory(owner))
+        if (fs::create_directory(owner)) {
             EXPECT_EQ(0, chown(owner.c_str(), 4242, 4242));
+        }
         std::vector<std::string> argv = {Installation() + "/Config/SystemConfig/Linux/update-timers", verb,
                                          "/var/lib/owner/" + saved};
         if (asOwner)
@@ -219,8 +220,9 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
 TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
 {
     // polkit's rule folder as the polkit package makes it.
-    if (const passwd* polkit = getpwnam("polkitd"))
+    if (const passwd* polkit = getpwnam("polkitd")) {
         ASSERT_EQ(0, chown(Inside("/etc/polkit-1/rules.d").c_str(), polkit->pw_uid, 0));
+    }
     const auto before = Snapshot();
     std::string said;
     ASSERT_EQ(0, Helper({"setup"}, said)) << said;
