@@ -17,12 +17,14 @@ function(tw_subsystem_library)
   target_link_libraries(${ARG_NAME} ${scope} ${ARG_LIBS})
 endfunction()
 
-# tw_test_suite(NAME <target> FOLDER <dir> [GUI] LIBS ...)
+# tw_test_suite(NAME <target> FOLDER <dir> [GUI [TYPES]] LIBS ...)
 # One GoogleTest program per subsystem from every .cpp of its test folder.
 # Headless suites get the console entry point of tests/support; a GUI suite
 # has its own main (which initialises the windowing toolkit) in its folder.
+# A GUI suite that TYPES on the display it shares with the others runs its
+# tests alone: a window another test shows meanwhile may take the keys.
 function(tw_test_suite)
-  cmake_parse_arguments(ARG "GUI" "NAME;FOLDER" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TYPES" "NAME;FOLDER" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp)
   if(NOT sources)
     return()
@@ -37,6 +39,6 @@ function(tw_test_suite)
   endif()
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${labels}
+    PROPERTIES LABELS ${labels} RUN_SERIAL ${ARG_TYPES}
     DISCOVERY_TIMEOUT 60)
 endfunction()

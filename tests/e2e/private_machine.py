@@ -31,10 +31,11 @@ NOT_AUTHORISED, CANNOT_START = 126, 127  # pkexec's own exit codes
 
 PKEXEC = '''#!/usr/bin/python3
 # pkexec of the test's private machine: the test's root side runs the program.
-import json, socket, sys
+import json, os, socket, sys
 try:
     link = socket.socket(socket.AF_UNIX)
-    link.connect(%(socket)r)
+    # Through the folder's descriptor: its own path may be too long for a socket's.
+    link.connect("/proc/self/fd/%%d/socket" %% os.open(%(sockets)r, os.O_PATH))
     link.sendall(json.dumps(sys.argv[1:]).encode() + b"\\n")
     answer = b""
     while True:
@@ -129,7 +130,7 @@ class PrivateMachine:
             out.write("0\n")
         run("mount", "--bind", self.drop_caches, "/proc/sys/vm/drop_caches")
         self.pkexec = PkexecBackEnd(self.folder, self.owner)
-        write_program("/usr/bin/pkexec", PKEXEC % {"socket": self.pkexec.path, "cannot": CANNOT_START})
+        write_program("/usr/bin/pkexec", PKEXEC % {"sockets": self.pkexec.sockets, "cannot": CANNOT_START})
         self.set_up_network()
 
     def overlay(self, target):
@@ -182,14 +183,19 @@ class PkexecBackEnd:
     def __init__(self, folder, owner):
         self.owner = owner
         self.calls = []  # (uid, argv, exit code)
-        sockets = os.path.join(folder, "pkexec")
-        os.makedirs(sockets, mode=0o700)
-        self.path = os.path.join(sockets, "socket")
+        self.sockets = os.path.join(folder, "pkexec")
+        os.makedirs(self.sockets, mode=0o700)
         self.listener = socket.socket(socket.AF_UNIX)
-        self.listener.bind(self.path)
+        # Bound through the folder's descriptor: a socket's path must fit in
+        # 107 bytes, and the work folder's may not.
+        folder_fd = os.open(self.sockets, os.O_PATH)
+        try:
+            self.listener.bind("/proc/self/fd/%d/socket" % folder_fd)
+        finally:
+            os.close(folder_fd)
         self.listener.listen(8)
         # Only the owner reaches the socket, as only a session's user reaches polkit.
-        for path in (sockets, self.path):
+        for path in (self.sockets, os.path.join(self.sockets, "socket")):
             os.chown(path, owner.uid, owner.gid)
         self.thread = threading.Thread(target=self.serve, daemon=True)
         self.thread.start()

@@ -67,9 +67,8 @@ TEST_F(IdleActionsTest, IdleTasksRunBetweenTheirWaitsWithTheDisplayHeld)
 
 TEST_F(IdleActionsTest, AMissingIdleTaskProgramFailsTheRequest)
 {
-    // The copy's bin is a link to the build's; a bin of its own lacks the program.
-    wxRemoveFile(installation.Path("bin"));
-    wxMkdir(installation.Path("bin"));
+    // The copy's bin links to the build's programs: without its link the program is missing.
+    ASSERT_TRUE(wxRemoveFile(installation.Path("bin/ProcessIdleTasks")));
     rig.Send(IdleTasks(0, 0));
     const MessageData answer = rig.Await(kIdleTasksAnswer);
     EXPECT_EQ(StatusOf(answer), 1007);

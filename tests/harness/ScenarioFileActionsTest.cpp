@@ -26,17 +26,6 @@ const int kScenarioRequests[] = {MessageType::RequestCheckSecurity, MessageType:
 
 class ScenarioFileActionsTest : public ::testing::Test {
 protected:
-    ScenarioFileActionsTest()
-    {
-        // The copy's bin folder is the build's, shared by every test; the
-        // harness state file must be this test's own.
-        const fs::path bin = installation.Path("bin").utf8_string();
-        const fs::path shared = fs::read_symlink(bin);
-        fs::remove(bin);
-        fs::create_directory(bin);
-        for (const auto& entry : fs::directory_iterator(shared))
-            fs::create_symlink(entry.path(), bin / entry.path().filename());
-    }
     ~ScenarioFileActionsTest() override { platform::InstallSystem(nullptr); }
 
     MessageData Ask(int type, const wxString& scenario)

@@ -32,7 +32,13 @@ TestInstallation::TestInstallation(double timeScale)
     const fs::path target = folder_.FsPath();
     for (const char* part : {"Config", "Scenarios", "Scripts"})
         fs::copy(source / part, target / part, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    fs::create_directory_symlink(source / "bin", target / "bin");
+    // The programs and libraries stay the build's, but the folder is the
+    // copy's own: what a test's run writes into bin/ (the system
+    // description's report copy, state files) must never reach the build's
+    // installation, which other tests and copies of it share.
+    fs::create_directory(target / "bin");
+    for (const auto& entry : fs::directory_iterator(source / "bin"))
+        fs::create_symlink(entry.path(), target / "bin" / entry.path().filename());
     fs::create_directories(target / "Scripts" / "Test");
 
     for (const char* name : kEnvironment)

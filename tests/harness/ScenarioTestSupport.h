@@ -20,7 +20,8 @@
 namespace scenariotest {
 
 // Config, Scenarios and Scripts of the build's installation copied into a
-// temporary folder (bin stays the build's, reached through a link), named by
+// temporary folder (bin a folder of its own whose entries link to the
+// build's programs and libraries), named by
 // BENCHMARK_DIR while the object lives. The measurement log, the dimming
 // helpers' state and the idle-task program's folder are the copy's own, so
 // tests may run side by side. Waits of the actions run at `timeScale`.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace scenariotest;
 
 namespace {
@@ -45,6 +47,19 @@ TEST_F(SystemDescriptionActionTest, NoSysinfoAloneStillCollectsTheWholeDescripti
     Describe(true, false, doc);
     EXPECT_EQ(doc.SelectNode("/sysinfo/report").GetAttribute("Title"), "SIW SDK 2019 32-bit v9.2.0618");
     EXPECT_TRUE(doc.SelectNode("/sysinfo/additional/WindowsDefender/Status").IsValid());
+}
+
+// The report's copy goes to the run's own bin folder: a test's copy in the
+// build's installation would ship with every installation copied from it.
+TEST_F(SystemDescriptionActionTest, TheReportCopyStaysInTheTestsOwnInstallation)
+{
+    Xml2Document doc;
+    Describe(false, false, doc);
+    namespace fs = std::filesystem;
+    const fs::path copy(installation.Path("bin/test.xml").utf8_string());
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(copy)));
+    const fs::path built = fs::path(TW_BENCHMARK_DIR) / "bin/test.xml";
+    EXPECT_FALSE(fs::exists(built) && fs::equivalent(copy, built)) << built;
 }
 
 }  // namespace
