@@ -27,7 +27,9 @@ import threading
 INSTALLED_HELPER = "/usr/local/libexec/tidewell/tidewell-privileged"
 UPDATE_TIMERS = ("apt-daily.timer", "apt-daily-upgrade.timer")
 ADDRESS, GATEWAY = "10.77.0.2", "10.77.0.1"
-NOT_AUTHORISED, CANNOT_START = 126, 127  # pkexec's own exit codes
+# pkexec ends with 127 when polkit does not allow the caller and on an error of
+# its own (126 only when the password dialog was dismissed).
+REFUSED = 127
 
 PKEXEC = '''#!/usr/bin/python3
 # pkexec of the test's private machine: the test's root side runs the program.
@@ -130,7 +132,7 @@ class PrivateMachine:
             out.write("0\n")
         run("mount", "--bind", self.drop_caches, "/proc/sys/vm/drop_caches")
         self.pkexec = PkexecBackEnd(self.folder, self.owner)
-        write_program("/usr/bin/pkexec", PKEXEC % {"sockets": self.pkexec.sockets, "cannot": CANNOT_START})
+        write_program("/usr/bin/pkexec", PKEXEC % {"sockets": self.pkexec.sockets, "cannot": REFUSED})
         self.set_up_network()
 
     def overlay(self, target):
@@ -230,15 +232,15 @@ class PkexecBackEnd:
 
     def run(self, pid, uid, argv):
         if uid != self.owner.uid or self.owner.admin_gid not in self.groups(pid):
-            return NOT_AUTHORISED, "Error executing command as another user: Not authorized\n"
+            return REFUSED, "Error executing command as another user: Not authorized\n"
         if not argv or argv[0] != INSTALLED_HELPER or not os.path.isfile(INSTALLED_HELPER):
-            return CANNOT_START, "Cannot run program %s: No such file or directory\n" % (argv[0] if argv else "")
+            return REFUSED, "Cannot run program %s: No such file or directory\n" % (argv[0] if argv else "")
         try:
             done = subprocess.run(argv, cwd="/", stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                   env={"PKEXEC_UID": str(uid), "PATH": "/usr/sbin:/usr/bin:/sbin:/bin"},
                                   timeout=120)
         except subprocess.TimeoutExpired:
-            return CANNOT_START, "the program did not end\n"
+            return REFUSED, "the program did not end\n"
         return done.returncode, done.stdout
 
     @staticmethod
