@@ -52,6 +52,10 @@ public:
     // A message of the results server, large, blue and italic, without line
     // breaks and exception prefixes.
     void ShowStatusMessage(const wxString& message);
+    // The server's message tells the outcome of one Submit of the result
+    // shown: it gives way to the publication notice once another result is
+    // shown or a later Submit ends without a message. A refusal stays.
+    void ForgetServerMessage();
     // Tells of files left out of the list: each in the log with its reason,
     // the first in the notice line. Without any, a refusal still shown from
     // an earlier opening gives way to the publication notice.
@@ -93,5 +97,7 @@ private:
     wxButton* submitButton_ = nullptr;
     FDRDropTarget* dropTarget_ = nullptr;  // owned by the HTML view
     FileList files_;
-    bool showsRefusal_ = false;
+    // What the notice line tells.
+    enum class Notice { kPublication, kServerMessage, kRefusal };
+    Notice noticeShows_ = Notice::kPublication;
 };
