@@ -52,9 +52,9 @@ public:
     // A message of the results server, large, blue and italic, without line
     // breaks and exception prefixes.
     void ShowStatusMessage(const wxString& message);
-    // The server's message tells the outcome of one Submit of the result
-    // shown: it gives way to the publication notice once another result is
-    // shown or a later Submit ends without a message. A refusal stays.
+    // The server's message answers one Submit of the result shown, so it
+    // gives way to the publication notice when another result is loaded or
+    // a later Submit ends without a message. A refusal shown stays.
     void ForgetServerMessage();
     // Tells of files left out of the list: each in the log with its reason,
     // the first in the notice line. Without any, a refusal still shown from

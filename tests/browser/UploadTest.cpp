@@ -287,7 +287,7 @@ std::string BehindLongHeaders(const std::string& body)
     return headers + body;
 }
 
-TEST_F(UploadTest, RepliesInChunksOrBehindLongHeadersAreReadFromTheirBody)
+TEST_F(UploadTest, RepliesAsServersAndProxiesShapeThemAreReadFromTheirBody)
 {
     const std::string announced = "<r status=\"ok\"><token>abc</token></r>";
     const std::string received = "<r><statusmsg>Upload accepted, thank you</statusmsg></r>";
