@@ -109,6 +109,7 @@ void BrowserSession::LoadResultsFile(const wxString& path)
         frame_->Raise();
     if (path.empty())
         return;
+    frame_->ForgetServerMessage();
     // A file that fails is never shown as if loaded: the view says why, and
     // nothing is left that Save or Submit could give out in its place.
     auto results = std::make_unique<ResultsFile>();
@@ -170,6 +171,9 @@ void BrowserSession::SubmitResults()
         return;
     ResultsUploader uploader(UploadSettings::Read(platform::Registry()));
     const ResultsUploader::Outcome outcome = uploader.Upload(loaded_.bytes);
+    // An upload that failed leaves no message of an earlier one standing.
+    if (outcome.kind != ResultsUploader::Outcome::kServerMessage)
+        frame_->ForgetServerMessage();
     switch (outcome.kind) {
     case ResultsUploader::Outcome::kServerMessage:
         frame_->ShowStatusMessage(outcome.text);

@@ -50,7 +50,8 @@ public:
     // nothing of what is saved or sent.
     bool SaveCopy(const wxString& target);
     bool ExportPdf(const wxString& target);
-    // Uploads the result shown and tells the outcome.
+    // Uploads the result shown and tells the outcome: the server's message
+    // in the notice line, a failure in a warning or the log.
     void SubmitResults();
 
     const ResultsFile* GetResults() const { return results_.get(); }

@@ -51,6 +51,19 @@ bool AllDigits(const std::string& text)
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// Where the empty line that ends the headers ends in `text`, looking at the
+// line ends from `from` on; npos while it has not come.
+size_t HeadersEnd(const std::string& text, size_t from)
+{
+    for (size_t at = text.find('\n', from); at != std::string::npos; at = text.find('\n', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == '\n')
+            return at + 2;
+        if (at + 2 < text.size() && text[at + 1] == '\r' && text[at + 2] == '\n')
+            return at + 3;
+    }
+    return std::string::npos;
+}
+
 }  // namespace
 
 bool ReplyReader::Take(const char* data, size_t size)
@@ -69,16 +82,17 @@ bool ReplyReader::Take(const char* data, size_t size)
                 stage_ = Stage::kUntilClosed;
                 break;
             }
-            const size_t end = line_.find("\r\n\r\n", before >= 3 ? before - 3 : 0);
+            // A line ends with LF, with or without a CR before it.
+            const size_t end = HeadersEnd(line_, before >= 2 ? before - 2 : 0);
             if (end == std::string::npos) {
                 if (line_.size() > kMaxHeaders)
                     stage_ = Stage::kUnreadable;
                 return false;
             }
-            const size_t used = end + 4 - before;
+            const size_t used = end - before;
             data += used;
             size -= used;
-            line_.resize(end + 2);
+            line_.resize(end);
             ReadHeaders();
             break;
         }
@@ -119,8 +133,9 @@ bool ReplyReader::Take(const char* data, size_t size)
 
 void ReplyReader::KeepBody(const char* data, size_t size)
 {
-    if (body_.size() < maxBody_)
-        body_.append(data, std::min(size, maxBody_ - body_.size()));
+    std::string& body = reply_.body;
+    if (body.size() < maxBody_)
+        body.append(data, std::min(size, maxBody_ - body.size()));
 }
 
 bool ReplyReader::TakeLine(const char*& data, size_t& size)
@@ -149,19 +164,19 @@ bool ReplyReader::TakeLine(const char*& data, size_t& size)
 
 void ReplyReader::ReadHeaders()
 {
+    ReadStatusLine();
     const std::string headers = Lower(line_);
     line_.clear();
-    const size_t blank = headers.find(' ');
-    const std::string code = blank == std::string::npos ? std::string() : headers.substr(blank + 1, 3);
-    if (code.size() == 3 && code[0] == '1') {
+    if (reply_.status / 100 == 1) {
         // An interim answer; the reply's own headers follow.
         stage_ = Stage::kHeaders;
         return;
     }
-    if (code == "204" || code == "304") {
+    if (reply_.status == 204 || reply_.status == 304) {
         stage_ = Stage::kWhole;
         return;
     }
+    // The chunks end the body even where a length is declared as well.
     if (HeaderValue(headers, "transfer-encoding:").find("chunked") != std::string::npos) {
         stage_ = Stage::kChunkSize;
         return;
@@ -174,6 +189,25 @@ void ReplyReader::ReadHeaders()
     }
     left_ = std::strtoull(length.c_str(), nullptr, 10);
     stage_ = left_ > 0 ? Stage::kBody : Stage::kWhole;
+}
+
+void ReplyReader::ReadStatusLine()
+{
+    // "HTTP/1.1 404 Not Found": the version, the code and a reason, which
+    // may be empty or missing with the blank before it.
+    std::string line = line_.substr(0, line_.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    reply_.status = 0;
+    reply_.reason.clear();
+    const size_t code = line.find(' ');
+    if (code == std::string::npos || !AllDigits(line.substr(code + 1, 3)) || line.size() < code + 4 ||
+        (line.size() > code + 4 && line[code + 4] != ' '))
+        return;
+    reply_.status = std::atoi(line.c_str() + code + 1);
+    const size_t reason = line.find_first_not_of(" \t", code + 4);
+    if (reason != std::string::npos)
+        reply_.reason = line.substr(reason, line.find_last_not_of(" \t") - reason + 1);
 }
 
 void ReplyReader::ReadChunkSize()

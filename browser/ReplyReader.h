@@ -11,9 +11,23 @@
 // policies) of any length, and send a body in chunks of any size, so neither
 // headers nor chunk sizes may stand between the markers and the bound on
 // what is kept. A reply that is not HTTP at all is body from its first byte.
+//
+// Its lines end with CR LF or with a bare LF, which scripts and small
+// servers send. A reply that declares both chunks and a length is read by
+// its chunks: the length beside them may be one a proxy left, and reading by
+// it would cut the body short or wait for bytes that never come.
 
 #include <cstddef>
 #include <string>
+
+// What a reply said.
+struct HttpReply {
+    // The code of its final status line; 0 when it had none that reads (not
+    // HTTP, or not a code of three digits).
+    int status = 0;
+    std::string reason;  // the reason phrase after the code, as sent
+    std::string body;    // decoded from its chunks, cut at the bound
+};
 
 class ReplyReader {
 public:
@@ -24,8 +38,9 @@ public:
     // Takes the next bytes of the reply; true once it is whole.
     bool Take(const char* data, size_t size);
     bool Whole() const { return stage_ == Stage::kWhole; }
-    // The body received so far, decoded from its chunks, cut at `maxBody`.
-    const std::string& Body() const { return body_; }
+    // The status and the body received so far.
+    const HttpReply& Reply() const { return reply_; }
+    const std::string& Body() const { return reply_.body; }
 
 private:
     enum class Stage {
@@ -44,8 +59,10 @@ private:
     // complete (without its line end). A line too long for any reply
     // leaves the end to the server's closing.
     bool TakeLine(const char*& data, size_t& size);
-    // The headers are complete in `line_`: where does the body end?
+    // The headers are complete in `line_`: what is the status, and where
+    // does the body end?
     void ReadHeaders();
+    void ReadStatusLine();
     void ReadChunkSize();
     void KeepBody(const char* data, size_t size);
 
@@ -54,5 +71,5 @@ private:
     std::string line_;
     bool lineTaken_ = false;  // `line_` holds a whole line, already read
     unsigned long long left_ = 0;
-    std::string body_;
+    HttpReply reply_;
 };

@@ -230,9 +230,15 @@ void ResultBrowserFrame::ResetNotice()
     ShowNotice(texts_.publicationNotice);
 }
 
+void ResultBrowserFrame::ForgetServerMessage()
+{
+    if (noticeShows_ == Notice::kServerMessage)
+        ResetNotice();
+}
+
 void ResultBrowserFrame::ShowNotice(const wxString& text)
 {
-    showsRefusal_ = false;
+    noticeShows_ = Notice::kPublication;
     notice_->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_DEFAULT)));
     notice_->SetForegroundColour(*wxBLACK);
     notice_->SetLabelText(text);
@@ -243,14 +249,14 @@ void ResultBrowserFrame::ShowRefused(const std::vector<RefusedFile>& refused)
 {
     if (refused.empty()) {
         // A refusal told before belongs to an earlier opening.
-        if (showsRefusal_)
+        if (noticeShows_ == Notice::kRefusal)
             ResetNotice();
         return;
     }
     for (const RefusedFile& file : refused)
         wxLogWarning("The result file %s was not opened: %s", file.path, DescribeProblem(file.problem));
     ShowStatusMessage(texts_.NotOpened(refused));
-    showsRefusal_ = true;
+    noticeShows_ = Notice::kRefusal;
 }
 
 void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
@@ -259,7 +265,7 @@ void ResultBrowserFrame::ShowStatusMessage(const wxString& message)
     shown.Replace("\n", "");
     shown.Replace("Exception : ", "");
     shown.Replace("exception: ", "");
-    showsRefusal_ = false;
+    noticeShows_ = Notice::kServerMessage;
     notice_->SetFont(wxFont(wxFontInfo(14).Family(wxFONTFAMILY_DEFAULT).Italic()));
     notice_->SetForegroundColour(kStatusColour);
     // The server's text is shown as it is, never as markup or mnemonics, and

@@ -52,6 +52,10 @@ public:
     // A message of the results server, large, blue and italic, without line
     // breaks and exception prefixes.
     void ShowStatusMessage(const wxString& message);
+    // The server's message answers one Submit of the result shown, so it
+    // gives way to the publication notice when another result is loaded or
+    // a later Submit ends without a message. A refusal shown stays.
+    void ForgetServerMessage();
     // Tells of files left out of the list: each in the log with its reason,
     // the first in the notice line. Without any, a refusal still shown from
     // an earlier opening gives way to the publication notice.
@@ -93,5 +97,7 @@ private:
     wxButton* submitButton_ = nullptr;
     FDRDropTarget* dropTarget_ = nullptr;  // owned by the HTML view
     FileList files_;
-    bool showsRefusal_ = false;
+    // What the notice line tells.
+    enum class Notice { kPublication, kServerMessage, kRefusal };
+    Notice noticeShows_ = Notice::kPublication;
 };

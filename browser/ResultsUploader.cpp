@@ -69,9 +69,10 @@ std::optional<ResultsUploader::Outcome> ResultsUploader::Request(const std::stri
     default:
         return Warning(texts.notConnected);
     }
-    switch (connection.Exchange(request, upload::kMaxReplyBody, body)) {
+    HttpReply reply;
+    switch (connection.Exchange(request, upload::kMaxReplyBody, reply)) {
     case UploadConnection::Status::kDone:
-        return std::nullopt;
+        break;
     case UploadConnection::Status::kTimedOut:
         return Error(wxString::Format("The results server did not answer within %d s (UploadTimeout)",
                                       settings_.timeoutSeconds));
@@ -79,6 +80,14 @@ std::optional<ResultsUploader::Outcome> ResultsUploader::Request(const std::stri
         std::puts("Error sending request.");
         return Error("Error sending request.");
     }
+    // A redirect or an error page of the server or a proxy before it is no
+    // answer of the upload, whatever its body holds. A reply that is not
+    // HTTP has no status; its markers alone tell.
+    if (reply.status != 0 && reply.status / 100 != 2)
+        return Error(wxString::Format("The results server answered %d %s", reply.status,
+                                      upload::MessageText(reply.reason)).Trim());
+    body = reply.body;
+    return std::nullopt;
 }
 
 std::chrono::milliseconds ResultsUploader::Timeout() const

@@ -42,7 +42,7 @@ public:
 
 private:
     // Connects, sends `request` and reads the body of its reply; how it
-    // failed, or none.
+    // failed, or none. A reply whose status is not one of success failed.
     std::optional<Outcome> Request(const std::string& request, const ConnectTexts& texts, std::string& body) const;
     std::chrono::milliseconds Timeout() const;
 

@@ -1,7 +1,5 @@
 #include "browser/UploadConnection.h"
 
-#include "browser/ReplyReader.h"
-
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -42,9 +40,9 @@ UploadConnection::Status UploadConnection::Connect(const std::string& host, unsi
     return Status::kDone;
 }
 
-UploadConnection::Status UploadConnection::Exchange(const std::string& request, size_t maxBody, std::string& body)
+UploadConnection::Status UploadConnection::Exchange(const std::string& request, size_t maxBody, HttpReply& reply)
 {
-    body.clear();
+    reply = HttpReply();
     if (fd_ < 0)
         return Status::kNotConnected;
     const Clock::time_point deadline = Clock::now() + timeout_;
@@ -59,7 +57,7 @@ UploadConnection::Status UploadConnection::Exchange(const std::string& request, 
         if (!WaitUntil(POLLOUT, deadline))
             return Status::kTimedOut;
     }
-    ReplyReader reply(maxBody);
+    ReplyReader reader(maxBody);
     size_t received = 0;
     char buffer[16 * 1024];
     for (;;) {
@@ -71,13 +69,13 @@ UploadConnection::Status UploadConnection::Exchange(const std::string& request, 
             received += static_cast<size_t>(count);
             if (receiveHook_)
                 receiveHook_(received);
-            if (!reply.Take(buffer, static_cast<size_t>(count)))
+            if (!reader.Take(buffer, static_cast<size_t>(count)))
                 continue;
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             continue;
         }
         // Whole, closed by the server, or ended by a reset: what has come is the reply.
-        body = reply.Body();
+        reply = reader.Reply();
         return Status::kDone;
     }
 }

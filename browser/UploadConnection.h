@@ -6,6 +6,8 @@
 // that accepts and then says nothing, or answers a byte at a time, holds the
 // browser no longer than that.
 
+#include "browser/ReplyReader.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -34,8 +36,8 @@ public:
     // headers declare (ReplyReader), else until the server closes. Of its
     // body (decoded from its chunks) the first `maxBody` bytes are kept;
     // empty when the server closes without a word. A reply that is not whole
-    // within the time-out is kTimedOut, and gives no body.
-    Status Exchange(const std::string& request, size_t maxBody, std::string& body);
+    // within the time-out is kTimedOut, and gives neither status nor body.
+    Status Exchange(const std::string& request, size_t maxBody, HttpReply& reply);
     void SetReceiveHook(ReceiveHook hook) { receiveHook_ = std::move(hook); }
 
 private:

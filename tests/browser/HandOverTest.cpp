@@ -1,5 +1,6 @@
 // Hand-over of paths from a later start to the running browser.
 #include "browser/HandOver.h"
+#include "browser/UnixSocketPath.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
@@ -182,6 +183,41 @@ TEST_F(HandOverServerTest, TheSocketIsReachedInAFolderOfAnyPathAndATooLongNameIs
                              ": its name is too long for a Unix socket"))
         << log.All();
     EXPECT_FALSE(Send("/r/lost.fdr", folder_.Path(), tooLong));
+}
+
+// The address's 108 bytes hold the path and its terminating NUL: a socket
+// path of 107 bytes is bound as it is, one of 108 only through the folder's
+// descriptor.
+TEST_F(HandOverServerTest, APathWithNoRoomForItsEndIsReachedThroughTheFolder)
+{
+    // A folder of 40 bytes, long enough for the descriptor's path to be the shorter.
+    wxString folder = folder_.Path();
+    if (folder.utf8_string().size() < 39)
+        folder += "/" + wxString(39 - folder.utf8_string().size(), 'd');
+    ASSERT_TRUE(wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL));
+    const size_t folderBytes = folder.utf8_string().size();
+    if (folderBytes > 100)
+        GTEST_SKIP() << "the temporary folder's path leaves no room: " << folder;
+    for (const size_t bytes : {size_t{107}, size_t{108}}) {
+        const wxString name(bytes - folderBytes - 1, 'n');
+        const UnixSocketPath path(folder, name);
+        ASSERT_EQ(path.Full().utf8_string().size(), bytes);
+        ASSERT_TRUE(path.IsOk()) << path.Error();
+        if (bytes == 107)
+            EXPECT_EQ(path.Get(), path.Full().utf8_string());
+        else
+            EXPECT_EQ(path.Get().rfind("/proc/self/fd/", 0), 0u) << path.Get();
+
+        Collector collector;
+        handover::Server server(&collector, 12001);
+        ASSERT_TRUE(server.Listen(folder, name)) << bytes;
+        struct stat info {};
+        ASSERT_EQ(stat(path.Full().fn_str(), &info), 0) << bytes;
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        ASSERT_TRUE(Send("/r/edge.fdr", folder, name)) << bytes;
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return collector.events == 1; }));
+        EXPECT_EQ(server.TakeFiles(), wxArrayString(1, "/r/edge.fdr"));
+    }
 }
 
 }  // namespace

@@ -103,6 +103,13 @@ TEST(ReplyReaderTest, AReplyIsWholeWhereItsHeadersSayAndItsBodyIsDecoded)
     const std::string longHeaders = ok + "Set-Cookie: " + std::string(1200, 'c') + "\r\nContent-Length: " +
                                     std::to_string(message.size()) + "\r\n\r\n" + message;
     const std::string longBody = ok + "Content-Length: 1500\r\n\r\n" + std::string(1500, 'b');
+    // Lines ended by a bare LF, alone or mixed with CR LF.
+    const std::string bareLength = "HTTP/1.1 200 OK\nContent-Length: 5\n\nabcde";
+    const std::string bareChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\n\r\n4\nabcd\n0\n\n";
+    const std::string bareInterim = "HTTP/1.1 100 Continue\n\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\nhi";
+    // The chunks end the body, not a length declared besides them.
+    const std::string chunksAndLength = ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                        Chunked(message, 20);
     const Case cases[] = {
         {lengthReply + "extra", lengthReply.size(), "abcde"},
         {chunked, chunked.size(), "abcd"},
@@ -123,6 +130,10 @@ TEST(ReplyReaderTest, AReplyIsWholeWhereItsHeadersSayAndItsBodyIsDecoded)
         {"HTx", std::string::npos, "HTx"},
         // Of the body only the bound is kept.
         {longBody, longBody.size(), std::string(1000, 'b')},
+        {bareLength, bareLength.size(), "abcde"},
+        {bareChunked, bareChunked.size(), "abcd"},
+        {bareInterim, bareInterim.size(), "hi"},
+        {chunksAndLength, chunksAndLength.size(), message},
     };
     for (const Case& c : cases) {
         // In one piece, and a byte at a time: whole exactly at its end, with the same body.
@@ -137,6 +148,33 @@ TEST(ReplyReaderTest, AReplyIsWholeWhereItsHeadersSayAndItsBodyIsDecoded)
         }
         EXPECT_EQ(wholeAt, c.wholeAt) << c.reply;
         EXPECT_EQ(bytewise.Body(), c.body) << c.reply;
+    }
+}
+
+TEST(ReplyReaderTest, TheFinalStatusIsReadWithItsReason)
+{
+    struct Case {
+        std::string reply;
+        int status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", 404, "Not Found"},
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 502 Bad Gateway \n\n", 502, "Bad Gateway"},
+        {"http/1.0 301 Moved  Permanently\r\nLocation: /x\r\n\r\n", 301, "Moved  Permanently"},
+        {"HTTP/1.1 200\r\n\r\n", 200, ""},
+        {"HTTP/1.1 500 \r\n\r\n", 500, ""},
+        // Not a status that reads: none.
+        {"HTTP/1.1 2000 OK\r\n\r\n", 0, ""},
+        {"HTTP/1.1 5x0 Bad\r\n\r\n", 0, ""},
+        {"HTTP/1.1\r\n\r\n", 0, ""},
+        {"<r><statusmsg>404 Not Found</statusmsg></r>", 0, ""},
+    };
+    for (const Case& c : cases) {
+        ReplyReader reader(upload::kMaxReplyBody);
+        reader.Take(c.reply.data(), c.reply.size());
+        EXPECT_EQ(reader.Reply().status, c.status) << c.reply;
+        EXPECT_EQ(reader.Reply().reason, c.reason) << c.reply;
     }
 }
 
@@ -249,11 +287,16 @@ std::string BehindLongHeaders(const std::string& body)
     return headers + body;
 }
 
-TEST_F(UploadTest, RepliesInChunksOrBehindLongHeadersAreReadFromTheirBody)
+TEST_F(UploadTest, RepliesAsServersAndProxiesShapeThemAreReadFromTheirBody)
 {
     const std::string announced = "<r status=\"ok\"><token>abc</token></r>";
     const std::string received = "<r><statusmsg>Upload accepted, thank you</statusmsg></r>";
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string chunkedWithLength = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding: chunked\r\n\r\n";
+    auto bareLineFeeds = [](const std::string& body) {
+        return "HTTP/1.1 200 OK\nContent-Type: text/xml\nContent-Length: " + std::to_string(body.size()) + "\n\n" +
+               body;
+    };
     ASSERT_EQ(BehindLongHeaders("").size(), 1200u);
     const struct {
         const char* manner;
@@ -262,6 +305,8 @@ TEST_F(UploadTest, RepliesInChunksOrBehindLongHeadersAreReadFromTheirBody)
         {"chunks of 20 bytes", {chunked + Chunked(announced, 20), chunked + Chunked(received, 20)}},
         {"two chunks", {chunked + Chunked(announced, 41), chunked + Chunked(received, 41)}},
         {"1200 bytes of headers", {BehindLongHeaders(announced), BehindLongHeaders(received)}},
+        {"lines ended by bare line feeds", {bareLineFeeds(announced), bareLineFeeds(received)}},
+        {"chunks and a length", {chunkedWithLength + Chunked(announced, 20), chunkedWithLength + Chunked(received, 20)}},
     };
     for (const auto& c : servers) {
         // The server keeps its connections open: only the reply's own end ends it.
@@ -321,6 +366,36 @@ TEST_F(UploadTest, FailuresAreToldAndNeverLookLikeSuccess)
     }
 }
 
+TEST_F(UploadTest, AStatusOtherThanSuccessIsToldWithItsCodeAndReason)
+{
+    // Whatever the body of such a reply holds, it is no answer of the upload.
+    const std::string announced = "<r status=\"ok\"><token>abc</token><statusmsg>Go on</statusmsg></r>";
+    const std::string received = "<r><statusmsg>Upload accepted</statusmsg></r>";
+    const std::string ok = "HTTP/1.1 200 OK\r\n\r\n";
+    const struct {
+        std::vector<std::string> replies;
+        size_t requests;
+        const char* told;
+    } cases[] = {
+        {{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}, 1, "The results server answered 404 Not Found"},
+        {{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://results.example/\r\n\r\n" + announced}, 1,
+         "The results server answered 301 Moved Permanently"},
+        {{ok + announced, "HTTP/1.1 500 Internal Server Error\n\n" + received}, 2,
+         "The results server answered 500 Internal Server Error"},
+        {{ok + announced, "HTTP/1.1 502 Bad Gateway\r\n\r\n"}, 2, "The results server answered 502 Bad Gateway"},
+        {{"HTTP/1.1 503\r\n\r\n"}, 1, "The results server answered 503"},
+        {{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 403 Forbidden\r\n\r\n" + announced}, 1,
+         "The results server answered 403 Forbidden"},
+    };
+    for (const auto& c : cases) {
+        TinyHttpServer server(c.replies);
+        const auto outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+        EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError) << c.told;
+        EXPECT_EQ(outcome.text, c.told);
+        EXPECT_EQ(server.Requests().size(), c.requests) << c.told;
+    }
+}
+
 TEST_F(UploadTest, AServerThatNeverAnswersGetsTheTimeOut)
 {
     {
@@ -345,10 +420,11 @@ TEST_F(UploadTest, AServerThatNeverAnswersGetsTheTimeOut)
     // from the first byte sent.
     UploadConnection connection(std::chrono::seconds(1));
     ASSERT_EQ(connection.Connect("127.0.0.1", server.Port()), UploadConnection::Status::kDone);
-    std::string reply;
+    ::HttpReply reply;
     EXPECT_EQ(connection.Exchange(std::string(64 * 1024 * 1024, 'x'), upload::kMaxReplyBody, reply),
               UploadConnection::Status::kTimedOut);
-    EXPECT_TRUE(reply.empty());
+    EXPECT_TRUE(reply.body.empty());
+    EXPECT_EQ(reply.status, 0);
 }
 
 }  // namespace

@@ -535,6 +535,57 @@ TEST_F(BrowserWindowTest, SubmitShowsTheServersMessageInTheNoticeLine)
     EXPECT_TRUE(Notice().StartsWith("In order to publish test results"));
 }
 
+// The notice tells the outcome of the last Submit of the result shown, or
+// nothing: never the acceptance of an earlier Submit or of another result.
+TEST_F(BrowserWindowTest, TheServersMessageStaysOnlyWithTheResultAndTheSubmitItAnswered)
+{
+    wxArrayString files;
+    files.Add(WriteResults("Results/Field.fdr", "Field"));
+    files.Add(WriteResults("Results/Lab.fdr", "Lab"));
+    session_->OpenFiles(files);
+    ASSERT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr", "Field.fdr"}));
+    platform::IRegistry& registry = platform::Registry();
+    registry.WriteString(UploadSettings::kKey, "UploadServer", "127.0.0.1");
+    registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "ab_1234");
+    const std::string announced = "<r status=\"ok\"><token>t1</token></r>";
+    const std::vector<std::string> accepted = {announced, "<r><statusmsg>Upload accepted</statusmsg></r>"};
+    auto submit = [&](const std::vector<std::string>& replies) {
+        browsertest::TinyHttpServer server(replies);
+        registry.WriteLong(UploadSettings::kKey, "UploadPort", server.Port());
+        Press(frame_->GetSubmitButton());
+    };
+    unsigned short closedPort = 0;
+    { browsertest::TinyHttpServer gone({}); closedPort = gone.Port(); }
+
+    const struct {
+        const char* way;
+        std::function<void()> fail;
+    } failures[] = {
+        {"an error status", [&] { submit({"HTTP/1.1 404 Not Found\r\n\r\n"}); }},
+        {"no message", [&] { submit({announced, "<r></r>"}); }},
+        {"no server", [&] {
+             registry.WriteLong(UploadSettings::kKey, "UploadPort", closedPort);
+             Press(frame_->GetSubmitButton());
+         }},
+    };
+    for (const auto& failure : failures) {
+        submit(accepted);
+        ASSERT_EQ(Notice(), "Upload accepted") << failure.way << m_log.All();
+        failure.fail();
+        EXPECT_TRUE(Notice().StartsWith("In order to publish test results")) << failure.way << ": " << Notice();
+        EXPECT_FALSE(frame_->GetNotice()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC) << failure.way;
+    }
+    EXPECT_TRUE(m_log.Contains("The results server answered 404 Not Found")) << m_log.All();
+    EXPECT_EQ(warnings_, wxArrayString(1, "Please connect to internet and retry."));
+
+    // Another result, never sent, is shown without it.
+    submit(accepted);
+    ASSERT_EQ(Notice(), "Upload accepted");
+    Select(1);
+    ASSERT_TRUE(Shown().Contains("Field")) << Shown();
+    EXPECT_TRUE(Notice().StartsWith("In order to publish test results")) << Notice();
+}
+
 }  // namespace
 
 namespace {
