@@ -46,8 +46,6 @@ namespace {
 const char* const kOnInit = "StandAloneApp::OnInit";
 // How long a box of an unattended run waits before it goes on by itself.
 constexpr int kUnattendedBoxSeconds = 30;
-// The exit code of a start with a wrong command line.
-constexpr int kBadCommandLine = 2;
 // An unattended run refused at its start.
 constexpr int kRunRefused = 1;
 constexpr int kStartDelayMs = 3000;
@@ -265,8 +263,8 @@ bool StandAloneApp::PrepareFreshRun()
     if (!commandLine_.Parse(&state, argv.GetArguments())) {
         // The help switch asked from a terminal is answered there alone.
         const bool help = commandLine_.GetError().empty();
-        ShowUsage(commandLine_.GetError(), !(help && OnTerminal()));
-        exitAtStart_ = help ? 0 : kBadCommandLine;
+        ShowUsage(commandLine_.GetAnswer(), !(help && OnTerminal()));
+        exitAtStart_ = commandLine_.GetAnswerExitCode();
         return false;
     }
     unattended_ = commandLine_.IsAutoStart();
@@ -320,7 +318,7 @@ bool StandAloneApp::OpenRun(bool resumed)
                 Notify(Notice::Error, commandLine_.GetError(), GetProductName());
                 wxMessageBox(commandLine_.GetUsage(), GetProductName(), wxOK | wxICON_INFORMATION);
             }
-            exitAtStart_ = kBadCommandLine;
+            exitAtStart_ = CommandLine::kWrongExitCode;
             return false;
         }
         state.SetSelectedGroups(aggregation.GetGroups());
@@ -421,11 +419,8 @@ void StandAloneApp::Notify(Notice kind, const wxString& message, const wxString&
     }
 }
 
-void StandAloneApp::ShowUsage(const wxString& error, bool box)
+void StandAloneApp::ShowUsage(const wxString& text, bool box)
 {
-    wxString text = commandLine_.GetUsage();
-    if (!error.empty())
-        text = error + "\n\n" + text;
     // Once on the terminal; the log (which also writes to it) takes the text
     // only where there is none.
     if (OnTerminal())
