@@ -287,6 +287,7 @@ bool StandAloneApp::OpenRun(bool resumed)
     if (aggregation.GetSelectedGroupCount() >= 2) {
         const wxString text = "More than one group/scenario selected in AGT.";
         wxLogError("%s", text);
+        KeepErrorLog();
         Notify(Notice::Error, text, GetProductName());
         return false;
     }
