@@ -177,14 +177,13 @@ bool StandAloneApp::CheckSingleInstance()
     lock_ = std::make_unique<platform::InstanceLock>();
     if (lock_->AnotherRuns(platform::InstanceLock::DefaultFolder(), GetProductName() + ".exe")) {
         platform::System().ActivateWindow(title_);
-        // Said on the terminal, or where there is none to a user at the
-        // desktop; an unattended start must not wait for a click.
-        const wxString why =
-            wxString::Format("%s is already running (its window is brought to the front); this start ends.",
-                             GetProductName());
-        PrintToTerminal(why);
-        if (!OnTerminal() && !unattended_)
-            wxMessageBox(why, GetProductName(), wxOK | wxICON_INFORMATION);
+        // Said on the terminal (or standard error), and the start ends at
+        // once: the window brought to the front is the answer at the
+        // desktop. A box here could open under that window (no window
+        // manager keeps it on top) and hold this start until a click nobody
+        // knows to give.
+        PrintToTerminal(wxString::Format(
+            "%s is already running (its window is brought to the front); this start ends.", GetProductName()));
         return false;
     }
     return true;
