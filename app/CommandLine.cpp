@@ -215,7 +215,21 @@ bool CommandLine::SelectGroups(Aggregation& aggregation, bool debug)
 
 wxString CommandLine::GetUsage() const
 {
-    wxCmdLineParser parser(kOptions);
+    // Named by the product, not by the application object: the usage is
+    // also given before there is one.
+    const wxString program = GetProductName();
+    wxChar* argv[] = {const_cast<wxChar*>(program.wc_str()), nullptr};
+    wxCmdLineParser parser(kOptions, 1, argv);
     parser.SetSwitchChars("-/");
     return parser.GetUsageString();
+}
+
+wxString CommandLine::GetAnswer() const
+{
+    return error_.empty() ? GetUsage() : error_ + "\n\n" + GetUsage();
+}
+
+int CommandLine::GetAnswerExitCode() const
+{
+    return error_.empty() ? 0 : kWrongExitCode;
 }

@@ -24,6 +24,10 @@ class wxCmdLineParser;
 
 class CommandLine {
 public:
+    // The exit code of a start that ends for its command line: a wrong
+    // option or scenario.
+    static constexpr int kWrongExitCode = 2;
+
     CommandLine();
     ~CommandLine();
     CommandLine(const CommandLine&) = delete;
@@ -40,6 +44,11 @@ public:
 
     // The usage text of the option table.
     wxString GetUsage() const;
+    // After a failed Parse: what the start answers (the usage, after the
+    // error when there is one) and the exit code it ends with (0 for the
+    // help switch).
+    wxString GetAnswer() const;
+    int GetAnswerExitCode() const;
     const wxString& GetError() const { return error_; }
     bool IsAutoStart() const { return autoStart_; }
     // Every argument after the program, each followed by one blank.

@@ -46,8 +46,6 @@ namespace {
 const char* const kOnInit = "StandAloneApp::OnInit";
 // How long a box of an unattended run waits before it goes on by itself.
 constexpr int kUnattendedBoxSeconds = 30;
-// The exit code of a start with a wrong command line.
-constexpr int kBadCommandLine = 2;
 // An unattended run refused at its start.
 constexpr int kRunRefused = 1;
 constexpr int kStartDelayMs = 3000;
@@ -179,14 +177,13 @@ bool StandAloneApp::CheckSingleInstance()
     lock_ = std::make_unique<platform::InstanceLock>();
     if (lock_->AnotherRuns(platform::InstanceLock::DefaultFolder(), GetProductName() + ".exe")) {
         platform::System().ActivateWindow(title_);
-        // Said on the terminal, or where there is none to a user at the
-        // desktop; an unattended start must not wait for a click.
-        const wxString why =
-            wxString::Format("%s is already running (its window is brought to the front); this start ends.",
-                             GetProductName());
-        PrintToTerminal(why);
-        if (!OnTerminal() && !unattended_)
-            wxMessageBox(why, GetProductName(), wxOK | wxICON_INFORMATION);
+        // Said on the terminal (or standard error), and the start ends at
+        // once: the window brought to the front is the answer at the
+        // desktop. A box here could open under that window (no window
+        // manager keeps it on top) and hold this start until a click nobody
+        // knows to give.
+        PrintToTerminal(wxString::Format(
+            "%s is already running (its window is brought to the front); this start ends.", GetProductName()));
         return false;
     }
     return true;
@@ -265,8 +262,8 @@ bool StandAloneApp::PrepareFreshRun()
     if (!commandLine_.Parse(&state, argv.GetArguments())) {
         // The help switch asked from a terminal is answered there alone.
         const bool help = commandLine_.GetError().empty();
-        ShowUsage(commandLine_.GetError(), !(help && OnTerminal()));
-        exitAtStart_ = help ? 0 : kBadCommandLine;
+        ShowUsage(commandLine_.GetAnswer(), !(help && OnTerminal()));
+        exitAtStart_ = commandLine_.GetAnswerExitCode();
         return false;
     }
     unattended_ = commandLine_.IsAutoStart();
@@ -289,6 +286,7 @@ bool StandAloneApp::OpenRun(bool resumed)
     if (aggregation.GetSelectedGroupCount() >= 2) {
         const wxString text = "More than one group/scenario selected in AGT.";
         wxLogError("%s", text);
+        KeepErrorLog();
         Notify(Notice::Error, text, GetProductName());
         return false;
     }
@@ -320,7 +318,7 @@ bool StandAloneApp::OpenRun(bool resumed)
                 Notify(Notice::Error, commandLine_.GetError(), GetProductName());
                 wxMessageBox(commandLine_.GetUsage(), GetProductName(), wxOK | wxICON_INFORMATION);
             }
-            exitAtStart_ = kBadCommandLine;
+            exitAtStart_ = CommandLine::kWrongExitCode;
             return false;
         }
         state.SetSelectedGroups(aggregation.GetGroups());
@@ -421,11 +419,8 @@ void StandAloneApp::Notify(Notice kind, const wxString& message, const wxString&
     }
 }
 
-void StandAloneApp::ShowUsage(const wxString& error, bool box)
+void StandAloneApp::ShowUsage(const wxString& text, bool box)
 {
-    wxString text = commandLine_.GetUsage();
-    if (!error.empty())
-        text = error + "\n\n" + text;
     // Once on the terminal; the log (which also writes to it) takes the text
     // only where there is none.
     if (OnTerminal())

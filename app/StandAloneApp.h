@@ -63,9 +63,10 @@ private:
     // A box for the user; in an unattended run a log line and, for an
     // error, a box that goes on by itself.
     void Notify(Notice kind, const wxString& message, const wxString& caption);
-    // The usage text (after `error`): once on the terminal when there is one,
-    // then with `box` in a box for the user at the desktop.
-    void ShowUsage(const wxString& error, bool box);
+    // The answer to the command line (the usage, after its error): once on
+    // the terminal when there is one, then with `box` in a box for the user
+    // at the desktop.
+    void ShowUsage(const wxString& text, bool box);
 
     void OnStart(wxCommandEvent& event);
     bool StartController();

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/NoDisplayStart.h"
 #include "app/ProjectName.h"
 #include "app/Startup.h"
 #include "controller/Aggregation.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -151,6 +153,61 @@ TEST(CommandLineTest, HelpEndsStartUpWithTheUsageOfEveryOption)
                              "noprocessIdleTask", "help", "verbose", "noautoconfig", "nosysinfo", "nobattery"})
         EXPECT_NE(wxString::npos, usage.find(name)) << name;
     EXPECT_NE(wxString::npos, usage.find("Specify project name"));
+}
+
+TEST(NoDisplayStartTest, TheUsageAndAWrongOptionAreAnsweredWithTheirExitCode)
+{
+    testsupport::ScopedEnv folder("BENCHMARK_DIR", "/opt/tidewell");
+    const struct {
+        std::vector<const char*> args;
+        std::optional<int> code;
+        const char* answerPart;
+    } cases[] = {
+        {{"-h"}, 0, "Usage: Tidewell 2014 "},
+        {{"/h", "-p", "Lab1"}, 0, "Usage: Tidewell 2014 "},
+        {{"-x"}, 2, "'x'"},
+        {{"-p", "Lab1", "-i", "0"}, 2, "Invalid number of iterations"},
+        {{"-p", "../../etc"}, 2, "Invalid Project name"},
+        // These go on to the toolkit: a run, the main window, or a scenario
+        // that only the run definition can check.
+        {{}, std::nullopt, ""},
+        {{"-p", "Lab1", "-v"}, std::nullopt, ""},
+        {{"-p", "Lab1", "-s", "XX"}, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        wxArrayString args;
+        args.Add("Tidewell 2014");
+        for (const char* argument : c.args)
+            args.Add(argument);
+        wxString answer;
+        const std::optional<int> code = nodisplay::AnswerCommandLine(args, answer);
+        SCOPED_TRACE(wxJoin(args, ' ').utf8_string());
+        EXPECT_EQ(c.code, code);
+        if (!c.code)
+            continue;
+        EXPECT_NE(wxString::npos, answer.find(c.answerPart)) << answer.utf8_string();
+        // The usage once, after the error.
+        EXPECT_NE(wxString::npos, answer.find("Usage:"));
+        EXPECT_EQ(answer.find("Usage:"), answer.rfind("Usage:"));
+        EXPECT_LE(answer.find(c.answerPart), answer.find("Usage:"));
+    }
+}
+
+TEST(NoDisplayStartTest, ADisplayIsNamedInTheEnvironmentOrWithTheToolkitsOption)
+{
+    testsupport::ScopedEnv x11("DISPLAY");
+    testsupport::ScopedEnv wayland("WAYLAND_DISPLAY");
+    const wxArrayString plain = Args({"Tidewell 2014", "-h"});
+    EXPECT_FALSE(nodisplay::DisplayNamed(plain));
+    x11.Set("");
+    EXPECT_FALSE(nodisplay::DisplayNamed(plain));
+    EXPECT_TRUE(nodisplay::DisplayNamed(Args({"Tidewell 2014", "--display=:1", "-h"})));
+    EXPECT_TRUE(nodisplay::DisplayNamed(Args({"Tidewell 2014", "--display", ":1"})));
+    x11.Set(":0");
+    EXPECT_TRUE(nodisplay::DisplayNamed(plain));
+    x11.Unset();
+    wayland.Set("wayland-0");
+    EXPECT_TRUE(nodisplay::DisplayNamed(plain));
 }
 
 TEST(CommandLineTest, ParseWithoutStateFails)
