@@ -78,10 +78,12 @@ struct FakeSystemd {
         request.operation = operation;
         std::string why;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(succeeds, privileged::Perform(request, machine, why)) << why;
+        const bool done = privileged::Perform(request, machine, why);
+        const std::string said = testing::internal::GetCapturedStdout();  // before a failure is reported
+        EXPECT_EQ(succeeds, done) << why;
         if (error != nullptr)
             *error = why;
-        return testing::internal::GetCapturedStdout();
+        return said;
     }
 };
 
@@ -109,6 +111,15 @@ struct FakeAlarm {
     }
     std::string Pending() const { return Read(path); }
 };
+
+// Runs remove with what it prints in `said`.
+bool Remove(const privileged::SetupPaths& paths, const Machine& machine, std::string& said, std::string& error)
+{
+    testing::internal::CaptureStdout();
+    const bool removed = privileged::RemoveSetup(paths, machine, error);
+    said = testing::internal::GetCapturedStdout();
+    return removed;
+}
 
 bool SetWakeAlarm(const Machine& machine, long seconds, std::string& error)
 {
@@ -286,9 +297,8 @@ TEST(PrivilegedOperationsTest, RemoveClearsOnlyTheWakeAlarmTheHelperSet)
         if (c.thenWritten != nullptr)
             systemd.folder.Write("wakealarm", c.thenWritten);
 
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(privileged::RemoveSetup(paths, systemd.machine, error)) << error;
-        const std::string said = testing::internal::GetCapturedStdout();
+        std::string said;
+        EXPECT_TRUE(Remove(paths, systemd.machine, said, error)) << error;
         if (c.said != nullptr)
             EXPECT_NE(std::string::npos, said.find(c.said)) << said;
         else
@@ -325,9 +335,8 @@ TEST(PrivilegedOperationsTest, RemoveThatCannotClearTheHelpersOwnWakeAlarmSaysSo
         }
         alarm.refusedFrom = c.linkedNote ? std::numeric_limits<size_t>::max() : alarm.written.size();
 
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(privileged::RemoveSetup(paths, systemd.machine, error));
-        const std::string said = testing::internal::GetCapturedStdout();
+        std::string said;
+        EXPECT_FALSE(Remove(paths, systemd.machine, said, error));
         EXPECT_NE(std::string::npos, error.find(c.said)) << error;
         EXPECT_EQ(std::string::npos, said.find("wake alarm")) << said;
         // Still set and still noted, for the next attempt.
@@ -339,9 +348,8 @@ TEST(PrivilegedOperationsTest, RemoveThatCannotClearTheHelpersOwnWakeAlarmSaysSo
 
         // Once the kernel takes the clearing, the next remove does it.
         alarm.refusedFrom = std::numeric_limits<size_t>::max();
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(privileged::RemoveSetup(paths, systemd.machine, error)) << error;
-        EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("cleared the wake alarm it had set"));
+        EXPECT_TRUE(Remove(paths, systemd.machine, said, error)) << error;
+        EXPECT_NE(std::string::npos, said.find("cleared the wake alarm it had set")) << said;
         EXPECT_EQ("0", alarm.Pending());
         EXPECT_FALSE(wxDirExists(systemd.folder.File("state")));
     }
