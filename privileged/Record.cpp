@@ -2,6 +2,7 @@
 
 #include "privileged/System.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 
@@ -10,27 +11,43 @@
 
 namespace privileged {
 
+namespace {
+
+// A record holds a few short lines (a handful of timers, the folders on the
+// way to a few files, one alarm); anything far larger is not one the helper
+// wrote.
+const size_t kLimit = 64 * 1024;
+
+void DropKey(RecordEntries& entries, const std::string& key)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&key](const auto& entry) { return entry.first == key; }),
+                  entries.end());
+}
+
+}  // namespace
+
 Record::Record(std::string folder, std::string name) : folder_(std::move(folder)), path_(folder_ + "/" + name) {}
 
-RecordEntries Record::Read() const
+bool Record::Read(RecordEntries& entries, std::string& error) const
 {
+    entries.clear();
     std::string text;
-    std::string ignored;
-    RecordEntries entries;
-    if (!ReadFile(path_, text, ignored))
-        return entries;
+    if (!ReadFile(path_, kLimit, text, error))
+        return false;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const size_t equals = line.find('=');
         if (equals != std::string::npos && equals > 0)
             entries.emplace_back(line.substr(0, equals), line.substr(equals + 1));
     }
-    return entries;
+    return true;
 }
 
 bool Record::Add(const std::string& key, const std::string& value, std::string& error) const
 {
-    RecordEntries entries = Read();
+    RecordEntries entries;
+    if (!Read(entries, error))
+        return false;
     for (const auto& entry : entries)
         if (entry.first == key)
             return true;
@@ -41,29 +58,36 @@ bool Record::Add(const std::string& key, const std::string& value, std::string& 
 bool Record::Set(const std::string& key, const std::string& value, std::string& error) const
 {
     RecordEntries entries;
-    for (const auto& entry : Read())
-        if (entry.first != key)
-            entries.push_back(entry);
+    if (!Read(entries, error))
+        return false;
+    DropKey(entries, key);
     entries.emplace_back(key, value);
     return Write(entries, error);
 }
 
-std::string Record::Value(const std::string& key) const
+bool Record::Value(const std::string& key, std::string& value, std::string& error) const
 {
-    for (const auto& entry : Read())
-        if (entry.first == key)
-            return entry.second;
-    return std::string();
+    value.clear();
+    RecordEntries entries;
+    if (!Read(entries, error))
+        return false;
+    for (const auto& entry : entries) {
+        if (entry.first == key) {
+            value = entry.second;
+            break;
+        }
+    }
+    return true;
 }
 
 bool Record::Drop(const std::string& key, std::string& error) const
 {
-    RecordEntries entries = Read();
-    RecordEntries kept;
-    for (const auto& entry : entries)
-        if (entry.first != key)
-            kept.push_back(entry);
-    return kept.size() == entries.size() || Write(kept, error);
+    RecordEntries entries;
+    if (!Read(entries, error))
+        return false;
+    const size_t before = entries.size();
+    DropKey(entries, key);
+    return entries.size() == before || Write(entries, error);
 }
 
 bool Record::Write(const RecordEntries& entries, std::string& error) const

@@ -19,15 +19,19 @@ public:
     // The record `name` in `folder`; made when first written.
     Record(std::string folder, std::string name);
 
-    // What it holds; empty when it does not exist or cannot be read.
-    RecordEntries Read() const;
+    // What it holds, in `entries` (none when it does not exist); false with
+    // the reason when it cannot be read, or is not a plain file of a size a
+    // record has. Each change below reads it first and changes nothing when
+    // it cannot, so that what it holds is never lost.
+    bool Read(RecordEntries& entries, std::string& error) const;
     // Adds `key` with `value` unless the key is there already: the first
     // value stays, as it is what the machine had before.
     bool Add(const std::string& key, const std::string& value, std::string& error) const;
     // Puts `value` for `key`, in place of what it had.
     bool Set(const std::string& key, const std::string& value, std::string& error) const;
-    // The value of `key`; empty when it is not there.
-    std::string Value(const std::string& key) const;
+    // The value of `key` (empty when it is not there); false when the record
+    // cannot be read.
+    bool Value(const std::string& key, std::string& value, std::string& error) const;
     // Drops `key`; the file goes with its last key, the folder with its last file.
     bool Drop(const std::string& key, std::string& error) const;
 

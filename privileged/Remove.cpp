@@ -58,7 +58,12 @@ bool MayRemoveFolder(const std::string& folder, const SetupPaths& paths, const M
 void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal& removal)
 {
     const Record made(machine.stateFolder, kMadeFolders);
-    RecordEntries folders = made.Read();
+    RecordEntries folders;
+    std::string why;
+    if (!made.Read(folders, why)) {
+        removal.Failed("the folders it made are kept: " + why);
+        return;
+    }
     // The deepest first: a folder goes only once it is empty.
     std::sort(folders.begin(), folders.end(),
               [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
@@ -72,7 +77,6 @@ void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal&
             else if (errno != ENOENT)
                 removal.Failed(Reason("cannot remove", folder));
         }
-        std::string why;
         if (!made.Drop(folder, why))
             removal.Failed(why);
     }

@@ -1,7 +1,9 @@
 #include "privileged/System.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,16 +28,20 @@ bool WriteAll(int file, const std::string& text)
     return true;
 }
 
-// Everything `fd` gives until its end; false on a read error.
-bool ReadAll(int fd, std::string& text)
+// What `fd` gives until its end, or until more than `limit` bytes came (the
+// text then holds one byte more than the limit); false on a read error.
+bool ReadAll(int fd, std::string& text, size_t limit = std::numeric_limits<size_t>::max() - 1)
 {
     text.clear();
     char buffer[4096];
-    for (ssize_t got = 0; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+    while (text.size() <= limit) {
+        const ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit + 1 - text.size()));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
+        if (got == 0)
+            break;
         text.append(buffer, static_cast<size_t>(got));
     }
     return true;
@@ -97,18 +103,33 @@ bool ReplaceFile(const std::string& path, const std::string& text, unsigned mode
     return done;
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string& error)
+bool ReadFile(const std::string& path, size_t limit, std::string& text, std::string& error)
 {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    text.clear();
+    const int file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
-        error = Reason("cannot open", path);
+        if (errno == ENOENT)
+            return true;
+        error = errno == ELOOP ? "cannot read " + path + ": it is a link, which is not followed"
+                               : Reason("cannot open", path);
         return false;
     }
-    const bool read = ReadAll(file, text);
-    if (!read)
-        error = Reason("cannot read", path);
+    struct stat info {};
+    std::string refused;
+    if (fstat(file, &info) != 0)
+        refused = Reason("cannot read", path);
+    else if (!S_ISREG(info.st_mode))
+        refused = "cannot read " + path + ": it is not a plain file";
+    else if (!ReadAll(file, text, limit))
+        refused = Reason("cannot read", path);
+    else if (text.size() > limit)
+        refused = "cannot read " + path + ": it is larger than " + std::to_string(limit) + " bytes";
     close(file);
-    return read;
+    if (refused.empty())
+        return true;
+    text.clear();
+    error = refused;
+    return false;
 }
 
 int RunProgramFor(const std::vector<std::string>& argv, std::string* output, std::string& error)

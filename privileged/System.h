@@ -17,8 +17,13 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& er
 // a part of it or what was there before mixed in.
 bool ReplaceFile(const std::string& path, const std::string& text, unsigned mode, std::string& error);
 
-// The content of a file; false when it cannot be read (`error` says why).
-bool ReadFile(const std::string& path, std::string& text, std::string& error);
+// The content of the plain file `path`, of at most `limit` bytes; empty
+// when there is no such file. False with the reason in `error` when it is
+// anything else (a link, a FIFO, a device), larger, or cannot be read: it is
+// opened without following a link and without waiting, and never read past
+// the limit, so that nothing put in its place can hold the helper or make it
+// read without end.
+bool ReadFile(const std::string& path, size_t limit, std::string& text, std::string& error);
 
 // Runs a program by its absolute path with a fixed PATH and nothing else of
 // the environment, and waits for it. Returns its exit code, or -1 when it

@@ -68,8 +68,13 @@ bool PauseTimers(const Machine& machine, std::string& error)
 bool ResumeTimers(const Machine& machine, std::string& error)
 {
     const Record paused(machine.stateFolder, kPausedTimers);
+    RecordEntries entries;
+    if (!paused.Read(entries, error)) {
+        error = "the timers it paused cannot be started again: " + error;
+        return false;
+    }
     bool all = true;
-    for (const auto& entry : paused.Read()) {
+    for (const auto& entry : entries) {
         const std::string& timer = entry.first;
         std::string why;
         if (!IsListed(timer)) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 using privileged::Machine;
@@ -54,6 +56,17 @@ struct FakeSystemd {
         machine.systemctl = script.utf8_string();
         machine.stateFolder = folder.File("state").utf8_string();
     }
+    // The setup's files and logind's drop-in as files of its folder, so that
+    // a removal touches nothing else.
+    privileged::SetupPaths Removal()
+    {
+        privileged::SetupPaths paths;
+        paths.helper = folder.File("libexec/tidewell-privileged").utf8_string();
+        paths.action = folder.File("action.policy").utf8_string();
+        paths.rule = folder.File("50-rule.rules").utf8_string();
+        machine.logindDropIn = folder.File("logind.conf.d/90-tidewell-idle.conf").utf8_string();
+        return paths;
+    }
     void Timer(const char* name, const char* state) const { folder.Write(wxString("units/") + name, state); }
     std::string State(const char* name) const { return Read(folder.File(wxString("units/") + name)); }
     std::string Noted() const { return Read(folder.File("state/paused-timers")); }
@@ -65,12 +78,56 @@ struct FakeSystemd {
         request.operation = operation;
         std::string why;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(succeeds, privileged::Perform(request, machine, why)) << why;
+        const bool done = privileged::Perform(request, machine, why);
+        const std::string said = testing::internal::GetCapturedStdout();  // before a failure is reported
+        EXPECT_EQ(succeeds, done) << why;
         if (error != nullptr)
             *error = why;
-        return testing::internal::GetCapturedStdout();
+        return said;
     }
 };
+
+// The kernel's wake alarm as a plain file of `folder`: what is written is
+// what is read back. Each write is noted; from write number `refusedFrom`
+// (counted from 0) on, the kernel refuses them, and with `keepsNothing` it
+// takes them and reads back nothing, as a clock without an alarm does.
+struct FakeAlarm {
+    std::vector<std::string> written;
+    size_t refusedFrom = std::numeric_limits<size_t>::max();
+    bool keepsNothing = false;
+    std::string path;
+
+    FakeAlarm(const TempFolder& folder, Machine& machine) : path(folder.Write("wakealarm", "").utf8_string())
+    {
+        machine.wakeAlarm = path;
+        machine.write = [this](const std::string& file, const std::string& text, std::string& error) {
+            written.push_back(text);
+            if (written.size() > refusedFrom) {
+                error = "cannot write " + file + ": Device or resource busy";
+                return false;
+            }
+            return privileged::WriteFile(file, keepsNothing ? "" : text, error);
+        };
+    }
+    std::string Pending() const { return Read(path); }
+};
+
+// Runs remove with what it prints in `said`.
+bool Remove(const privileged::SetupPaths& paths, const Machine& machine, std::string& said, std::string& error)
+{
+    testing::internal::CaptureStdout();
+    const bool removed = privileged::RemoveSetup(paths, machine, error);
+    said = testing::internal::GetCapturedStdout();
+    return removed;
+}
+
+bool SetWakeAlarm(const Machine& machine, long seconds, std::string& error)
+{
+    Request request;
+    request.operation = Operation::kSetWakeAlarm;
+    request.number = seconds;
+    return privileged::Perform(request, machine, error);
+}
 
 }  // namespace
 
@@ -106,24 +163,55 @@ TEST(PrivilegedOperationsTest, TheWakeAlarmIsClearedBeforeANewOneIsSet)
     TempFolder folder;
     Machine machine;
     machine.stateFolder = folder.File("state").utf8_string();
-    machine.wakeAlarm = folder.Write("wakealarm", "").utf8_string();
-    std::vector<std::string> written;
-    machine.write = [&written](const std::string& path, const std::string& text, std::string& error) {
-        written.push_back(text);
-        return privileged::WriteFile(path, text, error);
-    };
-    Request request;
-    request.operation = Operation::kSetWakeAlarm;
-    request.number = 120;
+    FakeAlarm alarm(folder, machine);
     std::string error;
-    ASSERT_TRUE(privileged::Perform(request, machine, error)) << error;
-    EXPECT_EQ((std::vector<std::string>{"0", "+120"}), written);
+    ASSERT_TRUE(SetWakeAlarm(machine, 120, error)) << error;
+    EXPECT_EQ((std::vector<std::string>{"0", "+120"}), alarm.written);
 
-    written.clear();
+    alarm.written.clear();
+    Request request;
     request.operation = Operation::kClearWakeAlarm;
     ASSERT_TRUE(privileged::Perform(request, machine, error)) << error;
-    EXPECT_EQ((std::vector<std::string>{"0"}), written);
+    EXPECT_EQ((std::vector<std::string>{"0"}), alarm.written);
     EXPECT_FALSE(wxDirExists(folder.File("state")));  // nothing of the helper's left to clear
+}
+
+TEST(PrivilegedOperationsTest, AWakeAlarmTheHelperCannotTellAsItsOwnIsClearedAgain)
+{
+    // Left set, it would wake the machine, and remove would take it for
+    // another program's and keep it.
+    struct Case {
+        const char* what;
+        bool keepsNothing;
+        bool noted;                 // the state folder can be made
+        size_t refusedFrom;         // writes refused from this one on
+        const char* said;
+        std::vector<std::string> written;
+    };
+    const size_t never = std::numeric_limits<size_t>::max();
+    const Case cases[] = {
+        {"not read back", true, true, never, "the wake alarm cannot be read back from ", {"0", "+120", "0"}},
+        {"not noted", false, false, never, "the wake alarm cannot be noted: ", {"0", "+120", "0"}},
+        {"not noted, nor cleared", false, false, 2,
+         "; it stays set, as it cannot be cleared either: cannot write ", {"0", "+120", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        Machine machine;
+        // Below a plain file, no folder can be made for the note.
+        machine.stateFolder = c.noted ? folder.File("state").utf8_string()
+                                      : folder.Write("plain", "").utf8_string() + "/state";
+        FakeAlarm alarm(folder, machine);
+        alarm.keepsNothing = c.keepsNothing;
+        alarm.refusedFrom = c.refusedFrom;
+        std::string error;
+        EXPECT_FALSE(SetWakeAlarm(machine, 120, error));
+        EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+        EXPECT_EQ(c.written, alarm.written);
+        EXPECT_EQ(c.refusedFrom == never ? (c.keepsNothing ? "" : "0") : "+120", alarm.Pending());
+        EXPECT_FALSE(wxDirExists(folder.File("state")));
+    }
 }
 
 TEST(PrivilegedOperationsTest, PausedUpdateTimersComeBackAsEachWas)
@@ -200,30 +288,69 @@ TEST(PrivilegedOperationsTest, RemoveClearsOnlyTheWakeAlarmTheHelperSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeSystemd systemd;
-        privileged::SetupPaths paths;
-        paths.helper = systemd.folder.File("libexec/tidewell-privileged").utf8_string();
-        paths.action = systemd.folder.File("action.policy").utf8_string();
-        paths.rule = systemd.folder.File("50-rule.rules").utf8_string();
-        systemd.machine.logindDropIn = systemd.folder.File("logind.conf.d/90-tidewell-idle.conf").utf8_string();
+        const privileged::SetupPaths paths = systemd.Removal();
         systemd.machine.wakeAlarm = systemd.folder.Write("wakealarm", "").utf8_string();
         std::string error;
         if (c.helperSets) {
-            Request request;
-            request.operation = Operation::kSetWakeAlarm;
-            request.number = 120;
-            ASSERT_TRUE(privileged::Perform(request, systemd.machine, error)) << error;
+            ASSERT_TRUE(SetWakeAlarm(systemd.machine, 120, error)) << error;
         }
         if (c.thenWritten != nullptr)
             systemd.folder.Write("wakealarm", c.thenWritten);
 
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(privileged::RemoveSetup(paths, systemd.machine, error)) << error;
-        const std::string said = testing::internal::GetCapturedStdout();
+        std::string said;
+        EXPECT_TRUE(Remove(paths, systemd.machine, said, error)) << error;
         if (c.said != nullptr)
             EXPECT_NE(std::string::npos, said.find(c.said)) << said;
         else
             EXPECT_EQ(std::string::npos, said.find("wake alarm")) << said;
         EXPECT_EQ(c.left, Read(systemd.machine.wakeAlarm));
+        EXPECT_FALSE(wxDirExists(systemd.folder.File("state")));
+    }
+}
+
+TEST(PrivilegedOperationsTest, RemoveThatCannotClearTheHelpersOwnWakeAlarmSaysSoAndEndsNonZero)
+{
+    struct Case {
+        const char* what;
+        bool linkedNote;  // the note is a link to one naming the pending alarm
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the kernel refuses the clearing", false, "the wake alarm it set cannot be cleared: cannot write "},
+        {"its note cannot be read", true, "the wake alarm is left as it is: cannot read "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSystemd systemd;
+        const privileged::SetupPaths paths = systemd.Removal();
+        FakeAlarm alarm(systemd.folder, systemd.machine);
+        std::string error;
+        ASSERT_TRUE(SetWakeAlarm(systemd.machine, 120, error)) << error;
+        const std::string note = systemd.folder.File("state/wake-alarm").utf8_string();
+        const std::string noted = Read(note);
+        if (c.linkedNote) {
+            const std::string elsewhere = systemd.folder.Write("elsewhere", noted).utf8_string();
+            ASSERT_EQ(0, unlink(note.c_str()));
+            ASSERT_EQ(0, symlink(elsewhere.c_str(), note.c_str()));
+        }
+        alarm.refusedFrom = c.linkedNote ? std::numeric_limits<size_t>::max() : alarm.written.size();
+
+        std::string said;
+        EXPECT_FALSE(Remove(paths, systemd.machine, said, error));
+        EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+        EXPECT_EQ(std::string::npos, said.find("wake alarm")) << said;
+        // Still set and still noted, for the next attempt.
+        EXPECT_EQ("+120", alarm.Pending());
+        EXPECT_EQ("set=+120\n", noted);
+        EXPECT_EQ(noted, Read(note));
+        if (c.linkedNote)
+            continue;
+
+        // Once the kernel takes the clearing, the next remove does it.
+        alarm.refusedFrom = std::numeric_limits<size_t>::max();
+        EXPECT_TRUE(Remove(paths, systemd.machine, said, error)) << error;
+        EXPECT_NE(std::string::npos, said.find("cleared the wake alarm it had set")) << said;
+        EXPECT_EQ("0", alarm.Pending());
         EXPECT_FALSE(wxDirExists(systemd.folder.File("state")));
     }
 }

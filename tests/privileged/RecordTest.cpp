@@ -1,0 +1,198 @@
+// The helper's notes are read as root from its state folder: whatever else
+// is put there in a note's place is refused with a reason, never waited on,
+// followed or read without end.
+#include "privileged/Record.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using privileged::Record;
+using privileged::RecordEntries;
+using testsupport::TempFolder;
+
+namespace {
+
+// How `path` itself is: its kind and size, not those of where a link leads.
+std::string Kind(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return "missing";
+    return std::to_string(info.st_mode & S_IFMT) + " " + std::to_string(info.st_size);
+}
+
+// What the steps on a record gave.
+struct Outcome {
+    bool read = true;
+    size_t entries = 0;
+    std::string error;
+    bool set = true;
+    std::string setError;
+    bool dropped = true;
+};
+
+// Reads `record`, then sets and drops a key; the outcome as lines.
+std::string Steps(const Record& record)
+{
+    RecordEntries entries;
+    std::string error;
+    const bool read = record.Read(entries, error);
+    std::string setError;
+    const bool set = record.Set("set", "1767225900", setError);
+    std::string ignored;
+    const bool dropped = record.Drop("set", ignored);
+    return std::to_string(read) + "\n" + std::to_string(entries.size()) + "\n" + error + "\n" +
+           std::to_string(set) + "\n" + setError + "\n" + std::to_string(dropped) + "\n";
+}
+
+bool ParseOutcome(const std::string& said, Outcome& outcome)
+{
+    std::istringstream lines(said);
+    std::string read, entries, set, dropped;
+    if (!std::getline(lines, read) || !std::getline(lines, entries) || !std::getline(lines, outcome.error) ||
+        !std::getline(lines, set) || !std::getline(lines, outcome.setError) || !std::getline(lines, dropped))
+        return false;
+    outcome.read = read == "1";
+    outcome.entries = std::stoul(entries);
+    outcome.set = set == "1";
+    outcome.dropped = dropped == "1";
+    return true;
+}
+
+// Room for this process and a record many times over, not for a read
+// without end; and no core file of the process it ends.
+void LittleMemory()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    const rlim_t room = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+    const rlimit memory{room, room};
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_AS, &memory);
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// What `fd` gives until its end, waiting at most `seconds` in all; false
+// when the end did not come by then.
+bool ReadWithin(int fd, int seconds, std::string& said)
+{
+    pollfd ready{fd, POLLIN, 0};
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (char buffer[4096];;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return true;
+        said.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// The steps on `record` in a child process: what waits there is ended after
+// a generous bound, and what reads without end runs out of the little memory
+// it is given, so that either fails the test instead of holding it or the
+// machine. A child that did not finish counts as having read the record.
+Outcome InAChild(const Record& record)
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return Outcome();
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "no child process";
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return Outcome();
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        LittleMemory();
+        // Nothing may leave the child but through _exit, not even the memory
+        // running out: it would go on with the test program.
+        try {
+            const std::string said = Steps(record);
+            _exit(write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    close(pipeEnds[1]);
+    std::string said;
+    const bool ended = ReadWithin(pipeEnds[0], 60, said);
+    close(pipeEnds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Outcome outcome;
+    if (!ended)
+        ADD_FAILURE() << "the record was waited on";
+    else if (!ParseOutcome(said, outcome))
+        ADD_FAILURE() << "the child did not finish (status " << status << ")";
+    return outcome;
+}
+
+}  // namespace
+
+TEST(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
+{
+    TempFolder folder;
+    const std::string state = folder.File("state").utf8_string();
+    const std::string note = state + "/wake-alarm";
+    const std::string elsewhere = folder.Write("elsewhere", "set=1767225600\n").utf8_string();
+    std::string large;
+    while (large.size() <= 1024 * 1024)
+        large += "folder=made\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a link to a note elsewhere", [&] { ASSERT_EQ(0, symlink(elsewhere.c_str(), note.c_str())); },
+         "it is a link, which is not followed"},
+        {"a link to an endless device", [&] { ASSERT_EQ(0, symlink("/dev/zero", note.c_str())); },
+         "it is a link, which is not followed"},
+        {"a FIFO", [&] { ASSERT_EQ(0, mkfifo(note.c_str(), 0600)); }, "it is not a plain file"},
+        {"a file far larger than a record", [&] { ASSERT_TRUE(TempFolder::WriteBytes(note, large)); },
+         "it is larger than 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, mkdir(state.c_str(), 0700));
+        c.make();
+        const std::string before = Kind(note);
+        const Outcome outcome = InAChild(Record(state, "wake-alarm"));
+        EXPECT_FALSE(outcome.read);
+        EXPECT_EQ(0u, outcome.entries);
+        EXPECT_EQ("cannot read " + note + ": " + c.said, outcome.error);
+        // A change reads the record first: it fails the same way and leaves
+        // what is there as it was.
+        EXPECT_FALSE(outcome.set);
+        EXPECT_EQ(outcome.error, outcome.setError);
+        EXPECT_FALSE(outcome.dropped);
+        EXPECT_EQ(before, Kind(note));
+        EXPECT_EQ("set=1767225600\n", TempFolder::ReadBytes(elsewhere));
+        unlink(note.c_str());
+        rmdir(state.c_str());
+    }
+}
