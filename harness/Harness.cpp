@@ -441,8 +441,16 @@ void Harness::RunBeforePowerOff()
 {
     if (!beforePowerOff_)
         return;
+    // The lines logged on other threads (logind's watch, which heard this
+    // announcement, among them) wait in wxLog's queue for the GUI thread's
+    // next idle time, which comes only after the power off: they go to the
+    // log target before the hook writes the log.
+    auto save = [hook = beforePowerOff_] {
+        wxLog::FlushActive();
+        hook();
+    };
     if (wxThread::IsMain()) {
-        beforePowerOff_();
+        save();
         return;
     }
     // The system holds its suspend back only for a few seconds (logind's
@@ -450,8 +458,8 @@ void Harness::RunBeforePowerOff()
     // must not turn the power off into a suspend.
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> saved = done->get_future();
-    CallAfter([hook = beforePowerOff_, done] {
-        hook();
+    CallAfter([save, done] {
+        save();
         done->set_value();
     });
     if (saved.wait_for(kBeforePowerOffBound) != std::future_status::ready)

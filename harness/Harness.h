@@ -55,7 +55,8 @@ public:
     void WatchSuspend();
     // What runs, on the GUI thread, just before the harness powers the
     // machine off at a suspend announcement: the runner of a local run saves
-    // what its run has not saved yet. Set it before WatchSuspend.
+    // what its run has not saved yet and writes the log, which by then holds
+    // the lines logged on every thread. Set it before WatchSuspend.
     void SetBeforePowerOff(std::function<void()> hook) { beforePowerOff_ = std::move(hook); }
 
     bool IsBusy();

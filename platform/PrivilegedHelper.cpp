@@ -9,12 +9,26 @@ namespace platform {
 namespace {
 
 const char* const kPkexec = "/usr/bin/pkexec";
-// pkexec's own answers: polkit did not allow the caller, or pkexec itself
-// failed (127); the user dismissed the password dialog (126).
+// pkexec's own answers: polkit did not allow the caller, polkit could not be
+// asked (not running, or the action's rule missing), or pkexec itself failed,
+// its own message telling which (127); the user dismissed the password dialog
+// (126).
 constexpr int kNotAuthorised = 127;
 constexpr int kDismissed = 126;
 // A password prompt, were the setup's rule not to apply, must not hang the run.
 constexpr int kTimeoutMs = 120000;
+
+// What pkexec and the helper said, one line, blank lines left out.
+wxString Said(const wxArrayString& output)
+{
+    wxString said;
+    for (wxString line : output) {
+        line.Trim().Trim(false);
+        if (!line.empty())
+            said += (said.empty() ? "" : "; ") + line;
+    }
+    return said;
+}
 
 }  // namespace
 
@@ -78,15 +92,15 @@ wxString PrivilegedHelper::Refusal(const std::vector<wxString>& request) const
         return wxString::Format("'%s' did not end in time (waiting for a password? polkit lets only members of the "
                                 "administrators' group in an active local session in without one)",
                                 what);
+    const wxString said = Said(output);
     if (status.exited && status.code == kNotAuthorised)
-        return wxString::Format("polkit refused '%s' (pkexec ended with %d): this user is not in the administrators' "
-                                "group (sudo, wheel or admin), or the session is not an active local one",
-                                what, kNotAuthorised);
+        return wxString::Format("'%s' was not done (pkexec ended with %d): not authorized, or polkit could not be "
+                                "asked%s",
+                                what, kNotAuthorised, said.empty() ? wxString() : ": " + said);
     if (status.exited && status.code == kDismissed)
         return wxString::Format("'%s' was not done: the password dialog was dismissed (pkexec ended with %d)", what,
                                 kDismissed);
-    return wxString::Format("the privileged helper's '%s' ended with %s: %s", what, status.Describe(),
-                            wxJoin(output, ' ', '\0'));
+    return wxString::Format("the privileged helper's '%s' ended with %s: %s", what, status.Describe(), said);
 }
 
 }  // namespace platform

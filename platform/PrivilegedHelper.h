@@ -10,8 +10,9 @@
 // What is started is always /usr/bin/pkexec and the helper's copy in the
 // root-owned folder the setup installs it to; the request is one of the
 // helper's fixed forms, which the helper checks again. Without the setup a
-// step fails with a warning that names the setup command; with it, a refusal
-// of polkit or a dismissed password dialog is said as such.
+// step fails with a warning that names the setup command; with it, pkexec's
+// refusal is said with pkexec's own message (from its standard error), and a
+// dismissed password dialog as such.
 
 #include "platform/CommandRunner.h"
 
@@ -21,11 +22,11 @@ namespace platform {
 
 class PrivilegedHelper {
 public:
-    // `run` starts pkexec; tests give a fake one. `installed` and `action`
-    // are where the setup puts the helper and its polkit action; tests name
-    // files of their own.
+    // `run` starts pkexec, with its standard error among the output lines;
+    // tests give a fake one. `installed` and `action` are where the setup puts
+    // the helper and its polkit action; tests name files of their own.
     explicit PrivilegedHelper(
-        CommandRunner run = &RunAndCapture, wxString installed = "/usr/local/libexec/tidewell/tidewell-privileged",
+        CommandRunner run = &RunAndCaptureAll, wxString installed = "/usr/local/libexec/tidewell/tidewell-privileged",
         wxString action = "/usr/share/polkit-1/actions/com.vantreo.tidewell2014.privileged.policy");
 
     // Runs one request ("drop-caches", "wake-alarm set 120", ...); false with

@@ -564,7 +564,8 @@ public:
             ::close(readEnd_);
     }
 
-    bool Spawn(const wxArrayString& argv)
+    // With `errorsToo` its standard error goes into the same pipe.
+    bool Spawn(const wxArrayString& argv, bool errorsToo)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -573,6 +574,8 @@ public:
         SpawnSetup setup;
         setup.environment = Environment({});
         setup.output = fds[1];
+        if (errorsToo)
+            setup.error = fds[1];
         const int error = platform::Spawn(argv, std::move(setup), pid_);
         ::close(fds[1]);
         errno = error;
@@ -623,16 +626,14 @@ private:
     std::string bytes_;
 };
 
-}  // namespace
-
-RunResult RunAndCapture(const wxArrayString& argv, wxArrayString& output, ExitStatus& status, int timeoutMs)
+RunResult RunToEnd(const wxArrayString& argv, bool errorsToo, wxArrayString& output, ExitStatus& status, int timeoutMs)
 {
     output.clear();
     status = ExitStatus();
     if (!Runnable(argv, "RunAndCapture"))
         return RunResult::NotStarted;
     CapturedChild child;
-    if (!child.Spawn(argv)) {
+    if (!child.Spawn(argv, errorsToo)) {
         wxLogError("RunAndCapture: cannot start '%s': %s", argv[0], strerror(errno));
         return RunResult::NotStarted;
     }
@@ -658,6 +659,18 @@ RunResult RunAndCapture(const wxArrayString& argv, wxArrayString& output, ExitSt
     child.Reap(true, status);
     child.Lines(output);
     return result;
+}
+
+}  // namespace
+
+RunResult RunAndCapture(const wxArrayString& argv, wxArrayString& output, ExitStatus& status, int timeoutMs)
+{
+    return RunToEnd(argv, false, output, status, timeoutMs);
+}
+
+RunResult RunAndCaptureAll(const wxArrayString& argv, wxArrayString& output, ExitStatus& status, int timeoutMs)
+{
+    return RunToEnd(argv, true, output, status, timeoutMs);
 }
 
 }  // namespace platform

@@ -109,5 +109,8 @@ enum class RunResult {
 // is this program's. Returns at the latest after `timeoutMs`: then the child's
 // process group is killed. Blocks the calling thread without running events.
 RunResult RunAndCapture(const wxArrayString& argv, wxArrayString& output, ExitStatus& status, int timeoutMs);
+// The same with its standard error among the lines, in the order written: for
+// a program that says why it failed there.
+RunResult RunAndCaptureAll(const wxArrayString& argv, wxArrayString& output, ExitStatus& status, int timeoutMs);
 
 }  // namespace platform

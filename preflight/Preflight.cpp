@@ -135,7 +135,7 @@ bool Preflight::ApplyStep(SettingsRecord& record, const Step& step, bool& restar
     Say(step.item.description);
     const ScriptResult result =
         RunScript(step.path, "apply", record.SavedFileOf(script), kScriptTimeoutMs);
-    Report(record, script, result.output);
+    Report(record, script, step.item.description, result);
     switch (result.outcome) {
     case ScriptOutcome::kRestartNeeded:
         restart = true;
@@ -177,11 +177,19 @@ bool Preflight::Remember(SettingsRecord& record, const wxString& script, bool ap
     return true;
 }
 
-void Preflight::Report(SettingsRecord& record, const wxString& script, const wxArrayString& output)
+void Preflight::Report(SettingsRecord& record, const wxString& script, const wxString& item,
+                       const ScriptResult& result)
 {
-    for (const wxString& line : output) {
-        Say("  " + line);
+    for (const wxString& line : result.output) {
         record.Note(script + ": " + line);
+        // What a failed script said is why it failed: it goes with the
+        // other complaints, which is all that a runner without a terminal
+        // keeps (the harness takes standard error into its log and the
+        // failure's message), and there it stands without the item's line.
+        if (result.outcome == ScriptOutcome::kFailed)
+            Complain(item + ": " + line);
+        else
+            Say("  " + line);
     }
 }
 
@@ -208,7 +216,7 @@ int Preflight::Restore()
         } else {
             Say("restoring " + *script);
             result = RunScript(path, "restore", saved, kScriptTimeoutMs);
-            Report(record, *script, result.output);
+            Report(record, *script, *script, result);
         }
         if (result.outcome == ScriptOutcome::kFailed) {
             ++failures;

@@ -3,10 +3,10 @@
 // ("-p"), putting back what they changed ("--restore") and checking that
 // what they set is still in place ("--check").
 
+#include "preflight/ItemScripts.h"
 #include "preflight/SettingsRecord.h"
 #include "preflight/SystemConfig.h"
 
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -74,7 +74,10 @@ private:
     // Runs one item; false when it failed. Sets `restart` when it needs one.
     bool ApplyStep(SettingsRecord& record, const Step& step, bool& restart);
     bool Remember(SettingsRecord& record, const wxString& script, bool applied);
-    void Report(SettingsRecord& record, const wxString& script, const wxArrayString& output);
+    // Notes each line the item's script said in the record and tells it:
+    // as progress on standard output, or, when the script failed, on
+    // standard error after the name of the `item`.
+    void Report(SettingsRecord& record, const wxString& script, const wxString& item, const ScriptResult& result);
 
     Installation installation_;
 };

@@ -369,18 +369,22 @@ TEST_F(HarnessTest, SuspendWithANearlyEmptyBatteryPowersOffAndIgnoresLaterComple
 }
 
 // Before the power off at a suspend announcement the runner of a local run
-// saves what it has not saved yet, on the GUI thread, whichever thread heard
-// the announcement; a GUI thread that does not come to it in time does not
-// hold the power off up (the system waits only a few seconds).
+// saves what it has not saved yet, and writes the log, on the GUI thread,
+// whichever thread heard the announcement; the lines logged on that thread
+// are in the log by then. A GUI thread that does not come to it in time does
+// not hold the power off up (the system waits only a few seconds).
 TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
 {
+    testsupport::LogCapture log;
     std::atomic<int> saves{0};
     std::atomic<int> powerOffsAtSave{-1};
     std::atomic<bool> onGuiThread{false};
+    std::atomic<bool> loggedAtSave{false};
     harness->SetBeforePowerOff([&] {
         ++saves;
         powerOffsAtSave = power->powerOffs.load();
         onGuiThread = wxThread::IsMain();
+        loggedAtSave = log.Contains("Harness::OnSuspendAnnounced: shutting down the system");
     });
     const struct {
         const char* name;
@@ -397,6 +401,8 @@ TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
         saves = 0;
         powerOffsAtSave = -1;
         onGuiThread = false;
+        loggedAtSave = false;
+        log.Clear();
         if (!c.watchThread) {
             harness->OnSuspendAnnounced();
         } else {
@@ -411,6 +417,7 @@ TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
             EXPECT_EQ(1, saves);
             EXPECT_EQ(0, powerOffsAtSave) << "saved before the power off";
             EXPECT_TRUE(onGuiThread);
+            EXPECT_TRUE(loggedAtSave) << log.All();
         } else {
             EXPECT_EQ(0, saves);
         }

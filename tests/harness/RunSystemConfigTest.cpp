@@ -133,18 +133,19 @@ TEST_F(RunSystemConfigTest, ARestartTheMachineDoesNotMakeIsToldToTheController)
 // scripts write there: the failure's message and the log carry them.
 TEST_F(RunSystemConfigTest, AFailureCarriesTheReasonsPreflightGave)
 {
-    const char* const setupReason =
-        "Preflight: Pause the update timers: failed (the automatic update timers cannot be paused: the privileged "
-        "helper cannot be started (pkexec ended with 127); run the one-time setup once: sudo "
-        "\"/opt/tidewell/bin/tidewell-privileged\" setup)";
+    // What the item's script said, then how it ended.
+    const std::string itemReason =
+        "Preflight: Automatic updates paused: failed: the automatic update timers cannot be paused: the privileged "
+        "helper is not installed; run the one-time setup once: sudo \"/opt/tidewell/bin/tidewell-privileged\" setup";
+    const std::string itemEnd = "Preflight: Automatic updates paused: failed (exit code 1)";
+    const std::string runEnd = "Preflight: 1 of 5 settings could not be applied";
     struct Case {
         std::string errorOutput;
         std::string message;
     };
     const Case cases[] = {
-        {std::string("pkexec: not found\n") + setupReason + "\nPreflight: 1 of 5 settings could not be applied\n",
-         std::string("Run System Config failed with return code 1: ") + setupReason +
-             "; Preflight: 1 of 5 settings could not be applied"},
+        {"pkexec: not found\n" + itemReason + "\n" + itemEnd + "\n" + runEnd + "\n",
+         "Run System Config failed with return code 1: " + itemReason + "; " + itemEnd + "; " + runEnd},
         {"\n  Ger\xC3\xA4t nicht bereit \n\n", "Run System Config failed with return code 1: Ger\xC3\xA4t nicht bereit"},
         {"", "Run System Config failed with return code 1"},
     };

@@ -22,7 +22,7 @@ struct FakeLauncher {
     std::vector<std::vector<wxString>> commands;
     RunResult result = RunResult::Finished;
     int code = 0;
-    wxString said;  // the helper's line on standard output
+    wxString said;  // a line of pkexec or the helper, on standard output or error
 
     CommandRunner Runner()
     {
@@ -76,10 +76,14 @@ TEST(PrivilegedHelperTest, StartsTheInstalledHelperThroughPkexecAndSaysWhyItCann
         const char* said;
         const char* logged;  // besides the request
     };
+    // pkexec's 127 is polkit's refusal, or polkit not reached or without the
+    // action's rule: its own message tells which.
     const Case cases[] = {
-        {RunResult::Finished, 127, "", "polkit refused 'drop-caches' (pkexec ended with 127): this user is not in "
-                                       "the administrators' group (sudo, wheel or admin), or the session is not an "
-                                       "active local one"},
+        {RunResult::Finished, 127, "Error executing command as another user: Not authorized",
+         "'drop-caches' was not done (pkexec ended with 127): not authorized, or polkit could not be asked: Error "
+         "executing command as another user: Not authorized"},
+        {RunResult::Finished, 127, "",
+         "'drop-caches' was not done (pkexec ended with 127): not authorized, or polkit could not be asked"},
         {RunResult::Finished, 126, "", "the password dialog was dismissed (pkexec ended with 126)"},
         {RunResult::NotStarted, -1, "", "/usr/bin/pkexec cannot be started"},
         {RunResult::TimedOut, -1, "", "did not end in time"},

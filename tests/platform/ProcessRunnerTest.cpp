@@ -488,6 +488,19 @@ TEST(RunAndCaptureTest, CollectsOutputLinesAndExitCode)
     EXPECT_EQ("last", lines[4]);
 }
 
+// A program that says why it failed on standard error (pkexec) is heard.
+TEST(RunAndCaptureTest, TheAllFormAlsoCollectsStandardErrorInOrder)
+{
+    const wxArrayString argv = Args({"/bin/sh", "-c", "echo out; echo why >&2; echo more; exit 127"});
+    wxArrayString lines;
+    ExitStatus status;
+    ASSERT_EQ(RunResult::Finished, platform::RunAndCaptureAll(argv, lines, status, testsupport::kHangBoundMs));
+    EXPECT_EQ(127, status.code);
+    EXPECT_EQ(Args({"out", "why", "more"}), lines);
+    ASSERT_EQ(RunResult::Finished, RunAndCapture(argv, lines, status, testsupport::kHangBoundMs));
+    EXPECT_EQ(Args({"out", "more"}), lines);
+}
+
 TEST(RunAndCaptureTest, FindsProgramsInPathAndGivesEmptyInput)
 {
     wxArrayString lines;

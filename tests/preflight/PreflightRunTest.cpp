@@ -261,8 +261,12 @@ TEST_F(PreflightRunTest, AFailedItemFailsTheRunAndStaysToBeRestored)
 
     ProgramResult result = Apply();
     EXPECT_EQ(1, result.exitCode);
-    EXPECT_NE(std::string::npos, result.err.find("Half way: failed (exit code 1)")) << result.err;
-    EXPECT_NE(std::string::npos, result.out.find("failed: the second half broke")) << result.out;
+    // The script's reason is a complaint too: a runner without a terminal
+    // keeps only those.
+    EXPECT_NE(std::string::npos, result.err.find("Preflight: Half way: failed: the second half broke\n"
+                                                 "Preflight: Half way: failed (exit code 1)"))
+        << result.err;
+    EXPECT_EQ(std::string::npos, result.out.find("the second half broke")) << result.out;
     EXPECT_EQ("1\n", ReadText(Radio("rfkill3") / "soft")) << "the items after a failed one are still applied";
     EXPECT_EQ("Linux/half-way\nLinux/radios\n", ReadText(Record() / "applied.txt"));
 
@@ -270,7 +274,9 @@ TEST_F(PreflightRunTest, AFailedItemFailsTheRunAndStaysToBeRestored)
     WriteText(notebook_ / "refuse", "");
     result = Preflight({"--restore"});
     EXPECT_EQ(1, result.exitCode);
-    EXPECT_NE(std::string::npos, result.err.find("Linux/half-way: not restored (exit code 1)")) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("Preflight: Linux/half-way: failed: refused\n"
+                                                 "Preflight: Linux/half-way: not restored (exit code 1)"))
+        << result.err;
     EXPECT_EQ("Linux/half-way\n", ReadText(Record() / "applied.txt"));
     EXPECT_TRUE(fs::exists(Record() / "Linux%2Fhalf-way.saved"));
 
