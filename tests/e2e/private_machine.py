@@ -50,6 +50,7 @@ except (OSError, ValueError) as failure:
     print("pkexec: %%s" %% failure, file=sys.stderr)
     sys.exit(%(cannot)d)
 sys.stdout.write(answer["output"])
+sys.stderr.write(answer["error"])
 sys.exit(answer["code"])
 '''
 
@@ -184,6 +185,9 @@ class PkexecBackEnd:
 
     def __init__(self, folder, owner):
         self.owner = owner
+        # polkit allows the action only to an active local session of the
+        # owner's; a test makes the session inactive to see a refusal.
+        self.session_active = True
         self.calls = []  # (uid, argv, exit code)
         self.sockets = os.path.join(folder, "pkexec")
         os.makedirs(self.sockets, mode=0o700)
@@ -226,22 +230,24 @@ class PkexecBackEnd:
                 return
             request += chunk
         argv = json.loads(request)
-        code, output = self.run(pid, uid, argv)
+        code, output, error = self.run(pid, uid, argv)
         self.calls.append((uid, argv, code))
-        link.sendall(json.dumps({"code": code, "output": output}).encode())
+        link.sendall(json.dumps({"code": code, "output": output, "error": error}).encode())
 
     def run(self, pid, uid, argv):
-        if uid != self.owner.uid or self.owner.admin_gid not in self.groups(pid):
-            return REFUSED, "Error executing command as another user: Not authorized\n"
+        """The exit code, the program's output and pkexec's own message (on its
+        standard error, as pkexec writes it)."""
+        if not self.session_active or uid != self.owner.uid or self.owner.admin_gid not in self.groups(pid):
+            return REFUSED, "", "Error executing command as another user: Not authorized\n"
         if not argv or argv[0] != INSTALLED_HELPER or not os.path.isfile(INSTALLED_HELPER):
-            return REFUSED, "Cannot run program %s: No such file or directory\n" % (argv[0] if argv else "")
+            return REFUSED, "", "Cannot run program %s: No such file or directory\n" % (argv[0] if argv else "")
         try:
             done = subprocess.run(argv, cwd="/", stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                   env={"PKEXEC_UID": str(uid), "PATH": "/usr/sbin:/usr/bin:/sbin:/bin"},
                                   timeout=120)
         except subprocess.TimeoutExpired:
-            return REFUSED, "the program did not end\n"
-        return done.returncode, done.stdout
+            return REFUSED, "", "the program did not end\n"
+        return done.returncode, done.stdout, ""
 
     @staticmethod
     def groups(pid):
