@@ -2,6 +2,7 @@
 
 #include "app/ProjectName.h"
 #include "controller/Aggregation.h"
+#include "controller/BatteryReadingsFile.h"
 #include "controller/ControllerState.h"
 #include "controller/ResultsFile.h"
 #include "controller/StateFileChoice.h"
@@ -215,29 +216,94 @@ wxString NewestUnfinishedResult()
     return newest;
 }
 
+// The battery readings a run whose state files are lost had saved. Each line
+// of a readings file carries its own digest, chained from the file's first
+// line with the installation's key alone: the lines that verify can be
+// trusted without the state that named the file.
+struct SavedReadings {
+    wxString file;       // the run's readings file; empty when there is none
+    wxString points;     // the readings of its lines that verify
+    bool whole = false;  // every line of the file verified
+};
+
+SavedReadings ReadSavedReadings()
+{
+    SavedReadings saved;
+    saved.file = ControllerState::GetNewestReadingsFileName();
+    if (saved.file.empty())
+        return saved;
+    BatteryReadingsFile file;
+    std::vector<BatteryReadingsFile::Record> records;
+    if (file.Load(saved.file, BatteryReadingsFile::Mark(), true, records)) {
+        saved.points = BatteryReadingsFile::JoinEntries(records);
+        saved.whole = file.LoadedWhole();
+    }
+    return saved;
+}
+
+// Moves every readings file but `carried` (the one the saved result holds
+// whole; empty when none) aside beside the damaged state files: the clean-up
+// deletes the readings files, and no saved reading may go with them.
+// Returns the names they were moved to, relative to the installation.
+wxArrayString KeepReadingsNotCarried(const wxString& carried)
+{
+    wxArrayString kept;
+    for (const wxString& file : ControllerState::GetReadingsFileNames()) {
+        if (file == carried)
+            continue;
+        const wxString target = ConfigFile::MoveAside(file);
+        if (!target.empty())
+            kept.Add("bin/" + wxFileName(target).GetFullName());
+    }
+    return kept;
+}
+
+wxString KeptNote(const wxArrayString& kept)
+{
+    return kept.empty() ? wxString()
+                        : "; saved battery readings the result does not hold are kept in " + wxJoin(kept, ',', '\0');
+}
+
 }  // namespace
 
 bool EndRunWithDamagedState(const wxDateTime& now, wxString& folder, wxString& report)
 {
     const wxString path = NewestUnfinishedResult();
     if (path.empty()) {
-        report = "No unfinished result of the run was found.";
+        report = "No unfinished result of the run was found" + KeptNote(KeepReadingsNotCarried(wxString())) + ".";
         return false;
     }
     ResultsFile results;
     if (!results.Read(path, true)) {
-        report = wxString::Format("Failed to read the results file %s", path);
+        report = wxString::Format("Failed to read the results file %s", path) +
+                 KeptNote(KeepReadingsNotCarried(wxString()));
         return false;
     }
-    const wxString reason = "The controller state files were damaged during the restart (not a file, or their "
-                            "signature does not verify); the run cannot go on";
+    wxString reason = "The controller state files were damaged during the restart (not a file, or their signature "
+                      "does not verify); the run cannot go on";
+    // The battery life needs the start of the battery run, which only the
+    // state held: it stays unknown.
+    const SavedReadings readings = ReadSavedReadings();
+    const int count = BatteryReadingsFile::CountReadings(readings.points);
+    if (count > 0) {
+        results.SetBatteryPoints(readings.points);
+        reason << (count == 1 ? wxString("; the result keeps the 1 battery reading the run saved")
+                              : wxString::Format("; the result keeps the %d battery readings the run saved", count));
+    }
+    // A file whose lines do not all verify is kept as it is, as is any other
+    // than the run's: the result says where.
+    const wxString carried = readings.whole ? readings.file : wxString();
+    wxArrayString kept = KeepReadingsNotCarried(carried);
+    reason << KeptNote(kept);
     results.SetValid(true);
     results.SetErrorCode(kStateFileLost);
     results.SetErrorMessage(reason);
     results.SetCompletionDate(now);
     ResultsFile check;
     if (!results.Save(path) || !check.Read(path, true)) {
-        report = wxString::Format("Failed to save the results file %s", path);
+        for (const wxString& name : KeepReadingsNotCarried(wxString()))
+            kept.Add(name);
+        report = wxString::Format("Failed to save the results file %s", path) + KeptNote(kept);
         return false;
     }
     folder = wxFileName(path).GetPath(wxPATH_GET_SEPARATOR);

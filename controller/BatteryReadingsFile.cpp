@@ -4,6 +4,7 @@
 #include "core/KeyFile.h"
 #include "platform/AtomicFile.h"
 
+#include <wx/arrstr.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -118,7 +119,32 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
     digest_ = digest;
     length_ = length;
     missing_ = std::max(0, mark.records - records_);
+    whole_ = length == bytes.size();
     return true;
+}
+
+wxString BatteryReadingsFile::JoinEntries(const std::vector<Record>& records)
+{
+    wxString points;
+    for (const Record& record : records) {
+        if (record.entries.empty())
+            continue;
+        if (!points.empty())
+            points << ",";
+        points << record.entries;
+    }
+    return points;
+}
+
+int BatteryReadingsFile::CountReadings(const wxString& points)
+{
+    const wxArrayString fields = wxSplit(points, ',', '\0');
+    int readings = 0;
+    for (size_t i = 1; i < fields.size(); i += 2) {
+        if (fields[i] != "i")
+            ++readings;
+    }
+    return readings;
 }
 
 bool BatteryReadingsFile::Rewrite(const wxString& path, const std::vector<Record>& records)

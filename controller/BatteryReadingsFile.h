@@ -47,11 +47,20 @@ public:
     bool Load(const wxString& path, const Mark& mark, bool verify, std::vector<Record>& records);
     // Of the lines the state file given to the last Load covers, those lost.
     int MissingRecords() const { return missing_; }
+    // Whether the last Load took every line of the file (none was torn,
+    // damaged or failed to verify).
+    bool LoadedWhole() const { return whole_; }
     // Replaces the file by one holding one line per record, atomically.
     bool Rewrite(const wxString& path, const std::vector<Record>& records);
     // Appends one line to the file last loaded or written, first cutting
     // away anything after the lines this object knows.
     bool Append(const Record& record);
+
+    // The entries of the records joined into battery points, in file order.
+    static wxString JoinEntries(const std::vector<Record>& records);
+    // The readings among battery points ("m,level" entries; "m,i" marks
+    // between iterations are none).
+    static int CountReadings(const wxString& points);
 
     // The file last loaded or written; empty when none.
     const wxString& GetPath() const { return path_; }
@@ -68,4 +77,5 @@ private:
     wxString digest_;
     uint64_t length_ = 0;  // bytes of the lines this object knows
     int missing_ = 0;
+    bool whole_ = true;
 };

@@ -26,19 +26,6 @@ constexpr int kRealDecimals = 6;
 constexpr const char* kReadingsPrefix = "ctrreadings-";
 constexpr const char* kReadingsSuffix = ".txt";
 
-// The readings among battery points ("m,level" entries; "m,i" marks
-// between iterations are none).
-int CountReadings(const wxString& points)
-{
-    const wxArrayString fields = wxSplit(points, ',', '\0');
-    int readings = 0;
-    for (size_t i = 1; i < fields.size(); i += 2) {
-        if (fields[i] != "i")
-            ++readings;
-    }
-    return readings;
-}
-
 }  // namespace
 
 // Every value of the file, in file order, for either visitor of
@@ -117,6 +104,23 @@ wxArrayString ControllerState::GetReadingsFileNames()
     return files;
 }
 
+wxString ControllerState::GetNewestReadingsFileName()
+{
+    wxString newest;
+    unsigned long long newestStamp = 0;
+    for (const wxString& path : GetReadingsFileNames()) {
+        const wxString stamp = wxFileName(path).GetName().Mid(wxStrlen(kReadingsPrefix));
+        unsigned long long value = 0;
+        if (stamp.empty() || stamp.find_first_not_of("0123456789") != wxString::npos || !stamp.ToULongLong(&value))
+            continue;
+        if (newest.empty() || value > newestStamp) {
+            newest = path;
+            newestStamp = value;
+        }
+    }
+    return newest;
+}
+
 wxString ControllerState::GetOtherStateFileName(const wxString& fileName)
 {
     return fileName == GetStateFileName() ? GetBackupStateFileName() : GetStateFileName();
@@ -183,21 +187,16 @@ bool ControllerState::ReadReadings(BatteryReadingsFile& readings, Data& data) co
     const wxString path = wxFileName(m_readFolder, name).GetFullPath();
     if (!readings.Load(path, mark, m_verify, records))
         return false;
-    data.batteryPoints.clear();
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i].entries.empty())
-            continue;
-        if (!data.batteryPoints.empty())
-            data.batteryPoints << ",";
-        data.batteryPoints << records[i].entries;
-        if (static_cast<int>(i) >= data.readingsRecords && records[i].end.IsValid())
+    data.batteryPoints = BatteryReadingsFile::JoinEntries(records);
+    for (size_t i = static_cast<size_t>(std::max(0, data.readingsRecords)); i < records.size(); ++i) {
+        if (!records[i].entries.empty() && records[i].end.IsValid())
             data.endTimestamp = records[i].end;
     }
     const BatteryReadingsFile::Mark read = readings.GetMark();
     if (readings.MissingRecords() > 0) {
         // A file of an earlier version does not count its readings: each
         // lost line held one at least.
-        const int kept = CountReadings(data.batteryPoints);
+        const int kept = BatteryReadingsFile::CountReadings(data.batteryPoints);
         const int lost = std::max(data.readingsCount - kept, data.readingsCount > 0 ? 0 : readings.MissingRecords());
         wxLogWarning("%s: the battery readings file %s lacks %d of the %d saves its state file counts; battery "
                      "readings lost: %d, kept before them: %d",
@@ -206,7 +205,7 @@ bool ControllerState::ReadReadings(BatteryReadingsFile& readings, Data& data) co
     }
     data.readingsRecords = read.records;
     data.readingsDigest = read.digest;
-    data.readingsCount = CountReadings(data.batteryPoints);
+    data.readingsCount = BatteryReadingsFile::CountReadings(data.batteryPoints);
     return true;
 }
 
@@ -285,7 +284,7 @@ bool ControllerState::StoreReadings(const wxString& fileName)
     m_data.readingsFile = wxFileName(m_readings.GetPath()).GetFullName();
     m_data.readingsRecords = mark.records;
     m_data.readingsDigest = mark.digest;
-    m_data.readingsCount = CountReadings(points);
+    m_data.readingsCount = BatteryReadingsFile::CountReadings(points);
     m_savedPoints = points.length();
     m_pointsReplaced = false;
     return true;

@@ -28,6 +28,10 @@ public:
     // The battery readings files in the installation's bin folder (the
     // state files name theirs).
     static wxArrayString GetReadingsFileNames();
+    // Of those, the one made last (its name holds the time it was made): the
+    // file of the run in progress, as each run and each replacement of the
+    // readings starts a new one; empty when there is none.
+    static wxString GetNewestReadingsFileName();
 
     // Reads the file (checking its signature when asked) and the battery
     // readings file it names. A file that cannot be read, verified or parsed

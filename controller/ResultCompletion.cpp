@@ -189,9 +189,12 @@ Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggr
         KeepMeasured(results, state, aggregation, minutes);
     } else {
         // The state is saved as the battery run starts: a battery that died
-        // before its first reading ended the run there.
+        // before its first reading ended the run there. Readings that were
+        // saved but lost (their lines torn) are no such thing: the note of
+        // the loss says what became of them.
         if (state.GetBattery() && state.GetStartTimestamp().IsValid())
-            reason << " during the battery run, before its first battery reading";
+            reason << (state.GetReadingsLost() > 0 ? " during the battery run"
+                                                   : " during the battery run, before its first battery reading");
         results.SetValid(true);
     }
     results.RecordError(kUnexpectedReboot, reason);

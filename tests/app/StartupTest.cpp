@@ -471,6 +471,13 @@ protected:
     void SetUp() override
     {
         CompletionTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(6));
+    }
+
+    // The run saved up to its reading of minute `last` (below 4: before the
+    // threshold, with the first state file alone).
+    void SaveBatteryRun(int last)
+    {
         ASSERT_NO_FATAL_FAILURE(WriteResults(2, 0));
         ControllerState state;
         FillRunState(state, false);
@@ -481,7 +488,7 @@ protected:
         state.SetSelectedGroups(m_aggregation.GetGroups());
         wxString path = First();
         ASSERT_TRUE(state.Save(path));
-        for (int minute = 1; minute <= 6; ++minute) {
+        for (int minute = 1; minute <= last; ++minute) {
             state.AddBatteryPoint(wxString::Format("%d,0.%02d", minute, 11 - minute));
             state.SetEndTimestamp(kStart + wxTimeSpan::Minutes(minute));
             if (minute < 4) {
@@ -550,6 +557,133 @@ TEST_F(ThresholdRunTest, ATornLastCoveredLineKeepsTheReadingsBeforeIt)
     ASSERT_NO_FATAL_FAILURE(Finish(First(), again));
     EXPECT_EQ(results.GetErrorMessage(), again.GetErrorMessage());
     EXPECT_EQ("1,0.10,2,0.09,3,0.08,4,0.07,5,0.06", again.GetBatteryPoints());
+}
+
+// The runner was killed in its battery phase and its state files were
+// damaged before the start after it: the result records error 2007 with an
+// unknown battery life, and keeps every saved reading whose line verifies
+// (each carries its own chained digest); a readings file that does not
+// verify whole is kept, moved aside as the damaged state files are, and the
+// result says where. The clean-up after it deletes no saved reading.
+TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
+{
+    const struct {
+        const char* name;
+        int last;                // the minute of the last reading saved
+        const char* damagedLine;  // the readings of the line changed in the readings file; none when empty
+        const char* kept;
+        const char* keptText;
+    } cases[] = {
+        {"before the threshold, its one state file damaged", 3, "", "1,0.10,2,0.09,3,0.08",
+         "; the result keeps the 3 battery readings the run saved"},
+        {"after the threshold, both state files damaged", 6, "", kAllReadings,
+         "; the result keeps the 6 battery readings the run saved"},
+        {"a readings line damaged too", 3, "2,0.09", "1,0.10", "; the result keeps the 1 battery reading the run saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The run before (the fixture's first) is replaced by this one.
+        runend::Cleanup();
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(c.last));
+        ASSERT_EQ(c.last >= 4, wxFileName::Exists(Second()));
+        for (const wxString& state : {First(), Second()}) {
+            if (!wxFileName::Exists(state))
+                continue;
+            wxString text = testsupport::TempFolder::Read(state);
+            ASSERT_EQ(1u, text.Replace("<projectname>Lab1<", "<projectname>Lab2<"));
+            ASSERT_TRUE(wxFFile(state, "wb").Write(text));
+        }
+        const wxArrayString files = ControllerState::GetReadingsFileNames();
+        ASSERT_EQ(1u, files.size());
+        wxString lines = testsupport::TempFolder::Read(files[0]);
+        if (*c.damagedLine) {
+            wxString changed = c.damagedLine;
+            changed[4] = '9';
+            ASSERT_EQ(1u, lines.Replace(wxString(" ") + c.damagedLine + " ", " " + changed + " "));
+            ASSERT_TRUE(wxFFile(files[0], "wb").Write(lines));
+        }
+
+        // What the start after the kill does (StandAloneApp::Resume).
+        ControllerState state;
+        ASSERT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(startup::DecideResume(state).outcome));
+        wxString folder;
+        wxString report;
+        ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, folder, report)) << report;
+        runend::Cleanup();
+
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+        EXPECT_EQ(2007, results.GetErrorCode());
+        EXPECT_EQ(-1.0, results.GetBatteryLife());
+        EXPECT_EQ(c.kept, results.GetBatteryPoints());
+        const wxString reason = "The controller state files were damaged during the restart (not a file, or their "
+                                "signature does not verify); the run cannot go on" +
+                                wxString(c.keptText);
+        const wxString keptAside = "bin/" + wxFileName(files[0]).GetFullName() + ".bad";
+        EXPECT_EQ(*c.damagedLine ? reason + "; saved battery readings the result does not hold are kept in " + keptAside
+                                 : reason,
+                  results.GetErrorMessage());
+        EXPECT_TRUE(report.Contains(results.GetErrorMessage())) << report;
+        EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+        if (*c.damagedLine) {
+            EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
+        }
+    }
+}
+
+// Without a result to hold them, the saved readings are kept all the same.
+TEST_F(ThresholdRunTest, DamagedStateFilesWithoutAResultKeepTheReadingsFile)
+{
+    const wxArrayString files = ControllerState::GetReadingsFileNames();
+    ASSERT_EQ(1u, files.size());
+    const wxString lines = testsupport::TempFolder::Read(files[0]);
+    ASSERT_TRUE(wxRemoveFile(m_state.GetResultsFileName()));
+    wxString folder;
+    wxString report;
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, folder, report));
+    runend::Cleanup();
+    const wxString keptAside = "bin/" + wxFileName(files[0]).GetFullName() + ".bad";
+    EXPECT_EQ("No unfinished result of the run was found; saved battery readings the result does not hold are kept "
+              "in " + keptAside + ".",
+              report);
+    EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
+}
+
+// A run whose readings file lost every line its state counts (a power loss
+// before their write-back) was cut short after readings were saved: it is
+// not said to have ended before its first reading.
+TEST_F(CompletionTest, AnInterruptedRunThatLostEveryReadingSavedSaysSo)
+{
+    m_state.SetCompletedRun(false);
+    m_state.SetResume(false);
+    m_state.SetBattery(true);
+    m_state.SetBatteryPoints("");
+    ASSERT_TRUE(m_state.Save(First()));
+    for (const char* reading : {"1,0.50", "2,0.40", "3,0.30"}) {
+        m_state.AddBatteryPoint(reading);
+        ASSERT_TRUE(m_state.SaveReadings(First()));
+    }
+    // The state file counts the lines it saw.
+    ASSERT_TRUE(m_state.Save(First()));
+    ASSERT_NO_FATAL_FAILURE(WriteResults(2, 0));
+    const wxArrayString files = ControllerState::GetReadingsFileNames();
+    ASSERT_EQ(1u, files.size());
+    ASSERT_TRUE(wxFFile(files[0], "wb").Write(wxString()));
+
+    ControllerState state;
+    const startup::ResumeDecision decision = startup::DecideResume(state);
+    ASSERT_EQ(static_cast<int>(Resume::UnexpectedReboot), static_cast<int>(decision.outcome)) << decision.message;
+    wxString report;
+    ASSERT_EQ(static_cast<int>(resultcompletion::Interrupted::Recorded),
+              static_cast<int>(startup::EndInterruptedRun(state, m_aggregation, kStart, report)))
+        << report;
+    ResultsFile results;
+    ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+    EXPECT_EQ(2014, results.GetErrorCode());
+    EXPECT_EQ("Unexpected reboot occured during the battery run; 3 saved battery readings were lost (their saved "
+              "lines were torn or damaged); the result keeps the readings before them",
+              results.GetErrorMessage());
+    EXPECT_EQ(-1.0, results.GetBatteryLife());
 }
 
 TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)

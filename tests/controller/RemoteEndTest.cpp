@@ -5,6 +5,7 @@
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "controller/ResultCompletion.h"
+#include "controller/StateFileChoice.h"
 #include "core/BufferLog.h"
 #include "harness/SuspendPowerOff.h"
 #include "tests/controller/ControllerFixture.h"
@@ -124,6 +125,34 @@ TEST_F(ControllerTest, ARemoteNotebookPoweredOffBeforeTheThresholdLeavesTheRunAs
         EXPECT_EQ("0,0.20,1,0.15,2,0.10", results->GetBatteryPoints());
         suspendpoweroff::Remove();
     }
+}
+
+// The harness's reading at the threshold and the close of its connection
+// taken in one read: the reading completes the run first, and the close that
+// follows is the notebook's power off at its end, not a battery phase cut
+// short. The state saved last asks the start after this machine's restart to
+// complete the result.
+TEST_F(ControllerTest, ARemoteThresholdReadingAndTheCloseInOneReadCompleteTheRun)
+{
+    StartBatteryPolling(60, true);
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    SendReading(0.2);
+    clock_->Advance(wxTimeSpan::Minutes(1));
+    ASSERT_TRUE(timers_->Fire(ControllerEventId::BatteryTimer));
+    MessageData reading(MessageType::BatteryStatus);
+    reading.SetDouble("percent", 0.05);
+    reading.SetBool("battery", true);
+    harness_->SendAndClose(reading);
+    testsupport::PumpFor(50);
+
+    EXPECT_TRUE(State().GetCompletedRun());
+    EXPECT_FALSE(m_log.Contains("before the battery threshold")) << m_log.All();
+    const StateFileChoice choice = SelectRecentStateFile(true);
+    ControllerState saved;
+    ASSERT_TRUE(saved.Read(choice.path, true));
+    EXPECT_TRUE(saved.GetCompletedRun());
+    EXPECT_TRUE(saved.GetResume()) << "the run was recorded as cut short";
+    EXPECT_EQ("0,0.20,1,0.05", saved.GetBatteryPoints());
 }
 
 // The reboot step asks for a resume; a controller on a second machine is not
