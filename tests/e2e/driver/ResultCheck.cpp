@@ -8,10 +8,10 @@
 // readings, a battery life and an overall score); 1 anything else (said on
 // standard error); 2 bad command line.
 
+#include "controller/BatteryReadingsFile.h"
 #include "controller/ResultsFile.h"
 #include "core/NumberText.h"
 
-#include <wx/arrstr.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -22,17 +22,6 @@ namespace {
 void Print(const wxString& text)
 {
     std::printf("%s\n", static_cast<const char*>(text.utf8_str()));
-}
-
-// The battery points are pairs: the minute, then the charge of a reading or
-// "i" where an iteration ended, which is no reading.
-size_t CountReadings(const wxString& points)
-{
-    const wxArrayString fields = wxSplit(points, ',', '\0');
-    size_t readings = 0;
-    for (size_t i = 1; i < fields.size(); i += 2)
-        readings += fields[i] != "i" ? 1 : 0;
-    return readings;
 }
 
 bool Require(bool condition, const char* what)
@@ -74,13 +63,13 @@ int main(int argc, char** argv)
     }
     Print("Overall score: " + numbertext::Fixed(results.GetOverallPerformance(), 1));
     const wxString points = results.GetBatteryPoints();
-    Print(wxString::Format("Battery points: %zu readings every %d s", CountReadings(points),
+    Print(wxString::Format("Battery points: %d readings every %d s", BatteryReadingsFile::CountReadings(points),
                            results.GetBatteryInterval()));
 
     bool complete = Require(results.GetValid(), "the result is not marked valid");
     complete = Require(results.GetErrorCode() == 0, "the run ended with an error") && complete;
     complete = Require(results.GetIterationItemCount() > 0, "there are no scenario results") && complete;
-    complete = Require(CountReadings(points) > 0, "there are no battery readings") && complete;
+    complete = Require(BatteryReadingsFile::CountReadings(points) > 0, "there are no battery readings") && complete;
     complete = Require(results.GetBatteryLife() >= 0.0, "there is no battery life") && complete;
     complete = Require(results.GetOverallPerformance() > 0.0, "there is no overall score") && complete;
     return complete ? 0 : 1;
