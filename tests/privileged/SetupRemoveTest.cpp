@@ -300,9 +300,10 @@ TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemNamesTheSetupOnlyWhenItIsMi
         std::string said;
     };
     const Case cases[] = {
+        // pkexec ends so also when it cannot ask polkit: its own message tells which.
         {"polkit refuses", 127, true,
-         "failed: the automatic update timers cannot be paused: polkit refused (pkexec ended with 127): this user is "
-         "not in the administrators' group (sudo, wheel or admin), or the session is not an active local one"},
+         "failed: the automatic update timers cannot be paused: not authorized, or polkit could not be asked "
+         "(pkexec ended with 127): Error executing command as another user"},
         {"the password dialog dismissed", 126, true,
          "failed: the automatic update timers cannot be paused: the password dialog was dismissed (pkexec ended "
          "with 126)"},
