@@ -91,8 +91,6 @@ void ResultBrowserFrame::BuildLayout()
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxALL, 5);
     top->AddSpacer(5);
 
-    // The English and Chinese notices make room for a second line.
-    const bool secondLine = texts_.imageFolder != "de";
     notice_ = new wxStaticText(this, wxID_ANY, wxEmptyString);
     top->Add(notice_, 0, wxEXPAND | wxLEFT, 20);
     top->AddSpacer(10);
@@ -114,7 +112,7 @@ void ResultBrowserFrame::BuildLayout()
     top->Add(bottom, 0, wxALIGN_RIGHT | wxRIGHT, 20);
 
     SetSizer(top);
-    ShowNotice(texts_.publicationNotice + (secondLine ? "\n" : ""));
+    ResetNotice();
 }
 
 bool ResultBrowserFrame::AddFile(const wxString& path, size_t position)
@@ -227,7 +225,10 @@ void ResultBrowserFrame::SetPage(const wxString& markup)
 
 void ResultBrowserFrame::ResetNotice()
 {
-    ShowNotice(texts_.publicationNotice);
+    // The English and Chinese notices make room for a second line, also when
+    // they come back after a server's message, so the report keeps its size.
+    const bool secondLine = texts_.imageFolder != "de";
+    ShowNotice(texts_.publicationNotice + (secondLine ? "\n" : ""));
 }
 
 void ResultBrowserFrame::ForgetServerMessage()

@@ -517,6 +517,7 @@ TEST_F(BrowserWindowTest, SubmitShowsTheServersMessageInTheNoticeLine)
 {
     const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
     session_->OpenFiles(wxArrayString(1, &lab));
+    const wxString publication = frame_->GetNotice()->GetLabelText();
     browsertest::TinyHttpServer server({"<r status=\"ok\"><token>t1</token></r>",
                                         "<r><statusmsg>Exception : Thank\nyou</statusmsg></r>"});
     platform::IRegistry& registry = platform::Registry();
@@ -531,7 +532,10 @@ TEST_F(BrowserWindowTest, SubmitShowsTheServersMessageInTheNoticeLine)
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_TRUE(warnings_.empty());
 
+    // The notice comes back as the window first showed it, with the room it
+    // keeps for a second line.
     frame_->ResetNotice();
+    EXPECT_EQ(frame_->GetNotice()->GetLabelText(), publication);
     EXPECT_TRUE(Notice().StartsWith("In order to publish test results"));
 }
 
