@@ -260,8 +260,10 @@ wxArrayString KeepReadingsNotCarried(const wxString& carried)
 
 wxString KeptNote(const wxArrayString& kept)
 {
-    return kept.empty() ? wxString()
-                        : "; saved battery readings the result does not hold are kept in " + wxJoin(kept, ',', '\0');
+    wxString note;
+    for (const wxString& name : kept)
+        note << (note.empty() ? "; saved battery readings the result does not hold are kept in " : ", ") << name;
+    return note;
 }
 
 }  // namespace
