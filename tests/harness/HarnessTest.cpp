@@ -370,9 +370,10 @@ TEST_F(HarnessTest, SuspendWithANearlyEmptyBatteryPowersOffAndIgnoresLaterComple
 
 // Before the power off at a suspend announcement the runner of a local run
 // saves what it has not saved yet, and writes the log, on the GUI thread,
-// whichever thread heard the announcement; the lines logged on that thread
-// are in the log by then. A GUI thread that does not come to it in time does
-// not hold the power off up (the system waits only a few seconds).
+// whichever thread heard the announcement; the lines logged on that thread,
+// and on any other (an action's worker), are in the log by then. A GUI
+// thread that does not come to it in time does not hold the power off up
+// (the system waits only a few seconds).
 TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
 {
     testsupport::LogCapture log;
@@ -380,11 +381,14 @@ TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
     std::atomic<int> powerOffsAtSave{-1};
     std::atomic<bool> onGuiThread{false};
     std::atomic<bool> loggedAtSave{false};
+    std::atomic<bool> workerLoggedAtSave{false};
+    const wxString workerLine = "a line of the action's worker";
     harness->SetBeforePowerOff([&] {
         ++saves;
         powerOffsAtSave = power->powerOffs.load();
         onGuiThread = wxThread::IsMain();
         loggedAtSave = log.Contains("Harness::OnSuspendAnnounced: shutting down the system");
+        workerLoggedAtSave = log.Contains(workerLine);
     });
     const struct {
         const char* name;
@@ -402,7 +406,11 @@ TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
         powerOffsAtSave = -1;
         onGuiThread = false;
         loggedAtSave = false;
+        workerLoggedAtSave = false;
         log.Clear();
+        // Logged just before the announcement: it waits in wxLog's queue,
+        // as nothing lets the GUI thread idle in between.
+        std::thread([&] { wxLogMessage("%s", workerLine); }).join();
         if (!c.watchThread) {
             harness->OnSuspendAnnounced();
         } else {
@@ -418,6 +426,7 @@ TEST_F(HarnessTest, TheRunSavesOnTheGuiThreadBeforeTheSuspendsPowerOff)
             EXPECT_EQ(0, powerOffsAtSave) << "saved before the power off";
             EXPECT_TRUE(onGuiThread);
             EXPECT_TRUE(loggedAtSave) << log.All();
+            EXPECT_TRUE(workerLoggedAtSave) << log.All();
         } else {
             EXPECT_EQ(0, saves);
         }
