@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,11 @@ bool Do(const privileged::Request& request, std::string& error)
 
 int main(int argc, char** argv)
 {
+    // sudo and pkexec hand on the caller's umask: an owner's 077 would make
+    // the folders of the helper's copy root's alone, where pkexec cannot
+    // start it, and would reach logind's drop-in folder and what systemctl
+    // and hdparm make.
+    umask(022);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     privileged::Request request;
     std::string error;

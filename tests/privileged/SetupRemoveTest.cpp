@@ -30,6 +30,25 @@ const std::vector<std::string> kCovered = {"/usr/local", "/usr/bin", "/etc/polki
 // the machine's other programs change it.
 const char* const kRun = "/run";
 
+// The umask of this process, and of what it starts, while it lives: sudo
+// and pkexec hand on the caller's.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : was_(umask(mask)) {}
+    ~ScopedUmask() { umask(was_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t was_;
+};
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 01000000;
+}
+
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -122,6 +141,16 @@ protected:
             }
         }
         return entries;
+    }
+
+    // Whether an account other than root may start `program` inside, as
+    // pkexec must for the owner.
+    bool OthersCanStart(const std::string& program) const
+    {
+        std::string said;
+        return mounts_->Run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test",
+                             "-x", program},
+                            said) == 0;
     }
 
     void ExpectNothingInstalled() const
@@ -265,6 +294,60 @@ TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
     // Nothing left to take away the second time.
     ASSERT_EQ(0, Helper({"remove"}, said)) << said;
     EXPECT_EQ(std::string::npos, said.find("removed /")) << said;
+}
+
+TEST_F(PrivilegedSetupRemoveTest, WhateverTheCallersUmaskTheHelpersFoldersAreOpenAndItsCopyReachable)
+{
+    const auto before = Snapshot();
+    const bool dropInFolder = fs::exists(Inside("/etc/systemd/logind.conf.d"));
+    for (const mode_t mask : {0077, 0027, 0777}) {
+        SCOPED_TRACE(mask);
+        std::string said;
+        std::string idle;
+        {
+            const ScopedUmask owners(mask);
+            ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+            ASSERT_EQ(0, Helper({"logind-idle", "600"}, idle)) << idle;
+        }
+        EXPECT_NE(std::string::npos, said.find("set up;")) << said;
+        for (const char* folder : {"/usr/local/libexec", "/usr/local/libexec/tidewell"})
+            EXPECT_EQ(0755u, ModeOf(Inside(folder))) << folder;
+        EXPECT_TRUE(OthersCanStart(kHelperCopy));
+        if (!dropInFolder) {
+            EXPECT_EQ(0755u, ModeOf(Inside("/etc/systemd/logind.conf.d")));
+        }
+        EXPECT_EQ(0644u, ModeOf(Inside(kDropIn)));
+        // The notes stay root's alone.
+        EXPECT_EQ(0700u, ModeOf(Inside("/var/lib/tidewell")));
+        ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+        EXPECT_EQ(before, Snapshot());
+    }
+}
+
+TEST_F(PrivilegedSetupRemoveTest, SetupSaysSetUpOnlyWhenOthersCanReachTheCopy)
+{
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    // As an earlier setup under the owner's umask 077 left them: the next
+    // setup puts them right.
+    for (const char* folder : {"/usr/local/libexec", "/usr/local/libexec/tidewell"})
+        ASSERT_EQ(0, chmod(Inside(folder).c_str(), 0700)) << folder;
+    ASSERT_FALSE(OthersCanStart(kHelperCopy));
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("set up;")) << said;
+    for (const char* folder : {"/usr/local/libexec", "/usr/local/libexec/tidewell"})
+        EXPECT_EQ(0755u, ModeOf(Inside(folder))) << folder;
+    EXPECT_TRUE(OthersCanStart(kHelperCopy));
+
+    // A folder the setup did not make is its owner's to open: named, as it is.
+    ASSERT_EQ(0, chmod(Inside("/usr/local").c_str(), 0750));
+    EXPECT_EQ(1, Helper({"setup"}, said)) << said;
+    EXPECT_NE(std::string::npos,
+              said.find("not set up: /usr/local is mode 0750, so pkexec cannot start the helper for anyone but root"))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("set up;")) << said;
+    EXPECT_EQ(0750u, ModeOf(Inside("/usr/local")));
+    ASSERT_EQ(0, chmod(Inside("/usr/local").c_str(), 0755));
 }
 
 TEST_F(PrivilegedSetupRemoveTest, RemoveThatCannotPutEverythingBackSaysSoAndEndsNonZero)
