@@ -29,11 +29,18 @@ bool Do(const privileged::Request& request, std::string& error)
         std::printf("tidewell-privileged: set up; members of the administrators' group in an active local session "
                     "may now use it without a password\n");
         return true;
-    case privileged::Operation::kRemove:
-        if (!privileged::RemoveSetup(privileged::SetupPaths(), machine, error))
+    case privileged::Operation::kRemove: {
+        std::string kept;
+        if (!privileged::RemoveSetup(privileged::SetupPaths(), machine, kept, error))
             return false;
-        std::printf("tidewell-privileged: removed; nothing of the setup or of the helper is left\n");
+        if (kept.empty())
+            std::printf("tidewell-privileged: removed; nothing of the setup or of the helper is left\n");
+        else
+            std::printf("tidewell-privileged: removed all but folders it made that hold other files (kept, and "
+                        "noted for a remove once they are empty): %s\n",
+                        kept.c_str());
         return true;
+    }
     default:
         return privileged::Perform(request, machine, error);
     }

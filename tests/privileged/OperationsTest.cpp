@@ -116,7 +116,8 @@ struct FakeAlarm {
 bool Remove(const privileged::SetupPaths& paths, const Machine& machine, std::string& said, std::string& error)
 {
     testing::internal::CaptureStdout();
-    const bool removed = privileged::RemoveSetup(paths, machine, error);
+    std::string kept;
+    const bool removed = privileged::RemoveSetup(paths, machine, kept, error);
     said = testing::internal::GetCapturedStdout();
     return removed;
 }

@@ -350,6 +350,46 @@ TEST_F(PrivilegedSetupRemoveTest, SetupSaysSetUpOnlyWhenOthersCanReachTheCopy)
     ASSERT_EQ(0, chmod(Inside("/usr/local").c_str(), 0755));
 }
 
+TEST_F(PrivilegedSetupRemoveTest, RemoveKeepsNotedEachFolderItMadeUntilTheFolderIsGone)
+{
+    const auto before = Snapshot();
+    const std::string tidewell = "/usr/local/libexec/tidewell";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        int code;
+        const char* said;
+    };
+    const auto inside = [this](const std::vector<std::string>& argv) {
+        std::string said;
+        ASSERT_EQ(0, mounts_->Run(argv, said)) << argv[0];
+    };
+    const Case cases[] = {
+        {"another's file in it", [&] { Put(tidewell + "/theirs", "", 0644); },
+         [&] { fs::remove(Inside(tidewell + "/theirs")); }, 0, "kept /usr/local/libexec/tidewell: other files are in it"},
+        {"a mount on it", [&] { inside({"/bin/mount", "-t", "tmpfs", "tmpfs", tidewell}); },
+         [&] { inside({"/bin/umount", tidewell}); }, 1, "cannot remove /usr/local/libexec/tidewell: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said;
+        ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+        c.make();
+        EXPECT_EQ(c.code, Helper({"remove"}, said)) << said;
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_NE(std::string::npos, said.find("kept /usr/local/libexec: other files are in it")) << said;
+        EXPECT_EQ(std::string::npos, said.find("nothing of the setup or of the helper is left")) << said;
+        c.undo();
+
+        ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+        for (const char* named : {"removed /usr/local/libexec/tidewell\n", "removed /usr/local/libexec\n",
+                                  "nothing of the setup or of the helper is left"})
+            EXPECT_NE(std::string::npos, said.find(named)) << named << " in " << said;
+        EXPECT_EQ(before, Snapshot());
+    }
+}
+
 TEST_F(PrivilegedSetupRemoveTest, RemoveThatCannotPutEverythingBackSaysSoAndEndsNonZero)
 {
     const auto before = Snapshot();
