@@ -83,8 +83,11 @@ bool MakeFolders(const std::string& path, const Machine& machine, std::string& e
         slash = folder.find('/', slash + 1);
         const std::string step = folder.substr(0, slash);
         if (mkdir(step.c_str(), 0755) == 0) {
-            if (!made.Add(step, "made", error))
+            if (!made.Add(step, "made", error)) {
+                // Not noted, it would never go again: it goes now.
+                rmdir(step.c_str());
                 return false;
+            }
         } else if (errno != EEXIST) {
             error = Reason("cannot create", step);
             return false;

@@ -119,6 +119,10 @@ bool InstallSetup(const SetupPaths& paths, const Machine& machine, const std::st
             return false;
         }
     }
+    if (!StateFolderIsSafe(machine.stateFolder, error)) {
+        error = "refused, nothing was installed: " + error + "; the helper keeps its notes only in a folder of root's own";
+        return false;
+    }
     std::ifstream in(program, std::ios::binary);
     std::ostringstream copy;
     copy << in.rdbuf();

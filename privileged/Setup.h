@@ -9,6 +9,8 @@
 // - checks that every folder on the way to each file it installs is root's
 //   and writable by root alone, and installs nothing otherwise (a folder
 //   someone else can change lets them swap what pkexec runs as root);
+// - refuses a state folder for its notes that is a link, or not root's
+//   alone, and installs nothing then;
 // - copies the helper to a folder only root may change (an installation
 //   folder its owner can write must never hold what runs as root), afresh
 //   each time; the folders it makes are 0755 whatever umask sudo handed on,

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <filesystem>
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using privileged::Machine;
 using privileged::Operation;
@@ -354,4 +356,24 @@ TEST(PrivilegedOperationsTest, RemoveThatCannotClearTheHelpersOwnWakeAlarmSaysSo
         EXPECT_EQ("0", alarm.Pending());
         EXPECT_FALSE(wxDirExists(systemd.folder.File("state")));
     }
+}
+
+TEST(PrivilegedOperationsTest, AFolderMadeForAFileIsTakenBackWhenItCannotBeNoted)
+{
+    // Unnoted, remove would never take it away. Here the state folder has
+    // become a link since the setup: no note goes through it.
+    FakeSystemd systemd;
+    systemd.Removal();
+    const std::string elsewhere = systemd.folder.File("elsewhere").utf8_string();
+    wxMkdir(elsewhere, 0700);
+    ASSERT_EQ(0, symlink(elsewhere.c_str(), systemd.machine.stateFolder.c_str()));
+    Request request;
+    request.operation = Operation::kLogindIdle;
+    request.number = 600;
+    std::string error;
+    EXPECT_FALSE(privileged::Perform(request, systemd.machine, error));
+    EXPECT_NE(std::string::npos, error.find("the state folder " + systemd.machine.stateFolder + " is a link")) << error;
+    EXPECT_FALSE(wxDirExists(systemd.folder.File("logind.conf.d")));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_FALSE(wxFileExists(systemd.folder.File("calls.log")));
 }

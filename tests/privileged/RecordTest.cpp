@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -194,5 +195,58 @@ TEST(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
         EXPECT_EQ("set=1767225600\n", TempFolder::ReadBytes(elsewhere));
         unlink(note.c_str());
         rmdir(state.c_str());
+    }
+}
+
+TEST(PrivilegedRecordTest, NoNoteGoesIntoAStateFolderThatIsNotRootsAlone)
+{
+    // Checked at each change: a link put in the folder's place after the
+    // setup would take the notes elsewhere (into /etc/cron.d, as root).
+    TempFolder folder;
+    const std::string state = folder.File("state").utf8_string();
+    const std::string elsewhere = folder.File("elsewhere").utf8_string();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    };
+    const auto mode = [&](mode_t bits) {
+        return [&, bits] {
+            ASSERT_EQ(0, mkdir(state.c_str(), 0700));
+            ASSERT_EQ(0, chmod(state.c_str(), bits));
+        };
+    };
+    std::vector<Case> cases = {
+        {"a link to another folder", [&] { ASSERT_EQ(0, symlink(elsewhere.c_str(), state.c_str())); }, "is a link"},
+        {"a folder its group may write", mode(0770), "may be written by others than root"},
+        {"a folder anyone may write", mode(0703), "may be written by others than root"},
+    };
+    if (geteuid() == 0) {
+        cases.push_back({"a user's folder",
+                         [&] {
+                             ASSERT_EQ(0, mkdir(state.c_str(), 0700));
+                             ASSERT_EQ(0, chown(state.c_str(), 4242, 4242));
+                         },
+                         "is not owned by root"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+        c.make();
+        // What a note already there holds stays, too.
+        const std::string note = state + "/paused-timers";
+        ASSERT_TRUE(TempFolder::WriteBytes(note, "apt-daily.timer=enabled,active\n"));
+        const Record record(state, "paused-timers");
+        std::string error;
+        EXPECT_FALSE(record.Add("apt-daily-upgrade.timer", "active", error));
+        EXPECT_EQ("refused to change " + note + ": the state folder " + state + " " + c.said, error);
+        EXPECT_FALSE(record.Drop("apt-daily.timer", error));
+        EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+        EXPECT_EQ("apt-daily.timer=enabled,active\n", TempFolder::ReadBytes(note));
+        EXPECT_FALSE(Record(state, "made-folders").Add("/usr/local/libexec", "made", error));
+        EXPECT_EQ("missing", Kind(state + "/made-folders"));
+        chmod(state.c_str(), 0700);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::remove_all(state);
     }
 }

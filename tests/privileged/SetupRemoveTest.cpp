@@ -234,6 +234,18 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
              rmdir(theirs.c_str());
          },
          "/var/lib/theirs is not owned by root"},
+        // Its notes would go where the link leads (root's /etc/cron.d, say),
+        // also when every folder is there already and no note is due yet.
+        {"a state folder that is a link",
+         [&] {
+             fs::create_directories(Inside("/usr/local/libexec/tidewell"));
+             ASSERT_EQ(0, symlink("/etc/systemd", Inside("/var/lib/tidewell").c_str()));
+         },
+         [&] {
+             unlink(Inside("/var/lib/tidewell").c_str());
+             fs::remove_all(libexec);
+         },
+         "refused, nothing was installed: the state folder /var/lib/tidewell is a link"},
     };
     for (const Case& c : cases) {
         c.make();
@@ -242,6 +254,7 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
         EXPECT_NE(std::string::npos, said.find(c.said)) << c.what << ": " << said;
         ExpectNothingInstalled();
         EXPECT_FALSE(fs::exists(theirs + "/tidewell")) << c.what;
+        EXPECT_FALSE(fs::exists(Inside("/etc/systemd/made-folders"))) << c.what;
         c.undo();
     }
 }
