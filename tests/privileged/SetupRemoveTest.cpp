@@ -70,17 +70,19 @@ protected:
         if (!mounts_->Skipped().empty())
             GTEST_SKIP() << mounts_->Skipped();
         // pkexec is only looked for; systemd is a stand-in that notes what
-        // it is asked and has one update timer, enabled and running.
+        // it is asked and has one update timer, enabled and running (stopped
+        // while /run/timers-stopped is there).
         Put("/usr/bin/pkexec", "#!/bin/sh\nexit 127\n", 0755);
         Put("/usr/bin/systemctl",
             "#!/bin/sh\n"
             "echo \"$*\" >>'" + Calls() + "'\n"
             "[ -f '" + outside_.File("enable-fails").utf8_string() +
             "' ] && case \"$*\" in *\\ enable\\ --now*) exit 1 ;; esac\n"
+            "[ -f /run/timers-stopped ] && case \"$*\" in *\\ is-active\\ *) exit 3 ;; esac\n"
             "case \"$*\" in\n"
             "*show*apt-daily.timer) echo loaded ;;\n"
             "*show*) echo not-found ;;\n"
-            "*is-enabled\\ apt-daily.timer | *is-active\\ apt-daily.timer) exit 0 ;;\n"
+            "*is-enabled\\ apt-daily.timer | *is-active\\ apt-daily.timer | *is-active\\ --\\ apt-daily.timer) exit 0 ;;\n"
             "*is-*) exit 1 ;;\n"
             "esac\n",
             0755);
@@ -401,6 +403,28 @@ TEST_F(PrivilegedSetupRemoveTest, RemoveKeepsNotedEachFolderItMadeUntilTheFolder
             EXPECT_NE(std::string::npos, said.find(named)) << named << " in " << said;
         EXPECT_EQ(before, Snapshot());
     }
+}
+
+TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemsRestoreAfterRemoveFindsTheTimersRunningAgain)
+{
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    Put("/usr/bin/pkexec", "#!/bin/sh\necho paused apt-daily.timer\n", 0755);
+    ASSERT_EQ(3, TimersItem("apply", said)) << said;
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+
+    // A timer stopped since: only the helper could start it, and it is gone.
+    Put("/run/timers-stopped", "", 0644);
+    EXPECT_EQ(1, TimersItem("restore", said));
+    EXPECT_EQ("failed: the automatic update timers cannot be started again: the privileged helper is not "
+              "installed; run the one-time setup once: sudo \"" + Installation() + "/bin/tidewell-privileged\" setup\n",
+              said);
+
+    // The removal started it again: the item says so and is done, so that
+    // the settings program drops its note.
+    fs::remove(Inside("/run/timers-stopped"));
+    EXPECT_EQ(0, TimersItem("restore", said));
+    EXPECT_EQ("restored: apt-daily.timer runs again already (the privileged helper's removal started it)\n", said);
 }
 
 TEST_F(PrivilegedSetupRemoveTest, RemoveThatCannotPutEverythingBackSaysSoAndEndsNonZero)
