@@ -358,6 +358,45 @@ TEST(PrivilegedOperationsTest, RemoveThatCannotClearTheHelpersOwnWakeAlarmSaysSo
     }
 }
 
+TEST(PrivilegedOperationsTest, RemoveSaysSoWhenANoteOfWhatToPutBackCannotBeRead)
+{
+    // A note that cannot be read is no note of nothing to do: what it holds
+    // stays, and remove ends with the reason.
+    struct Case {
+        const char* note;
+        const char* holds;  // "%s": the test's folder
+        const char* said;
+    };
+    const Case cases[] = {
+        {"made-folders", "%s/logind.conf.d=made\n", "the folders it made are kept: cannot read "},
+        {"paused-timers", "apt-daily.timer=enabled,active\n", "the timers it paused cannot be started again: cannot read "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        FakeSystemd systemd;
+        const privileged::SetupPaths paths = systemd.Removal();
+        systemd.Timer("apt-daily.timer", "");
+        systemd.machine.wakeAlarm = systemd.folder.Write("wakealarm", "").utf8_string();
+        wxMkdir(systemd.folder.File("logind.conf.d"));
+        const std::string holds = wxString::Format(c.holds, systemd.folder.Path()).utf8_string();
+        const std::string elsewhere = systemd.folder.Write("elsewhere", holds).utf8_string();
+        wxMkdir(systemd.folder.File("state"), 0700);
+        const std::string note = systemd.folder.File(wxString("state/") + c.note).utf8_string();
+        ASSERT_EQ(0, symlink(elsewhere.c_str(), note.c_str()));
+
+        std::string said;
+        std::string error;
+        EXPECT_FALSE(Remove(paths, systemd.machine, said, error));
+        EXPECT_NE(std::string::npos, error.find(c.said + note + ": it is a link")) << error;
+        EXPECT_TRUE(wxDirExists(systemd.folder.File("logind.conf.d")));
+        EXPECT_EQ("", systemd.State("apt-daily.timer"));
+        struct stat info {};
+        EXPECT_EQ(0, lstat(note.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(holds, Read(elsewhere));
+    }
+}
+
 TEST(PrivilegedOperationsTest, AFolderMadeForAFileIsTakenBackWhenItCannotBeNoted)
 {
     // Unnoted, remove would never take it away. Here the state folder has

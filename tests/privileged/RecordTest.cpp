@@ -43,10 +43,12 @@ struct Outcome {
     std::string error;
     bool set = true;
     std::string setError;
+    bool added = true;
+    std::string addError;
     bool dropped = true;
 };
 
-// Reads `record`, then sets and drops a key; the outcome as lines.
+// Reads `record`, then sets, adds and drops a key; the outcome as lines.
 std::string Steps(const Record& record)
 {
     RecordEntries entries;
@@ -54,22 +56,27 @@ std::string Steps(const Record& record)
     const bool read = record.Read(entries, error);
     std::string setError;
     const bool set = record.Set("set", "1767225900", setError);
+    std::string addError;
+    const bool added = record.Add("/usr/local/libexec", "made", addError);
     std::string ignored;
     const bool dropped = record.Drop("set", ignored);
     return std::to_string(read) + "\n" + std::to_string(entries.size()) + "\n" + error + "\n" +
-           std::to_string(set) + "\n" + setError + "\n" + std::to_string(dropped) + "\n";
+           std::to_string(set) + "\n" + setError + "\n" + std::to_string(added) + "\n" + addError + "\n" +
+           std::to_string(dropped) + "\n";
 }
 
 bool ParseOutcome(const std::string& said, Outcome& outcome)
 {
     std::istringstream lines(said);
-    std::string read, entries, set, dropped;
+    std::string read, entries, set, added, dropped;
     if (!std::getline(lines, read) || !std::getline(lines, entries) || !std::getline(lines, outcome.error) ||
-        !std::getline(lines, set) || !std::getline(lines, outcome.setError) || !std::getline(lines, dropped))
+        !std::getline(lines, set) || !std::getline(lines, outcome.setError) || !std::getline(lines, added) ||
+        !std::getline(lines, outcome.addError) || !std::getline(lines, dropped))
         return false;
     outcome.read = read == "1";
     outcome.entries = std::stoul(entries);
     outcome.set = set == "1";
+    outcome.added = added == "1";
     outcome.dropped = dropped == "1";
     return true;
 }
@@ -190,6 +197,8 @@ TEST(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
         // what is there as it was.
         EXPECT_FALSE(outcome.set);
         EXPECT_EQ(outcome.error, outcome.setError);
+        EXPECT_FALSE(outcome.added);
+        EXPECT_EQ(outcome.error, outcome.addError);
         EXPECT_FALSE(outcome.dropped);
         EXPECT_EQ(before, Kind(note));
         EXPECT_EQ("set=1767225600\n", TempFolder::ReadBytes(elsewhere));
