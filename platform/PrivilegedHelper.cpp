@@ -8,7 +8,6 @@ namespace platform {
 
 namespace {
 
-const char* const kPkexec = "/usr/bin/pkexec";
 // pkexec's own answers: polkit did not allow the caller, polkit could not be
 // asked (not running, or the action's rule missing), or pkexec itself failed,
 // its own message telling which (127); the user dismissed the password dialog
@@ -32,8 +31,11 @@ wxString Said(const wxArrayString& output)
 
 }  // namespace
 
-PrivilegedHelper::PrivilegedHelper(CommandRunner run, wxString installed, wxString action)
-    : run_(std::move(run)), installed_(std::move(installed)), action_(std::move(action))
+PrivilegedHelper::PrivilegedHelper(CommandRunner run, wxString installed, wxString action, wxString pkexec)
+    : run_(run ? std::move(run) : CommandRunner(&RunAndCaptureAll)),
+      installed_(std::move(installed)),
+      action_(std::move(action)),
+      pkexec_(std::move(pkexec))
 {
 }
 
@@ -77,7 +79,7 @@ wxString PrivilegedHelper::Refusal(const std::vector<wxString>& request) const
         return wxString::Format("'%s' needs root; run the one-time setup once: %s (%s)", what, SetupCommand(),
                                 missing);
     wxArrayString argv;
-    argv.Add(kPkexec);
+    argv.Add(pkexec_);
     argv.Add(installed_);
     for (const wxString& part : request)
         argv.Add(part);
@@ -87,7 +89,7 @@ wxString PrivilegedHelper::Refusal(const std::vector<wxString>& request) const
     if (result == RunResult::Finished && status.Succeeded())
         return wxString();
     if (result == RunResult::NotStarted)
-        return wxString::Format("'%s' needs root, and %s cannot be started (Debian package pkexec)", what, kPkexec);
+        return wxString::Format("'%s' needs root, and %s cannot be started (Debian package pkexec)", what, pkexec_);
     if (result == RunResult::TimedOut)
         return wxString::Format("'%s' did not end in time (waiting for a password? polkit lets only members of the "
                                 "administrators' group in an active local session in without one)",

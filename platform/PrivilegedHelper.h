@@ -22,12 +22,16 @@ namespace platform {
 
 class PrivilegedHelper {
 public:
-    // `run` starts pkexec, with its standard error among the output lines;
-    // tests give a fake one. `installed` and `action` are where the setup puts
-    // the helper and its polkit action; tests name files of their own.
+    // `run` starts pkexec; without one, pkexec is run with its standard error
+    // among the output lines, as its refusals are said there. Tests give a
+    // fake runner, or a stand-in `pkexec`. `installed` and `action` are where
+    // the setup puts the helper and its polkit action; tests name files of
+    // their own.
     explicit PrivilegedHelper(
-        CommandRunner run = &RunAndCaptureAll, wxString installed = "/usr/local/libexec/tidewell/tidewell-privileged",
-        wxString action = "/usr/share/polkit-1/actions/com.vantreo.tidewell2014.privileged.policy");
+        CommandRunner run = CommandRunner(),
+        wxString installed = "/usr/local/libexec/tidewell/tidewell-privileged",
+        wxString action = "/usr/share/polkit-1/actions/com.vantreo.tidewell2014.privileged.policy",
+        wxString pkexec = "/usr/bin/pkexec");
 
     // Runs one request ("drop-caches", "wake-alarm set 120", ...); false with
     // a warning that names `where`, the request and why (the setup command
@@ -48,6 +52,7 @@ private:
     CommandRunner run_;
     wxString installed_;
     wxString action_;
+    wxString pkexec_;
 };
 
 }  // namespace platform

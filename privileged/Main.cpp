@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,11 +29,18 @@ bool Do(const privileged::Request& request, std::string& error)
         std::printf("tidewell-privileged: set up; members of the administrators' group in an active local session "
                     "may now use it without a password\n");
         return true;
-    case privileged::Operation::kRemove:
-        if (!privileged::RemoveSetup(privileged::SetupPaths(), machine, error))
+    case privileged::Operation::kRemove: {
+        std::string kept;
+        if (!privileged::RemoveSetup(privileged::SetupPaths(), machine, kept, error))
             return false;
-        std::printf("tidewell-privileged: removed; nothing of the setup or of the helper is left\n");
+        if (kept.empty())
+            std::printf("tidewell-privileged: removed; nothing of the setup or of the helper is left\n");
+        else
+            std::printf("tidewell-privileged: removed all but folders it made that hold other files (kept, and "
+                        "noted for a remove once they are empty): %s\n",
+                        kept.c_str());
         return true;
+    }
     default:
         return privileged::Perform(request, machine, error);
     }
@@ -42,6 +50,11 @@ bool Do(const privileged::Request& request, std::string& error)
 
 int main(int argc, char** argv)
 {
+    // sudo and pkexec hand on the caller's umask: an owner's 077 would make
+    // the folders of the helper's copy root's alone, where pkexec cannot
+    // start it, and would reach logind's drop-in folder and what systemctl
+    // and hdparm make.
+    umask(022);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     privileged::Request request;
     std::string error;

@@ -83,10 +83,34 @@ bool MakeFolders(const std::string& path, const Machine& machine, std::string& e
         slash = folder.find('/', slash + 1);
         const std::string step = folder.substr(0, slash);
         if (mkdir(step.c_str(), 0755) == 0) {
-            if (!made.Add(step, "made", error))
+            if (!made.Add(step, "made", error)) {
+                // Not noted, it would never go again: it goes now.
+                rmdir(step.c_str());
                 return false;
+            }
         } else if (errno != EEXIST) {
             error = Reason("cannot create", step);
+            return false;
+        } else {
+            std::string noted;
+            if (!made.Value(step, noted, error))
+                return false;
+            if (noted.empty())
+                continue;  // not one of ours: its mode is its owner's
+        }
+        // Whatever umask an earlier setup ran with: pkexec, as the owner,
+        // must be able to reach the copy through every folder made for it.
+        struct stat info {};
+        if (lstat(step.c_str(), &info) != 0) {
+            error = Reason("cannot check", step);
+            return false;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            error = step + " is not a folder";
+            return false;
+        }
+        if ((info.st_mode & 07777) != 0755 && chmod(step.c_str(), 0755) != 0) {
+            error = Reason("cannot give mode 0755 to", step);
             return false;
         }
     } while (slash != std::string::npos);

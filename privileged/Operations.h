@@ -40,7 +40,8 @@ bool ReloadLogind(const Machine& machine, std::string& error);
 inline const char* const kMadeFolders = "made-folders";
 
 // Creates the folders of `path` that are missing (0755, root's), noting
-// each in the record of made folders; false with the reason.
+// each in the record of made folders, and gives 0755 again to those noted
+// there that an earlier run made narrower; false with the reason.
 bool MakeFolders(const std::string& path, const Machine& machine, std::string& error);
 
 }  // namespace privileged

@@ -1,5 +1,6 @@
 #include "privileged/Record.h"
 
+#include "privileged/SafeFolders.h"
 #include "privileged/System.h"
 
 #include <algorithm>
@@ -92,6 +93,16 @@ bool Record::Drop(const std::string& key, std::string& error) const
 
 bool Record::Write(const RecordEntries& entries, std::string& error) const
 {
+    if (!entries.empty() && mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = Reason("cannot create", folder_);
+        return false;
+    }
+    // Checked at each change, not once: a link put in the folder's place
+    // since would take the note into the folder it leads to.
+    if (!StateFolderIsSafe(folder_, error)) {
+        error = "refused to change " + path_ + ": " + error;
+        return false;
+    }
     if (entries.empty()) {
         if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
             error = Reason("cannot remove", path_);
@@ -99,10 +110,6 @@ bool Record::Write(const RecordEntries& entries, std::string& error) const
         }
         rmdir(folder_.c_str());  // only when empty: another record may be there
         return true;
-    }
-    if (mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = Reason("cannot create", folder_);
-        return false;
     }
     std::string text;
     for (const auto& entry : entries)

@@ -36,11 +36,19 @@ public:
             Failed(Reason("cannot remove", path));
         return false;
     }
+    // A folder it made that others' files keep: noted still, for a later remove.
+    void Kept(const std::string& folder)
+    {
+        Said("kept " + folder + ": other files are in it");
+        kept_ += (kept_.empty() ? "" : ", ") + folder;
+    }
     bool Ok() const { return ok_; }
+    const std::string& KeptFolders() const { return kept_; }
 
 private:
     std::string& error_;
     bool ok_ = true;
+    std::string kept_;
 };
 
 // The folders remove may take away: those on the way to the helper's copy
@@ -69,13 +77,18 @@ void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal&
               [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const auto& entry : folders) {
         const std::string& folder = entry.first;
+        // The note goes with the folder, never before it: a folder still
+        // there stays noted, and the next remove tries it again.
         if (MayRemoveFolder(folder, paths, machine)) {
-            if (rmdir(folder.c_str()) == 0)
+            if (rmdir(folder.c_str()) == 0) {
                 removal.Said("removed " + folder);
-            else if (errno == ENOTEMPTY || errno == EEXIST)
-                removal.Said("kept " + folder + ": other files are in it");
-            else if (errno != ENOENT)
+            } else if (errno == ENOTEMPTY || errno == EEXIST) {
+                removal.Kept(folder);
+                continue;
+            } else if (errno != ENOENT) {
                 removal.Failed(Reason("cannot remove", folder));
+                continue;
+            }
         }
         if (!made.Drop(folder, why))
             removal.Failed(why);
@@ -84,7 +97,7 @@ void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal&
 
 }  // namespace
 
-bool RemoveSetup(const SetupPaths& paths, const Machine& machine, std::string& error)
+bool RemoveSetup(const SetupPaths& paths, const Machine& machine, std::string& kept, std::string& error)
 {
     error.clear();
     Removal removal(error);
@@ -101,6 +114,7 @@ bool RemoveSetup(const SetupPaths& paths, const Machine& machine, std::string& e
     for (const std::string& file : {paths.helper, paths.action, paths.rule})
         removal.File(file);
     RemoveMadeFolders(paths, machine, removal);
+    kept = removal.KeptFolders();
     return removal.Ok();
 }
 

@@ -9,6 +9,7 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace privileged {
 
@@ -75,6 +76,28 @@ bool FoldersAreSafe(const std::string& file, const std::string& polkitRules, std
     }
     std::string ignored;
     return real == deepest || CheckSteps(real, polkitRules, ignored, error);
+}
+
+bool StateFolderIsSafe(const std::string& folder, std::string& error)
+{
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return true;
+        error = "cannot check " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(info.st_mode))
+        error = "the state folder " + folder + " is a link";
+    else if (!S_ISDIR(info.st_mode))
+        error = "the state folder " + folder + " is not a folder";
+    else if (info.st_uid != geteuid())
+        error = "the state folder " + folder + " is not owned by root";
+    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        error = "the state folder " + folder + " may be written by others than root";
+    else
+        return true;
+    return false;
 }
 
 }  // namespace privileged

@@ -15,4 +15,11 @@ namespace privileged {
 // left for the caller to make (root's, 0755).
 bool FoldersAreSafe(const std::string& file, const std::string& polkitRules, std::string& error);
 
+// True when the helper's state folder `folder` is not there yet, or is a
+// folder itself (not a link to one elsewhere) of the account that runs the
+// helper (root) that no other may write; else false with `error` saying
+// what it is. Checked before each note is written, so that no note goes
+// where a link or someone else would take it.
+bool StateFolderIsSafe(const std::string& folder, std::string& error);
+
 }  // namespace privileged

@@ -3,7 +3,9 @@
 #include "privileged/SafeFolders.h"
 #include "privileged/System.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +37,30 @@ std::string Missing(const SetupPaths& paths)
     if (!IsFolder(FolderOf(paths.rule)))
         add("polkit's rule folder " + FolderOf(paths.rule) + " is missing (Debian package polkitd)");
     return missing;
+}
+
+// Empty when any account may reach `program` and start it, as pkexec must
+// for the owner; else what stops them: the first folder on its real way
+// that others may not pass, or the program itself.
+std::string ClosedToOthers(const std::string& program)
+{
+    char real[PATH_MAX];
+    if (realpath(program.c_str(), real) == nullptr)
+        return Reason("cannot check", program);
+    const std::string path = real;
+    for (size_t slash = 0;; slash = path.find('/', slash + 1)) {
+        const std::string step = slash == std::string::npos ? path : path.substr(0, slash == 0 ? 1 : slash);
+        struct stat info {};
+        if (stat(step.c_str(), &info) != 0)
+            return Reason("cannot check", step);
+        if ((info.st_mode & S_IXOTH) == 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+            return step + " is mode " + mode;
+        }
+        if (slash == std::string::npos)
+            return std::string();
+    }
 }
 
 }  // namespace
@@ -93,6 +119,10 @@ bool InstallSetup(const SetupPaths& paths, const Machine& machine, const std::st
             return false;
         }
     }
+    if (!StateFolderIsSafe(machine.stateFolder, error)) {
+        error = "refused, nothing was installed: " + error + "; the helper keeps its notes only in a folder of root's own";
+        return false;
+    }
     std::ifstream in(program, std::ios::binary);
     std::ostringstream copy;
     copy << in.rdbuf();
@@ -113,6 +143,12 @@ bool InstallSetup(const SetupPaths& paths, const Machine& machine, const std::st
         if (!MakeFolders(file.path, machine, error) || !ReplaceFile(file.path, file.content, file.mode, error))
             return false;
         std::printf("tidewell-privileged: installed %s\n", file.path.c_str());
+    }
+    const std::string closed = ClosedToOthers(paths.helper);
+    if (!closed.empty()) {
+        error = "not set up: " + closed + ", so pkexec cannot start the helper for anyone but root; give it mode "
+                "0755 and run the setup again";
+        return false;
     }
     return true;
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <sys/stat.h>
+
 using namespace platform;
 using testsupport::TempFolder;
 
@@ -112,6 +114,24 @@ TEST(PrivilegedHelperTest, StartsTheInstalledHelperThroughPkexecAndSaysWhyItCann
         EXPECT_TRUE(log.Contains(wxString("'drop-caches' needs root; run the one-time setup once: ") + kSetup));
         EXPECT_TRUE(log.Contains("not installed"));
     }
+}
+
+TEST(PrivilegedHelperTest, PkexecsOwnMessageOnItsStandardErrorIsSaid)
+{
+    // pkexec ends with 127 both when polkit refuses and when it cannot ask
+    // polkit: only its message on standard error tells which. A stand-in
+    // pkexec says it there, and what the helper is run with collects it.
+    HelperFixture machine;
+    const wxString pkexec =
+        machine.folder.Write("pkexec", "#!/bin/sh\necho 'Error executing command as another user: Not authorized' >&2\n"
+                                       "echo 'This incident has been reported.' >&2\nexit 127\n");
+    ASSERT_EQ(0, chmod(pkexec.utf8_string().c_str(), 0755));
+    testsupport::LogCapture log;
+    wxString why;
+    EXPECT_FALSE(PrivilegedHelper({}, machine.installed, machine.action, pkexec).Run({"drop-caches"}, "Test", &why));
+    EXPECT_EQ("'drop-caches' was not done (pkexec ended with 127): not authorized, or polkit could not be asked: "
+              "Error executing command as another user: Not authorized; This incident has been reported.",
+              why);
 }
 
 TEST(PrivilegedHelperTest, RootsStepsGoThroughTheHelperWithoutRootsRights)

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <filesystem>
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using privileged::Machine;
 using privileged::Operation;
@@ -116,7 +118,8 @@ struct FakeAlarm {
 bool Remove(const privileged::SetupPaths& paths, const Machine& machine, std::string& said, std::string& error)
 {
     testing::internal::CaptureStdout();
-    const bool removed = privileged::RemoveSetup(paths, machine, error);
+    std::string kept;
+    const bool removed = privileged::RemoveSetup(paths, machine, kept, error);
     said = testing::internal::GetCapturedStdout();
     return removed;
 }
@@ -353,4 +356,63 @@ TEST(PrivilegedOperationsTest, RemoveThatCannotClearTheHelpersOwnWakeAlarmSaysSo
         EXPECT_EQ("0", alarm.Pending());
         EXPECT_FALSE(wxDirExists(systemd.folder.File("state")));
     }
+}
+
+TEST(PrivilegedOperationsTest, RemoveSaysSoWhenANoteOfWhatToPutBackCannotBeRead)
+{
+    // A note that cannot be read is no note of nothing to do: what it holds
+    // stays, and remove ends with the reason.
+    struct Case {
+        const char* note;
+        const char* holds;  // "%s": the test's folder
+        const char* said;
+    };
+    const Case cases[] = {
+        {"made-folders", "%s/logind.conf.d=made\n", "the folders it made are kept: cannot read "},
+        {"paused-timers", "apt-daily.timer=enabled,active\n", "the timers it paused cannot be started again: cannot read "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        FakeSystemd systemd;
+        const privileged::SetupPaths paths = systemd.Removal();
+        systemd.Timer("apt-daily.timer", "");
+        systemd.machine.wakeAlarm = systemd.folder.Write("wakealarm", "").utf8_string();
+        wxMkdir(systemd.folder.File("logind.conf.d"));
+        const std::string holds = wxString::Format(c.holds, systemd.folder.Path()).utf8_string();
+        const std::string elsewhere = systemd.folder.Write("elsewhere", holds).utf8_string();
+        wxMkdir(systemd.folder.File("state"), 0700);
+        const std::string note = systemd.folder.File(wxString("state/") + c.note).utf8_string();
+        ASSERT_EQ(0, symlink(elsewhere.c_str(), note.c_str()));
+
+        std::string said;
+        std::string error;
+        EXPECT_FALSE(Remove(paths, systemd.machine, said, error));
+        EXPECT_NE(std::string::npos, error.find(c.said + note + ": it is a link")) << error;
+        EXPECT_TRUE(wxDirExists(systemd.folder.File("logind.conf.d")));
+        EXPECT_EQ("", systemd.State("apt-daily.timer"));
+        struct stat info {};
+        EXPECT_EQ(0, lstat(note.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(holds, Read(elsewhere));
+    }
+}
+
+TEST(PrivilegedOperationsTest, AFolderMadeForAFileIsTakenBackWhenItCannotBeNoted)
+{
+    // Unnoted, remove would never take it away. Here the state folder has
+    // become a link since the setup: no note goes through it.
+    FakeSystemd systemd;
+    systemd.Removal();
+    const std::string elsewhere = systemd.folder.File("elsewhere").utf8_string();
+    wxMkdir(elsewhere, 0700);
+    ASSERT_EQ(0, symlink(elsewhere.c_str(), systemd.machine.stateFolder.c_str()));
+    Request request;
+    request.operation = Operation::kLogindIdle;
+    request.number = 600;
+    std::string error;
+    EXPECT_FALSE(privileged::Perform(request, systemd.machine, error));
+    EXPECT_NE(std::string::npos, error.find("the state folder " + systemd.machine.stateFolder + " is a link")) << error;
+    EXPECT_FALSE(wxDirExists(systemd.folder.File("logind.conf.d")));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_FALSE(wxFileExists(systemd.folder.File("calls.log")));
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -42,10 +43,12 @@ struct Outcome {
     std::string error;
     bool set = true;
     std::string setError;
+    bool added = true;
+    std::string addError;
     bool dropped = true;
 };
 
-// Reads `record`, then sets and drops a key; the outcome as lines.
+// Reads `record`, then sets, adds and drops a key; the outcome as lines.
 std::string Steps(const Record& record)
 {
     RecordEntries entries;
@@ -53,22 +56,27 @@ std::string Steps(const Record& record)
     const bool read = record.Read(entries, error);
     std::string setError;
     const bool set = record.Set("set", "1767225900", setError);
+    std::string addError;
+    const bool added = record.Add("/usr/local/libexec", "made", addError);
     std::string ignored;
     const bool dropped = record.Drop("set", ignored);
     return std::to_string(read) + "\n" + std::to_string(entries.size()) + "\n" + error + "\n" +
-           std::to_string(set) + "\n" + setError + "\n" + std::to_string(dropped) + "\n";
+           std::to_string(set) + "\n" + setError + "\n" + std::to_string(added) + "\n" + addError + "\n" +
+           std::to_string(dropped) + "\n";
 }
 
 bool ParseOutcome(const std::string& said, Outcome& outcome)
 {
     std::istringstream lines(said);
-    std::string read, entries, set, dropped;
+    std::string read, entries, set, added, dropped;
     if (!std::getline(lines, read) || !std::getline(lines, entries) || !std::getline(lines, outcome.error) ||
-        !std::getline(lines, set) || !std::getline(lines, outcome.setError) || !std::getline(lines, dropped))
+        !std::getline(lines, set) || !std::getline(lines, outcome.setError) || !std::getline(lines, added) ||
+        !std::getline(lines, outcome.addError) || !std::getline(lines, dropped))
         return false;
     outcome.read = read == "1";
     outcome.entries = std::stoul(entries);
     outcome.set = set == "1";
+    outcome.added = added == "1";
     outcome.dropped = dropped == "1";
     return true;
 }
@@ -189,10 +197,65 @@ TEST(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
         // what is there as it was.
         EXPECT_FALSE(outcome.set);
         EXPECT_EQ(outcome.error, outcome.setError);
+        EXPECT_FALSE(outcome.added);
+        EXPECT_EQ(outcome.error, outcome.addError);
         EXPECT_FALSE(outcome.dropped);
         EXPECT_EQ(before, Kind(note));
         EXPECT_EQ("set=1767225600\n", TempFolder::ReadBytes(elsewhere));
         unlink(note.c_str());
         rmdir(state.c_str());
+    }
+}
+
+TEST(PrivilegedRecordTest, NoNoteGoesIntoAStateFolderThatIsNotRootsAlone)
+{
+    // Checked at each change: a link put in the folder's place after the
+    // setup would take the notes elsewhere (into /etc/cron.d, as root).
+    TempFolder folder;
+    const std::string state = folder.File("state").utf8_string();
+    const std::string elsewhere = folder.File("elsewhere").utf8_string();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    };
+    const auto mode = [&](mode_t bits) {
+        return [&, bits] {
+            ASSERT_EQ(0, mkdir(state.c_str(), 0700));
+            ASSERT_EQ(0, chmod(state.c_str(), bits));
+        };
+    };
+    std::vector<Case> cases = {
+        {"a link to another folder", [&] { ASSERT_EQ(0, symlink(elsewhere.c_str(), state.c_str())); }, "is a link"},
+        {"a folder its group may write", mode(0770), "may be written by others than root"},
+        {"a folder anyone may write", mode(0703), "may be written by others than root"},
+    };
+    if (geteuid() == 0) {
+        cases.push_back({"a user's folder",
+                         [&] {
+                             ASSERT_EQ(0, mkdir(state.c_str(), 0700));
+                             ASSERT_EQ(0, chown(state.c_str(), 4242, 4242));
+                         },
+                         "is not owned by root"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+        c.make();
+        // What a note already there holds stays, too.
+        const std::string note = state + "/paused-timers";
+        ASSERT_TRUE(TempFolder::WriteBytes(note, "apt-daily.timer=enabled,active\n"));
+        const Record record(state, "paused-timers");
+        std::string error;
+        EXPECT_FALSE(record.Add("apt-daily-upgrade.timer", "active", error));
+        EXPECT_EQ("refused to change " + note + ": the state folder " + state + " " + c.said, error);
+        EXPECT_FALSE(record.Drop("apt-daily.timer", error));
+        EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+        EXPECT_EQ("apt-daily.timer=enabled,active\n", TempFolder::ReadBytes(note));
+        EXPECT_FALSE(Record(state, "made-folders").Add("/usr/local/libexec", "made", error));
+        EXPECT_EQ("missing", Kind(state + "/made-folders"));
+        chmod(state.c_str(), 0700);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::remove_all(state);
     }
 }

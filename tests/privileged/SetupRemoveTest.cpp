@@ -30,6 +30,25 @@ const std::vector<std::string> kCovered = {"/usr/local", "/usr/bin", "/etc/polki
 // the machine's other programs change it.
 const char* const kRun = "/run";
 
+// The umask of this process, and of what it starts, while it lives: sudo
+// and pkexec hand on the caller's.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : was_(umask(mask)) {}
+    ~ScopedUmask() { umask(was_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t was_;
+};
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 01000000;
+}
+
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -51,17 +70,19 @@ protected:
         if (!mounts_->Skipped().empty())
             GTEST_SKIP() << mounts_->Skipped();
         // pkexec is only looked for; systemd is a stand-in that notes what
-        // it is asked and has one update timer, enabled and running.
+        // it is asked and has one update timer, enabled and running (stopped
+        // while /run/timers-stopped is there).
         Put("/usr/bin/pkexec", "#!/bin/sh\nexit 127\n", 0755);
         Put("/usr/bin/systemctl",
             "#!/bin/sh\n"
             "echo \"$*\" >>'" + Calls() + "'\n"
             "[ -f '" + outside_.File("enable-fails").utf8_string() +
             "' ] && case \"$*\" in *\\ enable\\ --now*) exit 1 ;; esac\n"
+            "[ -f /run/timers-stopped ] && case \"$*\" in *\\ is-active\\ *) exit 3 ;; esac\n"
             "case \"$*\" in\n"
             "*show*apt-daily.timer) echo loaded ;;\n"
             "*show*) echo not-found ;;\n"
-            "*is-enabled\\ apt-daily.timer | *is-active\\ apt-daily.timer) exit 0 ;;\n"
+            "*is-enabled\\ apt-daily.timer | *is-active\\ apt-daily.timer | *is-active\\ --\\ apt-daily.timer) exit 0 ;;\n"
             "*is-*) exit 1 ;;\n"
             "esac\n",
             0755);
@@ -122,6 +143,16 @@ protected:
             }
         }
         return entries;
+    }
+
+    // Whether an account other than root may start `program` inside, as
+    // pkexec must for the owner.
+    bool OthersCanStart(const std::string& program) const
+    {
+        std::string said;
+        return mounts_->Run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test",
+                             "-x", program},
+                            said) == 0;
     }
 
     void ExpectNothingInstalled() const
@@ -205,6 +236,18 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
              rmdir(theirs.c_str());
          },
          "/var/lib/theirs is not owned by root"},
+        // Its notes would go where the link leads (root's /etc/cron.d, say),
+        // also when every folder is there already and no note is due yet.
+        {"a state folder that is a link",
+         [&] {
+             fs::create_directories(Inside("/usr/local/libexec/tidewell"));
+             ASSERT_EQ(0, symlink("/etc/systemd", Inside("/var/lib/tidewell").c_str()));
+         },
+         [&] {
+             unlink(Inside("/var/lib/tidewell").c_str());
+             fs::remove_all(libexec);
+         },
+         "refused, nothing was installed: the state folder /var/lib/tidewell is a link"},
     };
     for (const Case& c : cases) {
         c.make();
@@ -213,6 +256,7 @@ TEST_F(PrivilegedSetupRemoveTest, SetupRefusesAFolderOnItsWayThatOthersCanChange
         EXPECT_NE(std::string::npos, said.find(c.said)) << c.what << ": " << said;
         ExpectNothingInstalled();
         EXPECT_FALSE(fs::exists(theirs + "/tidewell")) << c.what;
+        EXPECT_FALSE(fs::exists(Inside("/etc/systemd/made-folders"))) << c.what;
         c.undo();
     }
 }
@@ -265,6 +309,122 @@ TEST_F(PrivilegedSetupRemoveTest, SetupThenRemoveLeavesNothingBehind)
     // Nothing left to take away the second time.
     ASSERT_EQ(0, Helper({"remove"}, said)) << said;
     EXPECT_EQ(std::string::npos, said.find("removed /")) << said;
+}
+
+TEST_F(PrivilegedSetupRemoveTest, WhateverTheCallersUmaskTheHelpersFoldersAreOpenAndItsCopyReachable)
+{
+    const auto before = Snapshot();
+    const bool dropInFolder = fs::exists(Inside("/etc/systemd/logind.conf.d"));
+    for (const mode_t mask : {0077, 0027, 0777}) {
+        SCOPED_TRACE(mask);
+        std::string said;
+        std::string idle;
+        {
+            const ScopedUmask owners(mask);
+            ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+            ASSERT_EQ(0, Helper({"logind-idle", "600"}, idle)) << idle;
+        }
+        EXPECT_NE(std::string::npos, said.find("set up;")) << said;
+        for (const char* folder : {"/usr/local/libexec", "/usr/local/libexec/tidewell"})
+            EXPECT_EQ(0755u, ModeOf(Inside(folder))) << folder;
+        EXPECT_TRUE(OthersCanStart(kHelperCopy));
+        if (!dropInFolder) {
+            EXPECT_EQ(0755u, ModeOf(Inside("/etc/systemd/logind.conf.d")));
+        }
+        EXPECT_EQ(0644u, ModeOf(Inside(kDropIn)));
+        // The notes stay root's alone.
+        EXPECT_EQ(0700u, ModeOf(Inside("/var/lib/tidewell")));
+        ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+        EXPECT_EQ(before, Snapshot());
+    }
+}
+
+TEST_F(PrivilegedSetupRemoveTest, SetupSaysSetUpOnlyWhenOthersCanReachTheCopy)
+{
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    // As an earlier setup under the owner's umask 077 left them: the next
+    // setup puts them right.
+    for (const char* folder : {"/usr/local/libexec", "/usr/local/libexec/tidewell"})
+        ASSERT_EQ(0, chmod(Inside(folder).c_str(), 0700)) << folder;
+    ASSERT_FALSE(OthersCanStart(kHelperCopy));
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("set up;")) << said;
+    for (const char* folder : {"/usr/local/libexec", "/usr/local/libexec/tidewell"})
+        EXPECT_EQ(0755u, ModeOf(Inside(folder))) << folder;
+    EXPECT_TRUE(OthersCanStart(kHelperCopy));
+
+    // A folder the setup did not make is its owner's to open: named, as it is.
+    ASSERT_EQ(0, chmod(Inside("/usr/local").c_str(), 0750));
+    EXPECT_EQ(1, Helper({"setup"}, said)) << said;
+    EXPECT_NE(std::string::npos,
+              said.find("not set up: /usr/local is mode 0750, so pkexec cannot start the helper for anyone but root"))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("set up;")) << said;
+    EXPECT_EQ(0750u, ModeOf(Inside("/usr/local")));
+    ASSERT_EQ(0, chmod(Inside("/usr/local").c_str(), 0755));
+}
+
+TEST_F(PrivilegedSetupRemoveTest, RemoveKeepsNotedEachFolderItMadeUntilTheFolderIsGone)
+{
+    const auto before = Snapshot();
+    const std::string tidewell = "/usr/local/libexec/tidewell";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        int code;
+        const char* said;
+    };
+    const auto inside = [this](const std::vector<std::string>& argv) {
+        std::string said;
+        ASSERT_EQ(0, mounts_->Run(argv, said)) << argv[0];
+    };
+    const Case cases[] = {
+        {"another's file in it", [&] { Put(tidewell + "/theirs", "", 0644); },
+         [&] { fs::remove(Inside(tidewell + "/theirs")); }, 0, "kept /usr/local/libexec/tidewell: other files are in it"},
+        {"a mount on it", [&] { inside({"/bin/mount", "-t", "tmpfs", "tmpfs", tidewell}); },
+         [&] { inside({"/bin/umount", tidewell}); }, 1, "cannot remove /usr/local/libexec/tidewell: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said;
+        ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+        c.make();
+        EXPECT_EQ(c.code, Helper({"remove"}, said)) << said;
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_NE(std::string::npos, said.find("kept /usr/local/libexec: other files are in it")) << said;
+        EXPECT_EQ(std::string::npos, said.find("nothing of the setup or of the helper is left")) << said;
+        c.undo();
+
+        ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+        for (const char* named : {"removed /usr/local/libexec/tidewell\n", "removed /usr/local/libexec\n",
+                                  "nothing of the setup or of the helper is left"})
+            EXPECT_NE(std::string::npos, said.find(named)) << named << " in " << said;
+        EXPECT_EQ(before, Snapshot());
+    }
+}
+
+TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemsRestoreAfterRemoveFindsTheTimersRunningAgain)
+{
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    Put("/usr/bin/pkexec", "#!/bin/sh\necho paused apt-daily.timer\n", 0755);
+    ASSERT_EQ(3, TimersItem("apply", said)) << said;
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+
+    // A timer stopped since: only the helper could start it, and it is gone.
+    Put("/run/timers-stopped", "", 0644);
+    EXPECT_EQ(1, TimersItem("restore", said));
+    EXPECT_EQ("failed: the automatic update timers cannot be started again: the privileged helper is not "
+              "installed; run the one-time setup once: sudo \"" + Installation() + "/bin/tidewell-privileged\" setup\n",
+              said);
+
+    // The removal started it again: the item says so and is done, so that
+    // the settings program drops its note.
+    fs::remove(Inside("/run/timers-stopped"));
+    EXPECT_EQ(0, TimersItem("restore", said));
+    EXPECT_EQ("restored: apt-daily.timer runs again already (the privileged helper's removal started it)\n", said);
 }
 
 TEST_F(PrivilegedSetupRemoveTest, RemoveThatCannotPutEverythingBackSaysSoAndEndsNonZero)
