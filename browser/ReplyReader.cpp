@@ -45,6 +45,28 @@ bool MayBeHttp(const std::string& start)
     return true;
 }
 
+// A status line up to its reason ("HTTP/1.1 404"), a "0" for each digit;
+// the code stands at kCodeAt.
+constexpr char kStatusForm[] = "http/0.0 000";
+constexpr size_t kStatusLength = sizeof kStatusForm - 1;
+constexpr size_t kCodeAt = 9;
+
+// "HTTP/1.1 404 Not Found": the version's two digits, a blank, the code's
+// three digits, then a blank and a reason (which may be empty) or nothing.
+// Servers, scripts and proxies that send anything else are not to be
+// guessed at. `line` is without its line end.
+bool IsStatusLine(const std::string& line)
+{
+    if (line.size() < kStatusLength || (line.size() > kStatusLength && line[kStatusLength] != ' '))
+        return false;
+    for (size_t i = 0; i < kStatusLength; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (kStatusForm[i] == '0' ? std::isdigit(c) == 0 : std::tolower(c) != kStatusForm[i])
+            return false;
+    }
+    return true;
+}
+
 bool AllDigits(const std::string& text)
 {
     return !text.empty() && text.size() <= 18 &&
@@ -68,7 +90,8 @@ size_t HeadersEnd(const std::string& text, size_t from)
 
 bool ReplyReader::Take(const char* data, size_t size)
 {
-    while (size > 0 && stage_ != Stage::kWhole && stage_ != Stage::kUnreadable) {
+    started_ = started_ || size > 0;
+    while (size > 0 && stage_ != Stage::kWhole && stage_ != Stage::kUnreadable && stage_ != Stage::kBadStatusLine) {
         switch (stage_) {
         case Stage::kHeaders: {
             // The headers end with an empty line; they are kept whole to be read.
@@ -82,7 +105,15 @@ bool ReplyReader::Take(const char* data, size_t size)
                 stage_ = Stage::kUntilClosed;
                 break;
             }
-            // A line ends with LF, with or without a CR before it.
+            // A line ends with LF, with or without a CR before it. The
+            // status line is read as soon as it is whole: one that does not
+            // read ends the reply, even where the server says no more.
+            const size_t firstEnd = line_.find('\n');
+            if (firstEnd != std::string::npos && firstEnd >= before) {
+                ReadStatusLine(firstEnd);
+                if (stage_ == Stage::kBadStatusLine)
+                    break;
+            }
             const size_t end = HeadersEnd(line_, before >= 2 ? before - 2 : 0);
             if (end == std::string::npos) {
                 if (line_.size() > kMaxHeaders)
@@ -124,11 +155,37 @@ bool ReplyReader::Take(const char* data, size_t size)
             size = 0;
             break;
         case Stage::kUnreadable:
+        case Stage::kBadStatusLine:
         case Stage::kWhole:
             break;
         }
     }
-    return Whole();
+    return stage_ == Stage::kWhole || stage_ == Stage::kBadStatusLine;
+}
+
+void ReplyReader::TakeClosing()
+{
+    switch (stage_) {
+    case Stage::kHeaders:
+        // Nothing at all is no reply, and no fault of one.
+        if (started_)
+            reply_.fault = HttpReply::Fault::kCutShort;
+        break;
+    case Stage::kBody:
+    case Stage::kChunkSize:
+    case Stage::kChunkData:
+    case Stage::kChunkEnd:
+    case Stage::kTrailer:
+        reply_.fault = HttpReply::Fault::kCutShort;
+        break;
+    case Stage::kUnreadable:
+        reply_.fault = HttpReply::Fault::kMalformed;
+        break;
+    case Stage::kUntilClosed:
+    case Stage::kBadStatusLine:
+    case Stage::kWhole:
+        break;
+    }
 }
 
 void ReplyReader::KeepBody(const char* data, size_t size)
@@ -162,13 +219,31 @@ bool ReplyReader::TakeLine(const char*& data, size_t& size)
     return true;
 }
 
+void ReplyReader::ReadStatusLine(size_t end)
+{
+    std::string line = line_.substr(0, end);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    reply_.status = 0;
+    reply_.reason.clear();
+    if (!IsStatusLine(line)) {
+        reply_.fault = HttpReply::Fault::kStatusLine;
+        reply_.statusLine = line;
+        stage_ = Stage::kBadStatusLine;
+        return;
+    }
+    reply_.status = std::atoi(line.c_str() + kCodeAt);
+    const size_t reason = line.find_first_not_of(" \t", kStatusLength);
+    if (reason != std::string::npos)
+        reply_.reason = line.substr(reason, line.find_last_not_of(" \t") - reason + 1);
+}
+
 void ReplyReader::ReadHeaders()
 {
-    ReadStatusLine();
     const std::string headers = Lower(line_);
     line_.clear();
     if (reply_.status / 100 == 1) {
-        // An interim answer; the reply's own headers follow.
+        // An interim answer, whatever its code; the reply's own headers follow.
         stage_ = Stage::kHeaders;
         return;
     }
@@ -189,25 +264,6 @@ void ReplyReader::ReadHeaders()
     }
     left_ = std::strtoull(length.c_str(), nullptr, 10);
     stage_ = left_ > 0 ? Stage::kBody : Stage::kWhole;
-}
-
-void ReplyReader::ReadStatusLine()
-{
-    // "HTTP/1.1 404 Not Found": the version, the code and a reason, which
-    // may be empty or missing with the blank before it.
-    std::string line = line_.substr(0, line_.find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    reply_.status = 0;
-    reply_.reason.clear();
-    const size_t code = line.find(' ');
-    if (code == std::string::npos || !AllDigits(line.substr(code + 1, 3)) || line.size() < code + 4 ||
-        (line.size() > code + 4 && line[code + 4] != ' '))
-        return;
-    reply_.status = std::atoi(line.c_str() + code + 1);
-    const size_t reason = line.find_first_not_of(" \t", code + 4);
-    if (reason != std::string::npos)
-        reply_.reason = line.substr(reason, line.find_last_not_of(" \t") - reason + 1);
 }
 
 void ReplyReader::ReadChunkSize()

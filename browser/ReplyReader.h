@@ -10,7 +10,9 @@
 // the proxies before them add headers of their own (cookies, security
 // policies) of any length, and send a body in chunks of any size, so neither
 // headers nor chunk sizes may stand between the markers and the bound on
-// what is kept. A reply that is not HTTP at all is body from its first byte.
+// what is kept. A reply that is not HTTP at all is body from its first byte;
+// one that begins as HTTP is read as HTTP to its end, or tells why it is not
+// (HttpReply::Fault), so that a broken one is never taken for a plain body.
 //
 // Its lines end with CR LF or with a bare LF, which scripts and small
 // servers send. A reply that declares both chunks and a length is read by
@@ -22,11 +24,21 @@
 
 // What a reply said.
 struct HttpReply {
-    // The code of its final status line; 0 when it had none that reads (not
-    // HTTP, or not a code of three digits).
+    // Why a reply that begins with "HTTP/" is not one.
+    enum class Fault {
+        kNone,
+        kStatusLine,  // its first line is not "HTTP/d.d ddd", then a blank and a reason or nothing
+        kCutShort,    // closed before the end its headers declare
+        kMalformed,   // its chunks or its headers do not read
+    };
+
+    // The code of its final status line; 0 when it had none (not HTTP, or
+    // one of the faults).
     int status = 0;
     std::string reason;  // the reason phrase after the code, as sent
     std::string body;    // decoded from its chunks, cut at the bound
+    Fault fault = Fault::kNone;
+    std::string statusLine;  // with kStatusLine: the line, as sent
 };
 
 class ReplyReader {
@@ -35,9 +47,13 @@ public:
     // dropped.
     explicit ReplyReader(size_t maxBody) : maxBody_(maxBody) {}
 
-    // Takes the next bytes of the reply; true once it is whole.
+    // Takes the next bytes of the reply; true once nothing more of it is to
+    // be read: it is whole, or its status line shows that it is not HTTP
+    // that reads.
     bool Take(const char* data, size_t size);
-    bool Whole() const { return stage_ == Stage::kWhole; }
+    // The server closed the connection: a reply that had not come to its
+    // end is cut short, or malformed.
+    void TakeClosing();
     // The status and the body received so far.
     const HttpReply& Reply() const { return reply_; }
     const std::string& Body() const { return reply_.body; }
@@ -52,6 +68,7 @@ private:
         kTrailer,       // lines up to the empty one after the last chunk
         kUntilClosed,   // nothing says where it ends: body up to the closing
         kUnreadable,    // malformed: ends with the closing, nothing more is body
+        kBadStatusLine, // no status line: nothing more is read
         kWhole,
     };
 
@@ -59,10 +76,11 @@ private:
     // complete (without its line end). A line too long for any reply
     // leaves the end to the server's closing.
     bool TakeLine(const char*& data, size_t& size);
-    // The headers are complete in `line_`: what is the status, and where
-    // does the body end?
+    // The first line of the headers is complete in `line_`, up to `end`:
+    // its status, or the fault that it is no status line.
+    void ReadStatusLine(size_t end);
+    // The headers are complete in `line_`: where does the body end?
     void ReadHeaders();
-    void ReadStatusLine();
     void ReadChunkSize();
     void KeepBody(const char* data, size_t size);
 
@@ -70,6 +88,7 @@ private:
     Stage stage_ = Stage::kHeaders;
     std::string line_;
     bool lineTaken_ = false;  // `line_` holds a whole line, already read
+    bool started_ = false;    // a byte of the reply has come
     unsigned long long left_ = 0;
     HttpReply reply_;
 };

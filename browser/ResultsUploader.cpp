@@ -16,6 +16,26 @@ ResultsUploader::Outcome Error(const wxString& text)
     return {ResultsUploader::Outcome::kError, text};
 }
 
+// Why a reply that began as HTTP is none that can be read; empty when it is
+// one, or not HTTP at all.
+wxString NotWellFormed(const HttpReply& reply)
+{
+    switch (reply.fault) {
+    case HttpReply::Fault::kStatusLine:
+        // On a line of its own the quote is never wrapped, so that a blank
+        // too many shows.
+        return wxString::Format("The results server's reply does not begin with a status line:\n\"%s\"",
+                                upload::LineText(reply.statusLine));
+    case HttpReply::Fault::kCutShort:
+        return "The results server closed the connection before the end of its reply";
+    case HttpReply::Fault::kMalformed:
+        return "The results server's reply is not well-formed HTTP";
+    case HttpReply::Fault::kNone:
+        break;
+    }
+    return wxString();
+}
+
 // The two requests tell their connection failures in words of their own.
 const ResultsUploader::ConnectTexts kFirstTexts{"Host not found", "Server connection failed."};
 const ResultsUploader::ConnectTexts kSecondTexts{"host not found", "server connection failed."};
@@ -80,12 +100,17 @@ std::optional<ResultsUploader::Outcome> ResultsUploader::Request(const std::stri
         std::puts("Error sending request.");
         return Error("Error sending request.");
     }
+    // A reply that begins as HTTP and does not read as HTTP to its end is
+    // no answer of the upload, whatever its body holds.
+    const wxString fault = NotWellFormed(reply);
+    if (!fault.empty())
+        return Error(fault);
     // A redirect or an error page of the server or a proxy before it is no
     // answer of the upload, whatever its body holds. A reply that is not
     // HTTP has no status; its markers alone tell.
     if (reply.status != 0 && reply.status / 100 != 2)
         return Error(wxString::Format("The results server answered %d %s", reply.status,
-                                      upload::MessageText(reply.reason)).Trim());
+                                      upload::LineText(reply.reason)).Trim());
     body = reply.body;
     return std::nullopt;
 }

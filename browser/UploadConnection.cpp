@@ -73,8 +73,10 @@ UploadConnection::Status UploadConnection::Exchange(const std::string& request, 
                 continue;
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             continue;
+        } else {
+            // Closed by the server, or ended by a reset.
+            reader.TakeClosing();
         }
-        // Whole, closed by the server, or ended by a reset: what has come is the reply.
         reply = reader.Reply();
         return Status::kDone;
     }

@@ -35,8 +35,10 @@ public:
     // Sends all of `request`, then reads the whole reply: up to the end its
     // headers declare (ReplyReader), else until the server closes. Of its
     // body (decoded from its chunks) the first `maxBody` bytes are kept;
-    // empty when the server closes without a word. A reply that is not whole
-    // within the time-out is kTimedOut, and gives neither status nor body.
+    // empty when the server closes without a word. A reply that the server
+    // closes before its end is kDone with its fault (HttpReply::kCutShort);
+    // one that is not whole within the time-out is kTimedOut, and gives
+    // neither status nor body.
     Status Exchange(const std::string& request, size_t maxBody, HttpReply& reply);
     void SetReceiveHook(ReceiveHook hook) { receiveHook_ = std::move(hook); }
 

@@ -77,4 +77,25 @@ wxString MessageText(const std::string& bytes)
     return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
 }
 
+wxString LineText(const std::string& bytes)
+{
+    wxString shown;
+    size_t kept = 0;  // the length of `shown` after the last piece that leaves room for the mark
+    for (const wxUniChar c : MessageText(bytes)) {
+        const wxUniChar::value_type value = c.GetValue();
+        if (value == '\t')
+            shown += "\\t";
+        else if (value < 32 || (value >= 127 && value < 160))
+            shown += wxString::Format("\\x%02x", static_cast<unsigned>(value));
+        else
+            shown += c;
+        if (shown.length() > kLineChars)
+            return shown.Left(kept) + wxString::FromUTF8("\xe2\x80\xa6");
+        // An escape is never cut in two.
+        if (shown.length() < kLineChars)
+            kept = shown.length();
+    }
+    return shown;
+}
+
 }  // namespace upload

@@ -40,4 +40,13 @@ Reply ParseReply(const std::string& body);
 // The server's 8-bit message as text (UTF-8, or Latin-1 when it is not).
 wxString MessageText(const std::string& bytes);
 
+// Of a line of the server quoted in a message box, no more than this many
+// characters are shown: about what the box shows on one line.
+constexpr size_t kLineChars = 60;
+// A line of the server as MessageText reads it, for a message box: its
+// control characters written as C escapes ("\t", "\x1b"), so that what
+// sets it apart shows; past kLineChars characters it is cut and ends
+// with "…".
+wxString LineText(const std::string& bytes);
+
 }  // namespace upload

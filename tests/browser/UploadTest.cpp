@@ -71,6 +71,32 @@ TEST(UploadRequestTest, RepliesAreReadByTheirMarkersWithinTheFirstThousandBytes)
     }
 }
 
+TEST(UploadRequestTest, ALineOfTheServerIsQuotedOnOneLineWithItsControlCharactersShown)
+{
+    const std::string x59(59, 'x');
+    const wxString cut = x59 + wxString::FromUTF8("\xe2\x80\xa6");
+    const struct {
+        std::string line;
+        wxString shown;
+    } cases[] = {
+        {"HTTP/1.1 500\tInternal Server Error", "HTTP/1.1 500\\tInternal Server Error"},
+        {"a\x1b[1mb\x7f\r", "a\\x1b[1mb\\x7f\\x0d"},
+        {"\xe9t\xe9", wxString::FromUTF8("\xc3\xa9t\xc3\xa9")},
+        {std::string(60, 'x'), std::string(60, 'x')},
+        {std::string(61, 'x'), cut},
+        {std::string(58, 'x') + "\t", std::string(58, 'x') + "\\t"},
+        // An escape that would cross the bound is left out whole.
+        {x59 + "\tz", cut},
+        {std::string(57, 'x') + "\x01z", std::string(57, 'x') + wxString::FromUTF8("\xe2\x80\xa6")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(upload::LineText(c.line), c.shown) << c.line;
+    std::string wide;
+    for (int i = 0; i < 70; ++i)
+        wide += "\xe4\xb8\xad";
+    EXPECT_EQ(upload::LineText(wide).length(), upload::kLineChars);
+}
+
 // A body sent in chunks of `piece` bytes, each with its size in hex.
 std::string Chunked(const std::string& body, size_t piece)
 {
@@ -100,6 +126,9 @@ TEST(ReplyReaderTest, AReplyIsWholeWhereItsHeadersSayAndItsBodyIsDecoded)
     const std::string capitals = chunkedHeader + "1A\r\n" + std::string(26, 'x') + "\r\n0\r\n\r\n";
     const std::string noContent = "HTTP/1.1 204 No Content\r\n\r\n";
     const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nhi";
+    // Every interim answer is passed over, with its headers.
+    const std::string hints = "HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n"
+                              "HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nhi";
     const std::string longHeaders = ok + "Set-Cookie: " + std::string(1200, 'c') + "\r\nContent-Length: " +
                                     std::to_string(message.size()) + "\r\n\r\n" + message;
     const std::string longBody = ok + "Content-Length: 1500\r\n\r\n" + std::string(1500, 'b');
@@ -116,6 +145,7 @@ TEST(ReplyReaderTest, AReplyIsWholeWhereItsHeadersSayAndItsBodyIsDecoded)
         {twenties, twenties.size(), message},
         {capitals, capitals.size(), std::string(26, 'x')},
         {interim, interim.size(), "hi"},
+        {hints, hints.size(), "hi"},
         {longHeaders, longHeaders.size(), message},
         {ok + "Content-Length: 0\r\n\r\n", ok.size() + 21, ""},
         {noContent, noContent.size(), ""},
@@ -175,6 +205,71 @@ TEST(ReplyReaderTest, TheFinalStatusIsReadWithItsReason)
         reader.Take(c.reply.data(), c.reply.size());
         EXPECT_EQ(reader.Reply().status, c.status) << c.reply;
         EXPECT_EQ(reader.Reply().reason, c.reason) << c.reply;
+    }
+}
+
+TEST(ReplyReaderTest, AFirstLineThatBeginsAsHttpButIsNoStatusLineEndsTheReply)
+{
+    const std::string accepting = "<r status=\"ok\"><token>abc</token><statusmsg>Upload accepted</statusmsg></r>";
+    const std::string lines[] = {
+        "HTTP/1.1  500 Internal Server Error",
+        "HTTP/1.1 500\tInternal Server Error",
+        "HTTP/1.1 5000 Internal Server Error",
+        "HTTP/1.1 50 Internal Server Error",
+        "HTTP/1.1 200OK",
+        "HTTP/11 200 OK",
+        "HTTP/1.x 200 OK",
+        "HTTP/1.1",
+    };
+    for (const std::string& line : lines) {
+        for (const std::string& before : {std::string(), std::string("HTTP/1.1 103 Early Hints\r\n\r\n")}) {
+            // Read no further than the line's end: the server may keep the connection.
+            const std::string reply = before + line + "\r\nContent-Length: 80\r\n\r\n" + accepting;
+            const size_t lineEnd = before.size() + line.size() + 2;
+            ReplyReader reader(upload::kMaxReplyBody);
+            size_t endedAt = std::string::npos;
+            for (size_t i = 0; i < reply.size() && endedAt == std::string::npos; ++i) {
+                if (reader.Take(&reply[i], 1))
+                    endedAt = i + 1;
+            }
+            EXPECT_EQ(endedAt, lineEnd) << line;
+            EXPECT_EQ(reader.Reply().fault, HttpReply::Fault::kStatusLine) << line;
+            EXPECT_EQ(reader.Reply().statusLine, line);
+            EXPECT_EQ(reader.Reply().status, 0) << line;
+            EXPECT_TRUE(reader.Reply().body.empty()) << line;
+        }
+    }
+}
+
+TEST(ReplyReaderTest, AReplyClosedBeforeTheEndItsHeadersDeclareIsCutShort)
+{
+    using Fault = HttpReply::Fault;
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const struct {
+        std::string received;
+        Fault fault;
+    } cases[] = {
+        {ok + "Content-Length: 80\r\n\r\n<r status=\"ok\"><token>abc</token></r>", Fault::kCutShort},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n4\r\nab", Fault::kCutShort},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n", Fault::kCutShort},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n0\r\n", Fault::kCutShort},
+        {ok + "Content-Length: 2\r\n", Fault::kCutShort},
+        {"HTTP/1.1 200 O", Fault::kCutShort},
+        {"HTTP/1.1 103 Early Hints\r\n\r\n", Fault::kCutShort},
+        {ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", Fault::kMalformed},
+        {ok + "Set-Cookie: " + std::string(70 * 1024, 'c'), Fault::kMalformed},
+        // Ended where its headers say, or where nothing says: whole.
+        {ok + "Content-Length: 2\r\n\r\nhi", Fault::kNone},
+        {ok + "\r\n<r status=\"ok\">", Fault::kNone},
+        {"<r status=\"ok\"><token>abc</token></r>", Fault::kNone},
+        // No reply at all is no fault of one; the missing markers tell.
+        {"", Fault::kNone},
+    };
+    for (const auto& c : cases) {
+        ReplyReader reader(upload::kMaxReplyBody);
+        reader.Take(c.received.data(), c.received.size());
+        reader.TakeClosing();
+        EXPECT_EQ(reader.Reply().fault, c.fault) << c.received.substr(0, 80);
     }
 }
 
@@ -240,9 +335,9 @@ TEST_F(UploadTest, TwoRequestsSendTheTokenAndTheFileAndTheLastStatusIsShown)
     EXPECT_NE(requests[1].find("Host: 127.0.0.1\r\n"), std::string::npos);
 }
 
-std::string HttpReply(const std::string& body)
+std::string HttpReply(const std::string& body, const std::string& statusLine = "HTTP/1.1 200 OK")
 {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    return statusLine + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 TEST_F(UploadTest, AReplyWhoseBodyComesLaterIsReadWholeToItsDeclaredLength)
@@ -307,6 +402,10 @@ TEST_F(UploadTest, RepliesAsServersAndProxiesShapeThemAreReadFromTheirBody)
         {"1200 bytes of headers", {BehindLongHeaders(announced), BehindLongHeaders(received)}},
         {"lines ended by bare line feeds", {bareLineFeeds(announced), bareLineFeeds(received)}},
         {"chunks and a length", {chunkedWithLength + Chunked(announced, 20), chunkedWithLength + Chunked(received, 20)}},
+        {"interim answers and codes of success other than 200",
+         {"HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n" +
+              HttpReply(announced, "HTTP/1.1 201 Created"),
+          "HTTP/1.1 100 Continue\r\n\r\n" + HttpReply(received, "HTTP/1.1 202 Accepted")}},
     };
     for (const auto& c : servers) {
         // The server keeps its connections open: only the reply's own end ends it.
@@ -389,6 +488,49 @@ TEST_F(UploadTest, AStatusOtherThanSuccessIsToldWithItsCodeAndReason)
     };
     for (const auto& c : cases) {
         TinyHttpServer server(c.replies);
+        const auto outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+        EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError) << c.told;
+        EXPECT_EQ(outcome.text, c.told);
+        EXPECT_EQ(server.Requests().size(), c.requests) << c.told;
+    }
+}
+
+TEST_F(UploadTest, AReplyThatIsNotWellFormedHttpIsNeverAnAcceptance)
+{
+    // Every reply's body accepts; it is the HTTP around it that fails.
+    const std::string announced = "<r status=\"ok\"><token>abc</token><statusmsg>Go on</statusmsg></r>";
+    const std::string received = "<r><statusmsg>Upload accepted, thank you</statusmsg></r>";
+    const std::string ok = HttpReply(announced);
+    const std::string noStatusLine = "The results server's reply does not begin with a status line:\n";
+    const std::string cutShort = "The results server closed the connection before the end of its reply";
+    const std::string longReason = "HTTP/1.1  500 " + std::string(100, 'E');
+    const struct {
+        std::vector<std::string> replies;
+        bool keepOpen;  // the server keeps the connection: only the reply's own end ends it
+        size_t requests;
+        wxString told;
+    } cases[] = {
+        {{HttpReply(announced, "HTTP/1.1  500 Internal Server Error")}, true, 1,
+         noStatusLine + "\"HTTP/1.1  500 Internal Server Error\""},
+        {{ok, HttpReply(received, "HTTP/1.1 500\tInternal Server Error")}, true, 2,
+         noStatusLine + "\"HTTP/1.1 500\\tInternal Server Error\""},
+        {{ok, HttpReply(received, "HTTP/1.1 5000 Internal Server Error")}, true, 2,
+         noStatusLine + "\"HTTP/1.1 5000 Internal Server Error\""},
+        {{ok, HttpReply(received, "HTTP/1.1 50 Internal Server Error")}, true, 2,
+         noStatusLine + "\"HTTP/1.1 50 Internal Server Error\""},
+        {{HttpReply(announced, longReason)}, true, 1,
+         noStatusLine + "\"" + longReason.substr(0, 59) + wxString::FromUTF8("\xe2\x80\xa6") + "\""},
+        // Closed short of the length it declares.
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + announced}, false, 1, cutShort},
+        {{ok, "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + received}, false, 2, cutShort},
+        // A reason phrase of any length shows on one line.
+        {{HttpReply(announced, "HTTP/1.1 500 " + std::string(100, 'E'))}, true, 1,
+         "The results server answered 500 " + std::string(59, 'E') + wxString::FromUTF8("\xe2\x80\xa6")},
+    };
+    for (const auto& c : cases) {
+        TinyHttpServer::Manner manner;
+        manner.keepOpen = c.keepOpen;
+        TinyHttpServer server(c.replies, manner);
         const auto outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
         EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError) << c.told;
         EXPECT_EQ(outcome.text, c.told);

@@ -566,6 +566,8 @@ TEST_F(BrowserWindowTest, TheServersMessageStaysOnlyWithTheResultAndTheSubmitItA
         std::function<void()> fail;
     } failures[] = {
         {"an error status", [&] { submit({"HTTP/1.1 404 Not Found\r\n\r\n"}); }},
+        {"a status line that does not read",
+         [&] { submit({"HTTP/1.1  500 Internal Server Error\r\n\r\n" + announced, accepted[1]}); }},
         {"no message", [&] { submit({announced, "<r></r>"}); }},
         {"no server", [&] {
              registry.WriteLong(UploadSettings::kKey, "UploadPort", closedPort);
@@ -580,6 +582,8 @@ TEST_F(BrowserWindowTest, TheServersMessageStaysOnlyWithTheResultAndTheSubmitItA
         EXPECT_FALSE(frame_->GetNotice()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC) << failure.way;
     }
     EXPECT_TRUE(m_log.Contains("The results server answered 404 Not Found")) << m_log.All();
+    EXPECT_TRUE(m_log.Contains("does not begin with a status line:\n\"HTTP/1.1  500 Internal Server Error\""))
+        << m_log.All();
     EXPECT_EQ(warnings_, wxArrayString(1, "Please connect to internet and retry."));
 
     // Another result, never sent, is shown without it.
