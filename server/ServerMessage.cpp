@@ -1,5 +1,7 @@
 #include "server/ServerMessage.h"
 
+#include "server/PeerAccount.h"
+
 #include <wx/log.h>
 
 #include <poll.h>
@@ -130,6 +132,13 @@ void ServerMessage::Accept()
     if (!socket->GetPeer(peer) || !allowed_.Allows(peer.IPAddress())) {
         wxLogWarning("%s: refused a connection from %s, which is not among the allowed controllers",
                      "ServerMessage::OnServerSocket", DescribePeer(*socket));
+        socket->Destroy();
+        return;
+    }
+    const wxString refusal = peeraccount::Refusal(static_cast<int>(socket->GetSocket()));
+    if (!refusal.empty()) {
+        wxLogWarning("%s: refused a connection from %s: %s", "ServerMessage::OnServerSocket", DescribePeer(*socket),
+                     refusal);
         socket->Destroy();
         return;
     }

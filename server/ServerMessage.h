@@ -3,8 +3,9 @@
 // accepts the controllers of its allow list and serves connection 0 (see
 // SocketMessage). A further controller that connects meanwhile is kept
 // waiting, unread and unanswered, and becomes connection 0 once the ones
-// before it are closed. A peer outside the allow list is closed at once with
-// a log line.
+// before it are closed. A peer outside the allow list, or on this machine but
+// of another account than the server's own or root (see PeerAccount), is
+// closed at once, before anything of it is read, with a log line.
 //
 // What one peer can hold is bounded: a connection that sends no request, or
 // leaves one incomplete, within the request time-out is closed (see

@@ -8,6 +8,8 @@
 #include "tests/server/RawPeer.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OtherAccount.h"
+#include "tests/support/PeerSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +321,81 @@ TEST_F(HarnessServerTest, APeerOutsideTheAllowListIsClosedWithALogLine)
     EXPECT_TRUE(peer.Messages().empty());
     EXPECT_TRUE(log.Contains("refused a connection from 127.0.0.1")) << log.All();
     EXPECT_FALSE(log.Contains("connection made from controler"));
+    EXPECT_EQ(server->GetCount(), 0);
+}
+
+// What another account of the notebook would send first: debug on, which
+// lets it run a script of its own choosing next.
+std::string DebugOptionsFrame()
+{
+    MessageData request(MessageType::RequestSetOptions);
+    request.SetBool("debug", true);
+    return FrameOf(request);
+}
+
+TEST_F(HarnessServerTest, APeerOfAnotherAccountOnThisMachineIsClosedUnreadWithItsUidInTheLog)
+{
+    in_addr interface{};
+    const bool hasInterface = testsupport::InterfaceAddress(interface);
+    char interfaceText[INET_ADDRSTRLEN] = "0.0.0.0";
+    inet_ntop(AF_INET, &interface, interfaceText, sizeof interfaceText);
+    // An address of this machine's own interfaces counts as this machine
+    // once it is listed.
+    Listen(wxString::Format("127.0.0.1, %s", interfaceText));
+    in_addr loopback{};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    struct Case {
+        const char* name;
+        in_addr from;
+        wxString fromText;
+    };
+    const Case cases[] = {
+        {"loopback", loopback, "127.0.0.1"},
+        {"an address of an interface", interface, interfaceText},
+    };
+    const std::string request = DebugOptionsFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.from.s_addr == interface.s_addr && !hasInterface)
+            continue;
+        log.Clear();
+        const unsigned short serverPort = port;
+        testsupport::ChildAs peer(testsupport::kNobody, [&] {
+            const int fd = testsupport::ConnectFrom(c.from, serverPort);
+            if (fd < 0 || !testsupport::SendAll(fd, request.data(), request.size()))
+                return 1;
+            return testsupport::ClosedUnanswered(fd) ? 0 : 2;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return peer.Ended(); }));
+        EXPECT_EQ(0, peer.Status()) << "2: answered; 125: no account\n" << log.All();
+        EXPECT_TRUE(log.Contains("refused a connection from " + c.fromText + ":")) << log.All();
+        EXPECT_TRUE(log.Contains("uid 65534 made it on this machine")) << log.All();
+        EXPECT_FALSE(log.Contains("connection made from controler"));
+        EXPECT_EQ(server->GetCount(), 0);
+    }
+}
+
+TEST_F(HarnessServerTest, APeerThatSentItsRequestAndLeftBeforeBeingAcceptedIsNotServed)
+{
+    Listen();
+    const std::string request = DebugOptionsFrame();
+    const unsigned short serverPort = port;
+    // The server runs no events meanwhile: the connection waits, its request
+    // in, its maker gone.
+    testsupport::ChildAs peer(testsupport::kNobody, [&] {
+        in_addr loopback{};
+        loopback.s_addr = htonl(INADDR_LOOPBACK);
+        const int fd = testsupport::ConnectFrom(loopback, serverPort);
+        return fd >= 0 && testsupport::SendAll(fd, request.data(), request.size()) ? 0 : 1;
+    });
+    ASSERT_EQ(0, peer.Wait());
+
+    ASSERT_TRUE(PumpUntil([&] {
+        return log.Contains("refused a connection") || log.Contains("connection made from controler");
+    }));
+    EXPECT_TRUE(log.Contains("the account that made it cannot be told: its socket is no longer held by any process"))
+        << log.All();
+    EXPECT_FALSE(log.Contains("connection made from controler")) << log.All();
     EXPECT_EQ(server->GetCount(), 0);
 }
 
