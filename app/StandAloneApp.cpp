@@ -208,12 +208,14 @@ bool StandAloneApp::Resume(bool& resumed)
     case startup::Resume::Corrupted: {
         // The run in progress ends with a result that says why; without one
         // the start goes on as a fresh one, once reported and cleaned up.
-        wxString folder;
+        wxString result;
         wxString report;
-        const bool ended = startup::EndRunWithDamagedState(wxDateTime::Now(), folder, report);
+        const bool ended = startup::EndRunWithDamagedState(wxDateTime::Now(), result, report);
+        // The readings files go where that result holds them.
+        runend::Cleanup(result);
         ReportError("StandAloneApp::SelectRecentStateFile", decision.message + "\n" + report);
         if (ended) {
-            runend::MoveApplicationLogToFolder(folder, log_);
+            runend::MoveApplicationLogToFolder(wxFileName(result).GetPath(wxPATH_GET_SEPARATOR), log_);
             UseRunLog(false);
             return false;
         }
@@ -450,7 +452,8 @@ void StandAloneApp::KeepErrorLog()
 
 void StandAloneApp::Cleanup()
 {
-    runend::Cleanup();
+    // The run's readings files go only where its result holds them.
+    runend::Cleanup(controller_ ? controller_->GetControllerState()->GetResultsFileName() : wxString());
 }
 
 void StandAloneApp::OnStart(wxCommandEvent&)

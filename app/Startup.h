@@ -64,14 +64,14 @@ bool SetAsideLeftoverLog();
 // Ends the run whose state files were all found damaged at a start (the
 // planned restart found a folder in their place, or a broken signature): its
 // result is the newest unfinished one below the results folder (not marked
-// valid, no error), which records error 2007 with what happened and keeps
-// the battery readings the run saved whose lines verify; its battery life
-// stays unknown. A readings file the result does not hold whole (a line that
-// does not verify, another than the run's, a result that cannot be saved) is
-// moved aside as a damaged state file is, and the result and `report` say
-// where. `folder` is that result's folder; `report` says what became of the
-// run. False when no unfinished result is found, or it cannot be saved.
-bool EndRunWithDamagedState(const wxDateTime& now, wxString& folder, wxString& report);
+// valid, no error), which records error 2007 with what happened and keeps the battery
+// readings the run saved whose lines verify; its battery life stays unknown.
+// A readings file the result does not hold whole (a line that does not
+// verify, another than the run's, a result that cannot be saved) is moved
+// aside as a damaged state file is, and the result and `report` say where.
+// `result` is that result's path; `report` says what became of the run.
+// False when no unfinished result is found, or it cannot be saved.
+bool EndRunWithDamagedState(const wxDateTime& now, wxString& result, wxString& report);
 
 // Ends the run of a state file whose machine restarted without the
 // controller asking: a state that names a project outside the results folder
