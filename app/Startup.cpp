@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/ProjectName.h"
+#include "app/RunEnd.h"
 #include "controller/Aggregation.h"
 #include "controller/BatteryReadingsFile.h"
 #include "controller/ControllerState.h"
@@ -10,6 +11,7 @@
 #include "core/ConfigFile.h"
 #include "core/Utils.h"
 #include "harness/SuspendPowerOff.h"
+#include "platform/Platform.h"
 #include "platform/TestHold.h"
 
 #include <wx/dir.h>
@@ -28,6 +30,13 @@ const char* const kOnInit = "StandAloneApp::OnInit";
 // "Failed to save Controller state file": the code of a run that lost its
 // state, also when it was damaged between its save and the restart.
 constexpr int kStateFileLost = 2007;
+// What the result of a run that cannot go on from its state files records.
+const char* const kDamagedCause = "The controller state files were damaged during the restart (not a file, or their "
+                                  "signature does not verify); the run cannot go on";
+const char* const kLostCause = "The controller state files were missing at the restart, though the run had left "
+                               "its traces; the run cannot go on";
+const char* const kStaleCause = "The controller state file was older than the run's saved battery readings (it "
+                                "places the run before its battery phase); the run cannot go on";
 
 // Empty when the state's project and result file lie inside the results
 // folder, as they must whatever the file says; else what is wrong.
@@ -152,15 +161,39 @@ ResumeDecision DecideResume(ControllerState& state)
     if (choice.corrupted) {
         decision.outcome = Resume::Corrupted;
         decision.message = "both controller state files are corrupted";
+        decision.cause = kDamagedCause;
         return decision;
     }
-    if (!wxFileName::FileExists(choice.path))
+    if (!wxFileName::FileExists(choice.path)) {
+        // A new start unless a run in progress lost its state files: a new
+        // run's clean-up would delete its readings, and its result would
+        // never be finished.
+        if (RunTracesExist()) {
+            decision.outcome = Resume::Lost;
+            decision.message = "No controller state file was found, but a run in progress left its traces (its "
+                               "battery readings, its restart entry or its unfinished result)";
+            decision.cause = kLostCause;
+        }
         return decision;
+    }
     wxLogVerbose("%s: reading state file %s", kOnInit, choice.path);
     if (!state.Read(choice.path, true)) {
         ConfigFile::MoveAside(choice.path);
         decision.outcome = Resume::Unreadable;
         decision.message = wxString::Format("Failed to read the state file %s", choice.path);
+        return decision;
+    }
+    // The battery run sets its start time, and saves it, before its first
+    // reading: a state without one whose readings file holds readings was
+    // saved before them and put back (an older copy). Resumed, it would run
+    // the battery phase again from a half-empty battery.
+    if (!state.GetStartTimestamp().IsValid() && !state.GetBatteryPoints().empty()) {
+        ConfigFile::MoveAside(choice.path, "is older than the run's saved battery readings");
+        decision.outcome = Resume::Stale;
+        decision.message = wxString::Format(
+            "The state file %s places the run before its battery phase, but the run has saved battery readings",
+            choice.path);
+        decision.cause = kStaleCause;
         return decision;
     }
     if (!state.GetResume()) {
@@ -240,7 +273,17 @@ wxString WithNote(const wxString& text, const wxString& note)
 
 }  // namespace
 
-bool EndRunWithDamagedState(const wxDateTime& now, wxString& result, wxString& report)
+bool RunTracesExist()
+{
+    if (!ControllerState::GetReadingsFileNames().empty() ||
+        platform::Registry().HasValue(runend::kRunKey, runend::kRunValue))
+        return true;
+    // A result that does not read is no run's trace, and is left alone.
+    wxLogNull quiet;
+    return !NewestUnfinishedResult().empty();
+}
+
+bool EndRunWithDamagedState(const wxString& cause, const wxDateTime& now, wxString& result, wxString& report)
 {
     // The clean-up after the end deletes a readings file only where the
     // result holds its readings; those it does not hold are kept aside here
@@ -258,8 +301,7 @@ bool EndRunWithDamagedState(const wxDateTime& now, wxString& result, wxString& r
                           keptreadings::Note(keptreadings::KeepNotHeld(wxString())));
         return false;
     }
-    wxString reason = "The controller state files were damaged during the restart (not a file, or their signature "
-                      "does not verify); the run cannot go on";
+    wxString reason = cause;
     // The battery life needs the start of the battery run, which only the
     // state held: it stays unknown.
     const wxString points = ReadSavedReadings();

@@ -32,6 +32,9 @@ using controllertest::InstallationTest;
 using startup::Resume;
 
 const wxDateTime kStart(1, wxDateTime::Mar, 2014, 8, 0, 0);
+// What a start that finds every state file damaged gives the run's result.
+const char* const kDamaged = "The controller state files were damaged during the restart (not a file, or their "
+                             "signature does not verify); the run cannot go on";
 
 // A controller state file of a run in progress below the installation.
 class StartupTest : public InstallationTest {
@@ -433,9 +436,9 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheUnfinishedRun)
 {
     wxString result;
     wxString report;
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, result, report));
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
     WriteResults(2, 0);
-    ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, result, report)) << report;
+    ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
     EXPECT_EQ(m_state.GetResultsFileName(), result);
     ResultsFile results;
     ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
@@ -443,7 +446,7 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheUnfinishedRun)
     EXPECT_EQ(2007, results.GetErrorCode());
     EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state files were damaged during the restart"));
     // Ended, it is no longer taken for the run in progress.
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, result, report));
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
 }
 
 // Two runs left results that nothing completed (an older one was abandoned):
@@ -465,7 +468,7 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheNewestUnfinishedResult
         ASSERT_TRUE(wxFileName(older).SetTimes(nullptr, &earlier, nullptr));
         wxString result;
         wxString report;
-        ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, result, report)) << report;
+        ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
         EXPECT_EQ(newer, result);
         ResultsFile ended;
         ResultsFile untouched;
@@ -619,10 +622,11 @@ TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
 
         // What the start after the kill does (StandAloneApp::Resume).
         ControllerState state;
-        ASSERT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(startup::DecideResume(state).outcome));
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        ASSERT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(decision.outcome));
         wxString result;
         wxString report;
-        ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, result, report)) << report;
+        ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
         runend::Cleanup(result);
 
         ResultsFile results;
@@ -654,7 +658,7 @@ TEST_F(ThresholdRunTest, DamagedStateFilesWithoutAResultKeepTheReadingsFile)
     ASSERT_TRUE(wxRemoveFile(m_state.GetResultsFileName()));
     wxString result;
     wxString report;
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, result, report));
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
     runend::Cleanup(result);
     const wxString keptAside = KeptAside(files[0]);
     EXPECT_EQ("No unfinished result of the run was found; saved battery readings the result does not hold are kept "
@@ -675,7 +679,7 @@ TEST_F(ThresholdRunTest, DamagedStateFilesWhoseResultCannotBeSavedKeepTheReading
     platform::AtomicFile::SetBeforeRenameHookForTesting([&path](const wxString& target) { return target != path; });
     wxString result;
     wxString report;
-    const bool ended = startup::EndRunWithDamagedState(kStart, result, report);
+    const bool ended = startup::EndRunWithDamagedState(kDamaged, kStart, result, report);
     platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
     EXPECT_FALSE(ended);
     runend::Cleanup(result);
@@ -708,7 +712,7 @@ TEST_F(ThresholdRunTest, TheReadingsFileMadeLastIsTheRunsWhenItsStateIsLost)
 
     wxString result;
     wxString report;
-    ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, result, report)) << report;
+    ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
     runend::Cleanup(result);
     ResultsFile results;
     ASSERT_TRUE(results.Read(result, true));
@@ -718,6 +722,135 @@ TEST_F(ThresholdRunTest, TheReadingsFileMadeLastIsTheRunsWhenItsStateIsLost)
         << results.GetErrorMessage();
     EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
     EXPECT_TRUE(wxFileName::FileExists(Path(old + ".bad")));
+}
+
+// The state files were deleted in the battery phase (the one there is
+// before the threshold, both after it) and the notebook restarted: the
+// traces of the run tell the start that a run is in progress. It ends as a
+// damaged state ends it, keeping every saved reading; the clean-up removes
+// its restart, and what is left is no trace of a run.
+TEST_F(ThresholdRunTest, StateFilesDeletedInTheBatteryPhaseEndTheRunKeepingItsReadings)
+{
+    const struct {
+        const char* name;
+        int last;
+        const char* kept;
+    } cases[] = {
+        {"before the threshold", 3, "1,0.10,2,0.09,3,0.08"},
+        {"after the threshold", 6, kAllReadings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(c.last));
+        ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin"));
+        wxRemoveFile(First());
+        wxRemoveFile(Second());
+        ASSERT_FALSE(startup::AnyStateFileExists());
+
+        ControllerState state;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        ASSERT_EQ(static_cast<int>(Resume::Lost), static_cast<int>(decision.outcome)) << decision.message;
+        wxString result;
+        wxString report;
+        ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
+        runend::Cleanup(result);
+
+        EXPECT_EQ(m_state.GetResultsFileName(), result);
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(result, true));
+        EXPECT_EQ(2007, results.GetErrorCode());
+        EXPECT_EQ(-1.0, results.GetBatteryLife());
+        EXPECT_EQ(c.kept, results.GetBatteryPoints());
+        EXPECT_EQ(wxString::Format("The controller state files were missing at the restart, though the run had left "
+                                   "its traces; the run cannot go on; the result keeps the %d battery readings the "
+                                   "run saved",
+                                   c.last),
+                  results.GetErrorMessage());
+        EXPECT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
+        EXPECT_FALSE(startup::RunTracesExist());
+        wxArrayString kept;
+        wxDir::GetAllFiles(Path("bin"), &kept, "*.bad*", wxDIR_FILES);
+        EXPECT_TRUE(kept.empty()) << kept[0];
+    }
+}
+
+// Without a state file each trace of a run, alone, tells a run whose state
+// is lost from a new start; a result that records its run's end is none.
+TEST_F(CompletionTest, EachTraceOfARunWithoutItsStateFilesIsARunInProgress)
+{
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        Resume outcome;
+    } cases[] = {
+        {"nothing", [] {}, Resume::Fresh},
+        {"a result that records its end", [&] { WriteResults(2, 2014); }, Resume::Fresh},
+        {"a readings file",
+         [&] {
+             ASSERT_TRUE(m_state.Save(First()));
+             ASSERT_TRUE(wxRemoveFile(First()));
+         },
+         Resume::Lost},
+        {"the restart entry", [] { ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin")); }, Resume::Lost},
+        {"an unfinished result", [&] { WriteResults(2, 0); }, Resume::Lost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runend::Cleanup(wxString());
+        wxRemoveFile(m_state.GetResultsFileName());
+        c.leave();
+        EXPECT_EQ(c.outcome != Resume::Fresh, startup::RunTracesExist());
+        ControllerState state;
+        EXPECT_EQ(static_cast<int>(c.outcome), static_cast<int>(startup::DecideResume(state).outcome));
+    }
+}
+
+// The state the run saved for its planned restart, before its battery
+// phase, put back after a kill in that phase: older than the readings the
+// run saved since, it is damaged state, not a planned restart that would run
+// the battery phase again from a half-empty battery.
+TEST_F(CompletionTest, AStateFromBeforeTheBatteryPhaseWithSavedReadingsIsDamaged)
+{
+    WriteResults(2, 0);
+    ControllerState run;
+    FillRunState(run, true);
+    run.SetStartTimestamp(wxDateTime());
+    run.SetBattery(true);
+    ASSERT_TRUE(run.Save(First()));
+    const wxString beforeRestart = ReadFile(First());
+    {
+        // Taken as it was, it is the planned restart.
+        ControllerState state;
+        EXPECT_EQ(static_cast<int>(Resume::Resumed), static_cast<int>(startup::DecideResume(state).outcome));
+    }
+    run.SetResume(false);
+    run.SetStartTimestamp(kStart);
+    ASSERT_TRUE(run.Save(First()));
+    for (const char* reading : {"1,0.50", "2,0.40"}) {
+        run.AddBatteryPoint(reading);
+        ASSERT_TRUE(run.SaveReadings(First()));
+    }
+    WriteFile("bin/ctrstate.xml", beforeRestart);
+
+    ControllerState state;
+    const startup::ResumeDecision decision = startup::DecideResume(state);
+    ASSERT_EQ(static_cast<int>(Resume::Stale), static_cast<int>(decision.outcome)) << decision.message;
+    EXPECT_FALSE(startup::AnyStateFileExists());
+    EXPECT_EQ(beforeRestart, ReadFile(First() + ".bad"));
+    wxString result;
+    wxString report;
+    ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
+    runend::Cleanup(result);
+    ResultsFile results;
+    ASSERT_TRUE(results.Read(result, true));
+    EXPECT_EQ(2007, results.GetErrorCode());
+    EXPECT_EQ(-1.0, results.GetBatteryLife());
+    EXPECT_EQ("1,0.50,2,0.40", results.GetBatteryPoints());
+    EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state file was older than the run's saved "
+                                                     "battery readings"))
+        << results.GetErrorMessage();
+    EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
 }
 
 // The clean-up deletes a readings file only where the run's result holds its
