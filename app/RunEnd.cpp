@@ -3,6 +3,8 @@
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "controller/Hooks.h"
+#include "controller/KeptReadings.h"
+#include "controller/ResultsFile.h"
 #include "core/BufferLog.h"
 #include "core/ConfigFile.h"
 #include "core/UiText.h"
@@ -47,6 +49,15 @@ bool RemoveStateFile(const wxString& path, const char* what)
     return false;
 }
 
+// The battery readings the result holds; none when it cannot be read and verified.
+wxString ResultPoints(const wxString& resultsFile)
+{
+    ResultsFile results;
+    if (resultsFile.empty() || !wxFileName::FileExists(resultsFile) || !results.Read(resultsFile, true))
+        return wxString();
+    return results.GetBatteryPoints();
+}
+
 }  // namespace
 
 wxString GetAppPath()
@@ -72,7 +83,7 @@ bool CleanHarnessState()
     return HarnessState::CleanUpAtStart(HarnessState::kFileName, &Scenario::RestoreFiles);
 }
 
-void Cleanup()
+void Cleanup(const wxString& resultsFile)
 {
     // Deleted whether the store still holds it or not: a store that was
     // damaged during the run lost the value but not its autostart entry.
@@ -82,6 +93,7 @@ void Cleanup()
         return;
     if (!RemoveStateFile(ControllerState::GetBackupStateFileName(), "backup controller state file"))
         return;
+    keptreadings::KeepNotHeld(ResultPoints(resultsFile));
     for (const wxString& readings : ControllerState::GetReadingsFileNames()) {
         if (!RemoveStateFile(readings, "battery readings file"))
             return;

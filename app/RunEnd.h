@@ -31,10 +31,13 @@ bool WriteRestartValue(const wxString& appFolder);
 // harness state file; false when one cannot be read (it is moved aside).
 bool CleanHarnessState();
 // Removes the Run value with its autostart entry (also when the registry
-// store no longer holds the value), both controller state files and the
-// harness state; anything but a file at a state file's path is moved aside.
-// A state file that cannot be deleted stops the clean-up there.
-void Cleanup();
+// store no longer holds the value), both controller state files, the battery
+// readings files and the harness state; anything but a file at a state
+// file's path is moved aside. A readings file goes only when the run's result
+// `resultsFile` (empty when there is none) holds its readings; any other is
+// kept aside and named in the log. A state file that cannot be deleted stops
+// the clean-up there.
+void Cleanup(const wxString& resultsFile);
 
 // Runs Automation/ProcessResults when it exists and waits for it.
 void RunResultsHook();

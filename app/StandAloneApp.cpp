@@ -124,20 +124,21 @@ bool StandAloneApp::OnInit()
                ErrorCaption());
         return false;
     }
-    // A start with a state file was made by the automatic restart at logon.
-    const bool stateFiles = startup::AnyStateFileExists();
-    unattended_ = unattended_ || stateFiles;
+    // A start with a state file, or with the traces of a run whose state
+    // files are gone, was made by the automatic restart at logon.
+    const bool runFound = startup::AnyStateFileExists() || startup::RunTracesExist();
+    unattended_ = unattended_ || runFound;
 
     // The log is kept in memory until this start has a run: a start that
     // ends without one (a wrong option, the usage, the main window quit or
     // ended by a signal) leaves no log in bin/.
     log_ = new BufferLog();
     fatalends::Watch(wxString());
-    if (stateFiles)
+    if (runFound)
         UseRunLog(true);
     wxLog::SetTimestamp("[%Y-%m-%d %H:%M:%S] ");
     wxLogMessage("%s %s started", GetProductName(), GetVersionString());
-    if (!stateFiles)
+    if (!runFound)
         startup::SetAsideLeftoverLog();
     TellIfRoot();
 
@@ -205,15 +206,21 @@ bool StandAloneApp::Resume(bool& resumed)
         if (!runend::WriteRestartValue(runend::GetAppPath()))
             wxLogWarning("%s: the automatic restart at logon cannot be set up", kOnInit);
         break;
-    case startup::Resume::Corrupted: {
-        // The run in progress ends with a result that says why; without one
-        // the start goes on as a fresh one, once reported and cleaned up.
-        wxString folder;
+    case startup::Resume::Corrupted:
+    case startup::Resume::Lost:
+    case startup::Resume::Stale: {
+        // The run in progress ends with a result that says why, at once:
+        // nobody need be there. Without one the start goes on as a fresh
+        // one, once reported and cleaned up.
+        wxString result;
         wxString report;
-        const bool ended = startup::EndRunWithDamagedState(wxDateTime::Now(), folder, report);
-        ReportError("StandAloneApp::SelectRecentStateFile", decision.message + "\n" + report);
+        const bool ended = startup::EndRunWithDamagedState(decision.cause, wxDateTime::Now(), result, report);
+        // The readings files go where that result holds them.
+        runend::Cleanup(result);
+        ReportError(decision.outcome == startup::Resume::Corrupted ? "StandAloneApp::SelectRecentStateFile" : kOnInit,
+                    decision.message + "\n" + report);
         if (ended) {
-            runend::MoveApplicationLogToFolder(folder, log_);
+            runend::MoveApplicationLogToFolder(wxFileName(result).GetPath(wxPATH_GET_SEPARATOR), log_);
             UseRunLog(false);
             return false;
         }
@@ -450,7 +457,8 @@ void StandAloneApp::KeepErrorLog()
 
 void StandAloneApp::Cleanup()
 {
-    runend::Cleanup();
+    // The run's readings files go only where its result holds them.
+    runend::Cleanup(controller_ ? controller_->GetControllerState()->GetResultsFileName() : wxString());
 }
 
 void StandAloneApp::OnStart(wxCommandEvent&)

@@ -1,14 +1,17 @@
 #include "app/Startup.h"
 
 #include "app/ProjectName.h"
+#include "app/RunEnd.h"
 #include "controller/Aggregation.h"
 #include "controller/BatteryReadingsFile.h"
 #include "controller/ControllerState.h"
+#include "controller/KeptReadings.h"
 #include "controller/ResultsFile.h"
 #include "controller/StateFileChoice.h"
 #include "core/ConfigFile.h"
 #include "core/Utils.h"
 #include "harness/SuspendPowerOff.h"
+#include "platform/Platform.h"
 #include "platform/TestHold.h"
 
 #include <wx/dir.h>
@@ -27,6 +30,13 @@ const char* const kOnInit = "StandAloneApp::OnInit";
 // "Failed to save Controller state file": the code of a run that lost its
 // state, also when it was damaged between its save and the restart.
 constexpr int kStateFileLost = 2007;
+// What the result of a run that cannot go on from its state files records.
+const char* const kDamagedCause = "The controller state files were damaged during the restart (not a file, or their "
+                                  "signature does not verify); the run cannot go on";
+const char* const kLostCause = "The controller state files were missing at the restart, though the run had left "
+                               "its traces; the run cannot go on";
+const char* const kStaleCause = "The controller state file was older than the run's saved battery readings (it "
+                                "places the run before its battery phase); the run cannot go on";
 
 // Empty when the state's project and result file lie inside the results
 // folder, as they must whatever the file says; else what is wrong.
@@ -151,15 +161,39 @@ ResumeDecision DecideResume(ControllerState& state)
     if (choice.corrupted) {
         decision.outcome = Resume::Corrupted;
         decision.message = "both controller state files are corrupted";
+        decision.cause = kDamagedCause;
         return decision;
     }
-    if (!wxFileName::FileExists(choice.path))
+    if (!wxFileName::FileExists(choice.path)) {
+        // A new start unless a run in progress lost its state files: a new
+        // run's clean-up would delete its readings, and its result would
+        // never be finished.
+        if (RunTracesExist()) {
+            decision.outcome = Resume::Lost;
+            decision.message = "No controller state file was found, but a run in progress left its traces (its "
+                               "battery readings, its restart entry or its unfinished result)";
+            decision.cause = kLostCause;
+        }
         return decision;
+    }
     wxLogVerbose("%s: reading state file %s", kOnInit, choice.path);
     if (!state.Read(choice.path, true)) {
         ConfigFile::MoveAside(choice.path);
         decision.outcome = Resume::Unreadable;
         decision.message = wxString::Format("Failed to read the state file %s", choice.path);
+        return decision;
+    }
+    // The battery run sets its start time, and saves it, before its first
+    // reading: a state without one whose readings file holds readings was
+    // saved before them and put back (an older copy). Resumed, it would run
+    // the battery phase again from a half-empty battery.
+    if (!state.GetStartTimestamp().IsValid() && !state.GetBatteryPoints().empty()) {
+        ConfigFile::MoveAside(choice.path, "is older than the run's saved battery readings");
+        decision.outcome = Resume::Stale;
+        decision.message = wxString::Format(
+            "The state file %s places the run before its battery phase, but the run has saved battery readings",
+            choice.path);
+        decision.cause = kStaleCause;
         return decision;
     }
     if (!state.GetResume()) {
@@ -216,99 +250,81 @@ wxString NewestUnfinishedResult()
     return newest;
 }
 
-// The battery readings a run whose state files are lost had saved. Each line
-// of a readings file carries its own digest, chained from the file's first
-// line with the installation's key alone: the lines that verify can be
-// trusted without the state that named the file.
-struct SavedReadings {
-    wxString file;       // the run's readings file; empty when there is none
-    wxString points;     // the readings of its lines that verify
-    bool whole = false;  // every line of the file verified
-};
-
-SavedReadings ReadSavedReadings()
+// The battery readings a run whose state files are lost had saved: those of
+// its readings file (the one made last) whose lines verify. Each line
+// carries its own digest, chained from the file's first line with the
+// installation's key alone: the lines that verify can be trusted without the
+// state that named the file.
+wxString ReadSavedReadings()
 {
-    SavedReadings saved;
-    saved.file = ControllerState::GetNewestReadingsFileName();
-    if (saved.file.empty())
-        return saved;
+    const wxString path = ControllerState::GetNewestReadingsFileName();
     BatteryReadingsFile file;
     std::vector<BatteryReadingsFile::Record> records;
-    if (file.Load(saved.file, BatteryReadingsFile::Mark(), true, records)) {
-        saved.points = BatteryReadingsFile::JoinEntries(records);
-        saved.whole = file.LoadedWhole();
-    }
-    return saved;
+    if (path.empty() || !file.Load(path, BatteryReadingsFile::Mark(), true, records))
+        return wxString();
+    return BatteryReadingsFile::JoinEntries(records);
 }
 
-// Moves every readings file but `carried` (the one the saved result holds
-// whole; empty when none) aside beside the damaged state files: the clean-up
-// deletes the readings files, and no saved reading may go with them.
-// Returns the names they were moved to, relative to the installation.
-wxArrayString KeepReadingsNotCarried(const wxString& carried)
+// `text`, followed by `note` when there is one.
+wxString WithNote(const wxString& text, const wxString& note)
 {
-    wxArrayString kept;
-    for (const wxString& file : ControllerState::GetReadingsFileNames()) {
-        if (file == carried)
-            continue;
-        const wxString target = ConfigFile::MoveAside(file);
-        if (!target.empty())
-            kept.Add("bin/" + wxFileName(target).GetFullName());
-    }
-    return kept;
-}
-
-wxString KeptNote(const wxArrayString& kept)
-{
-    wxString note;
-    for (const wxString& name : kept)
-        note << (note.empty() ? "; saved battery readings the result does not hold are kept in " : ", ") << name;
-    return note;
+    return note.empty() ? text : text + "; " + note;
 }
 
 }  // namespace
 
-bool EndRunWithDamagedState(const wxDateTime& now, wxString& folder, wxString& report)
+bool RunTracesExist()
 {
+    if (!ControllerState::GetReadingsFileNames().empty() ||
+        platform::Registry().HasValue(runend::kRunKey, runend::kRunValue))
+        return true;
+    // A result that does not read is no run's trace, and is left alone.
+    wxLogNull quiet;
+    return !NewestUnfinishedResult().empty();
+}
+
+bool EndRunWithDamagedState(const wxString& cause, const wxDateTime& now, wxString& result, wxString& report)
+{
+    // The clean-up after the end deletes a readings file only where the
+    // result holds its readings; those it does not hold are kept aside here
+    // already, so that the result and the report name them.
     const wxString path = NewestUnfinishedResult();
     if (path.empty()) {
-        report = "No unfinished result of the run was found" + KeptNote(KeepReadingsNotCarried(wxString())) + ".";
+        report = WithNote("No unfinished result of the run was found",
+                          keptreadings::Note(keptreadings::KeepNotHeld(wxString()))) +
+                 ".";
         return false;
     }
     ResultsFile results;
     if (!results.Read(path, true)) {
-        report = wxString::Format("Failed to read the results file %s", path) +
-                 KeptNote(KeepReadingsNotCarried(wxString()));
+        report = WithNote(wxString::Format("Failed to read the results file %s", path),
+                          keptreadings::Note(keptreadings::KeepNotHeld(wxString())));
         return false;
     }
-    wxString reason = "The controller state files were damaged during the restart (not a file, or their signature "
-                      "does not verify); the run cannot go on";
+    wxString reason = cause;
     // The battery life needs the start of the battery run, which only the
     // state held: it stays unknown.
-    const SavedReadings readings = ReadSavedReadings();
-    const int count = BatteryReadingsFile::CountReadings(readings.points);
+    const wxString points = ReadSavedReadings();
+    const int count = BatteryReadingsFile::CountReadings(points);
     if (count > 0) {
-        results.SetBatteryPoints(readings.points);
+        results.SetBatteryPoints(points);
         reason << (count == 1 ? wxString("; the result keeps the 1 battery reading the run saved")
                               : wxString::Format("; the result keeps the %d battery readings the run saved", count));
     }
-    // A file whose lines do not all verify is kept as it is, as is any other
-    // than the run's: the result says where.
-    const wxString carried = readings.whole ? readings.file : wxString();
-    wxArrayString kept = KeepReadingsNotCarried(carried);
-    reason << KeptNote(kept);
+    wxArrayString kept = keptreadings::KeepNotHeld(results.GetBatteryPoints());
+    reason = WithNote(reason, keptreadings::Note(kept));
     results.SetValid(true);
     results.SetErrorCode(kStateFileLost);
     results.SetErrorMessage(reason);
     results.SetCompletionDate(now);
     ResultsFile check;
     if (!results.Save(path) || !check.Read(path, true)) {
-        for (const wxString& name : KeepReadingsNotCarried(wxString()))
+        for (const wxString& name : keptreadings::KeepNotHeld(wxString()))
             kept.Add(name);
-        report = wxString::Format("Failed to save the results file %s", path) + KeptNote(kept);
+        report = WithNote(wxString::Format("Failed to save the results file %s", path), keptreadings::Note(kept));
         return false;
     }
-    folder = wxFileName(path).GetPath(wxPATH_GET_SEPARATOR);
+    result = path;
     report = wxString::Format("The result %s records it: %s.", path, reason);
     return true;
 }

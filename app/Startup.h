@@ -25,9 +25,11 @@ void ApplyModeRules(ControllerState& state);
 wxString ResultsFileName(const ControllerState& state);
 
 enum class Resume {
-    Fresh,             // no state file: a new start
+    Fresh,             // no state file and no trace of a run: a new start
     Resumed,           // a planned restart: the run goes on from `path`
     Corrupted,         // state files exist but none can be read
+    Lost,              // no state file, but a run in progress left its traces
+    Stale,             // the state places the run before its battery phase, which has saved readings
     Unreadable,        // the chosen file cannot be read now
     UnexpectedReboot,  // the machine restarted without the controller asking (the state is read)
     BadProject,        // the file names a project or result file outside the results
@@ -38,17 +40,26 @@ struct ResumeDecision {
     Resume outcome = Resume::Fresh;
     wxString path;     // the state file chosen
     wxString message;  // for every outcome but Fresh and Resumed
+    wxString cause;    // Corrupted, Lost and Stale: what the result of the run that cannot go on records
 };
 
 // Chooses the state file to resume from and reads it into `state` (checking
 // its signature). A resume clears the file's resume flag at once, so that a
 // further restart nobody asked for is recognised. A state file that cannot be
-// read or verified is moved aside, never deleted.
+// read or verified, or that is older than the run's battery readings, is
+// moved aside, never deleted. Without a state file, the traces of a run
+// (RunTracesExist) tell a run whose state is lost from a new start.
 ResumeDecision DecideResume(ControllerState& state);
 
 // Whether a state file exists at all: then this start was made by the
 // automatic restart, and nobody need be watching.
 bool AnyStateFileExists();
+
+// Whether a run in progress left traces beside its state files: a battery
+// readings file, the restart entry or a result that no end has completed.
+// Then this start was made by the run's automatic restart (or after it),
+// also when its state files are gone.
+bool RunTracesExist();
 
 // How many logs set aside by SetAsideLeftoverLog are kept in bin/.
 constexpr size_t kKeptSetAsideLogs = 5;
@@ -61,17 +72,17 @@ constexpr size_t kKeptSetAsideLogs = 5;
 // latest kKeptSetAsideLogs; true when none is left.
 bool SetAsideLeftoverLog();
 
-// Ends the run whose state files were all found damaged at a start (the
-// planned restart found a folder in their place, or a broken signature): its
-// result is the newest unfinished one below the results folder (not marked
-// valid, no error), which records error 2007 with what happened and keeps
-// the battery readings the run saved whose lines verify; its battery life
-// stays unknown. A readings file the result does not hold whole (a line that
-// does not verify, another than the run's, a result that cannot be saved) is
-// moved aside as a damaged state file is, and the result and `report` say
-// where. `folder` is that result's folder; `report` says what became of the
-// run. False when no unfinished result is found, or it cannot be saved.
-bool EndRunWithDamagedState(const wxDateTime& now, wxString& folder, wxString& report);
+// Ends the run that cannot go on from its state files (all damaged, gone, or
+// older than its battery readings; `cause` says which): its result is the
+// newest unfinished one below the results folder (not marked valid, no
+// error), which records error 2007 with the cause and keeps the battery
+// readings the run saved whose lines verify; its battery life stays unknown.
+// A readings file the result does not hold whole (a line that does not
+// verify, another than the run's, a result that cannot be saved) is moved
+// aside as a damaged state file is, and the result and `report` say where.
+// `result` is that result's path; `report` says what became of the run.
+// False when no unfinished result is found, or it cannot be saved.
+bool EndRunWithDamagedState(const wxString& cause, const wxDateTime& now, wxString& result, wxString& report);
 
 // Ends the run of a state file whose machine restarted without the
 // controller asking: a state that names a project outside the results folder

@@ -88,6 +88,7 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
     const wxString key = KeyDigest();
     wxString digest;
     uint64_t length = 0;
+    bool leftOut = false;
     while (length < bytes.size()) {
         const int number = static_cast<int>(records.size()) + 1;
         const size_t newline = bytes.find('\n', length);
@@ -104,6 +105,7 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
             wxLogWarning("%s: battery readings file %s: line %d is torn or does not verify; it and whatever "
                          "follows it are dropped",
                          where, path, number);
+            leftOut = newline != std::string::npos;
             break;
         }
         records.push_back(record);
@@ -119,7 +121,7 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
     digest_ = digest;
     length_ = length;
     missing_ = std::max(0, mark.records - records_);
-    whole_ = length == bytes.size();
+    leftOut_ = leftOut;
     return true;
 }
 
@@ -162,6 +164,7 @@ bool BatteryReadingsFile::Rewrite(const wxString& path, const std::vector<Record
     records_ = static_cast<int>(records.size());
     digest_ = digest;
     length_ = lines.size();
+    leftOut_ = false;
     return true;
 }
 

@@ -47,9 +47,12 @@ public:
     bool Load(const wxString& path, const Mark& mark, bool verify, std::vector<Record>& records);
     // Of the lines the state file given to the last Load covers, those lost.
     int MissingRecords() const { return missing_; }
-    // Whether the last Load took every line of the file (none was torn,
-    // damaged or failed to verify).
-    bool LoadedWhole() const { return whole_; }
+    // Whether the last Load left out a whole line (one that is damaged or
+    // does not verify) and whatever follows it: what it left out may hold
+    // saved readings that the loaded ones lack. A torn end (an unfinished
+    // last line, as a crash or a power loss in the middle of an append
+    // leaves it) is no such line: it holds nothing that verifies.
+    bool LeftOutLines() const { return leftOut_; }
     // Replaces the file by one holding one line per record, atomically.
     bool Rewrite(const wxString& path, const std::vector<Record>& records);
     // Appends one line to the file last loaded or written, first cutting
@@ -77,5 +80,5 @@ private:
     wxString digest_;
     uint64_t length_ = 0;  // bytes of the lines this object knows
     int missing_ = 0;
-    bool whole_ = true;
+    bool leftOut_ = false;
 };

@@ -1,6 +1,7 @@
 #include "controller/ControllerState.h"
 
 #include "controller/ElementFields.h"
+#include "controller/KeptReadings.h"
 #include "controller/SignedFileLog.h"
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
@@ -241,8 +242,11 @@ bool ControllerState::Serialize()
 
 bool ControllerState::NeedsNewReadingsFile(const wxString& fileName) const
 {
+    // New readings are never appended after lines the read left out: the
+    // append would cut them away, and with them what they saved.
     return m_pointsReplaced || m_readings.GetPath().empty() ||
-           wxFileName(m_readings.GetPath()).GetPath() != ExpandFileName(fileName).GetPath();
+           wxFileName(m_readings.GetPath()).GetPath() != ExpandFileName(fileName).GetPath() ||
+           (m_readings.LeftOutLines() && m_savedPoints < m_data.batteryPoints.length());
 }
 
 bool ControllerState::SaveReadings(const wxString& fileName)
@@ -301,10 +305,15 @@ bool ControllerState::Save(const wxString& fileName)
     };
     if (!ReportWrite(WriteSigned(fileName, wxString()), texts, "ControllerState::Save", fileName, true))
         return false;
-    // The readings file this one replaced is named by no state file now.
+    // The readings file this one replaced is named by no state file now: it
+    // goes when the new one holds its readings, else it is kept aside.
     if (!m_replacedReadings.empty() && m_replacedReadings != m_readings.GetPath() &&
-        wxFileName::FileExists(m_replacedReadings) && !wxRemoveFile(m_replacedReadings))
-        wxLogVerbose("%s: could not delete %s", "ControllerState::Save", m_replacedReadings);
+        wxFileName::FileExists(m_replacedReadings)) {
+        if (!keptreadings::HeldBy(m_replacedReadings, m_data.batteryPoints))
+            keptreadings::KeepAside(m_replacedReadings);
+        else if (!wxRemoveFile(m_replacedReadings))
+            wxLogVerbose("%s: could not delete %s", "ControllerState::Save", m_replacedReadings);
+    }
     m_replacedReadings.clear();
     return true;
 }

@@ -33,6 +33,10 @@ public:
     // readings starts a new one; empty when there is none.
     static wxString GetNewestReadingsFileName();
 
+    // The battery readings file this state last read or wrote (a full path);
+    // empty when there is none.
+    const wxString& GetReadingsFileName() const { return m_readings.GetPath(); }
+
     // Reads the file (checking its signature when asked) and the battery
     // readings file it names. A file that cannot be read, verified or parsed
     // is refused with an error line and leaves every value as it was. The
@@ -48,9 +52,11 @@ public:
     bool Save(const wxString& fileName) override;
     // Appends the readings added since the last save, with the end time, to
     // the readings file beside the state file `fileName` (one line, flushed
-    // once). When the readings were replaced, or there is no readings file
-    // in that folder yet, saves the whole state instead (Save), which starts
-    // a new readings file.
+    // once). When the readings were replaced, there is no readings file in
+    // that folder yet, or the read left out whole lines of it (which an
+    // append would cut away), saves the whole state instead (Save), which
+    // starts a new readings file; the one it replaces goes only when the new
+    // one holds its readings, else it is kept aside (KeptReadings.h).
     bool SaveReadings(const wxString& fileName);
     bool Parse() override;
     bool Serialize() override;

@@ -2,6 +2,7 @@
 
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
+#include "controller/KeptReadings.h"
 #include "controller/ResultsFile.h"
 #include "core/ErrorCodeTexts.h"
 
@@ -55,23 +56,41 @@ void KeepMeasured(ResultsFile& results, const ControllerState& state, Aggregatio
     results.SetValid(true);
 }
 
+// Adds a note to the result's message beside whatever else it says, once
+// however often the result is completed.
+void AddNote(ResultsFile& results, const wxString& note)
+{
+    const wxString message = results.GetErrorMessage();
+    if (!note.empty() && !message.Contains(note))
+        results.SetErrorMessage(message.empty() ? note : message + "; " + note);
+}
+
 // Readings that the state files counted but their readings file lost (a
-// tail torn by a power loss) are named in the result's message beside
-// whatever else it says, once however often the result is completed.
+// tail torn by a power loss) are named in the result's message.
 void NoteLostReadings(ResultsFile& results, const ControllerState& state)
 {
     const int lost = state.GetReadingsLost();
     if (lost <= 0)
         return;
-    const wxString note =
-        lost == 1 ? wxString("1 saved battery reading was lost (its saved line was torn or damaged); the result keeps "
-                             "the readings before it")
-                  : wxString::Format("%d saved battery readings were lost (their saved lines were torn or damaged); "
-                                     "the result keeps the readings before them",
-                                     lost);
-    const wxString message = results.GetErrorMessage();
-    if (!message.Contains(note))
-        results.SetErrorMessage(message.empty() ? note : message + "; " + note);
+    AddNote(results, lost == 1 ? wxString("1 saved battery reading was lost (its saved line was torn or damaged); the "
+                                          "result keeps the readings before it")
+                               : wxString::Format("%d saved battery readings were lost (their saved lines were torn or "
+                                                  "damaged); the result keeps the readings before them",
+                                                  lost));
+}
+
+// A readings file whose readings the result does not all hold (a damaged
+// line in its middle left out the lines after it) is kept aside by the
+// clean-up after the run, under the name the result gives. The state is
+// only read here, so that completing again gives the same result.
+void NoteKeptReadings(ResultsFile& results, const ControllerState& state)
+{
+    const wxString& file = state.GetReadingsFileName();
+    if (file.empty() || !wxFileName::FileExists(file) || keptreadings::HeldBy(file, results.GetBatteryPoints()))
+        return;
+    wxArrayString kept;
+    kept.Add(keptreadings::KeptName(file));
+    AddNote(results, keptreadings::Note(kept));
 }
 
 // Dates the result, gives it the battery readings and saves it; true once
@@ -82,6 +101,7 @@ bool DateAndSave(ResultsFile& results, const ControllerState& state, const wxDat
     results.SetBatteryInterval(state.GetBatteryInterval());
     results.SetBatteryPoints(state.GetBatteryPoints());
     NoteLostReadings(results, state);
+    NoteKeptReadings(results, state);
     ResultsFile check;
     return results.Save(state.GetResultsFileName()) && check.Read(state.GetResultsFileName(), true);
 }

@@ -4,7 +4,9 @@
 // scores (with enough iterations, else error 2015); a run that a restart
 // nobody asked for cut short gets error 2014 and what its saved readings
 // give. Either way the result is dated, given the battery readings and
-// saved, and counts as saved only once it reads back and verifies. The
+// saved, and counts as saved only once it reads back and verifies; a
+// readings file it does not hold whole (a damaged line in its middle) is
+// named where the clean-up after the run keeps it aside. The
 // saved state is only read: completing the same state again gives the same
 // result, so a start cut short while completing can simply complete again.
 

@@ -135,17 +135,24 @@ ConfigFile::WriteStep ConfigFile::WriteSigned(const wxString& fileName, const wx
     return WriteStep::kDone;
 }
 
-wxString ConfigFile::MoveAside(const wxString& fileName)
+wxString ConfigFile::MoveAsideTarget(const wxString& fileName)
 {
     const wxString path = ExpandFileName(fileName).GetFullPath();
     wxString target = path + ".bad";
     for (int n = 2; wxFileName::Exists(target); ++n)
         target = wxString::Format("%s.bad%d", path, n);
+    return target;
+}
+
+wxString ConfigFile::MoveAside(const wxString& fileName, const wxString& why)
+{
+    const wxString path = ExpandFileName(fileName).GetFullPath();
+    const wxString target = MoveAsideTarget(path);
     if (!wxRenameFile(path, target, false)) {
-        wxLogWarning("The file %s cannot be used and could not be moved aside.", path);
+        wxLogWarning("The file %s %s and could not be moved aside.", path, why);
         return wxString();
     }
-    wxLogWarning("The file %s cannot be used; it was moved to %s.", path, target);
+    wxLogWarning("The file %s %s; it was moved to %s.", path, why, target);
     return target;
 }
 

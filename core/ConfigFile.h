@@ -53,10 +53,13 @@ public:
     WriteStep WriteSigned(const wxString& fileName, const wxString& signedPath);
 
     // Renames a file that cannot be read or verified to "<name>.bad" (or
-    // "<name>.bad2", ... when that exists) with a warning, so that it is kept
-    // for inspection and no longer stands in the way. Returns the new name,
-    // empty when the file could not be moved.
-    static wxString MoveAside(const wxString& fileName);
+    // "<name>.bad2", ... when that exists) with a warning that says what is
+    // wrong with it (`why`), so that it is kept for inspection and no longer
+    // stands in the way. Returns the new name, empty when the file could not
+    // be moved.
+    static wxString MoveAside(const wxString& fileName, const wxString& why = "cannot be used");
+    // The name MoveAside would give the file now.
+    static wxString MoveAsideTarget(const wxString& fileName);
 
 protected:
     // Replaces the document by an empty one (version "1.0", encoding "UTF-8",

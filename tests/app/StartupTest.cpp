@@ -5,6 +5,7 @@
 #include "controller/ResultCompletion.h"
 #include "controller/ResultsFile.h"
 #include "harness/SuspendPowerOff.h"
+#include "platform/AtomicFile.h"
 #include "platform/AutostartFolder.h"
 #include "platform/FileRegistry.h"
 #include "platform/Platform.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +32,9 @@ using controllertest::InstallationTest;
 using startup::Resume;
 
 const wxDateTime kStart(1, wxDateTime::Mar, 2014, 8, 0, 0);
+// What a start that finds every state file damaged gives the run's result.
+const char* const kDamaged = "The controller state files were damaged during the restart (not a file, or their "
+                             "signature does not verify); the run cannot go on";
 
 // A controller state file of a run in progress below the installation.
 class StartupTest : public InstallationTest {
@@ -70,6 +75,18 @@ protected:
 
     wxString First() const { return ControllerState::GetStateFileName(); }
     wxString Second() const { return ControllerState::GetBackupStateFileName(); }
+
+    // Where a readings file is kept aside, relative to the installation.
+    static wxString KeptAside(const wxString& readingsFile)
+    {
+        return "bin/" + wxFileName(readingsFile).GetFullName() + ".bad";
+    }
+    // A start of the next case without the readings of the one before.
+    static void RemoveReadingsFiles()
+    {
+        for (const wxString& file : ControllerState::GetReadingsFileNames())
+            ASSERT_TRUE(wxRemoveFile(file));
+    }
 };
 
 TEST_F(StartupTest, StateFileBranchesDecideBetweenFreshStartResumeAndError)
@@ -408,7 +425,7 @@ TEST_F(CompletionTest, APowerOffAtASuspendAnnouncementIsRecordedAsSuch)
         EXPECT_EQ(2014, results.GetErrorCode());
         EXPECT_EQ(wxString(c.cause) + " during the battery run; the battery life is taken to the last battery reading",
                   results.GetErrorMessage());
-        runend::Cleanup();
+        runend::Cleanup(m_state.GetResultsFileName());
         EXPECT_FALSE(wxFileName::Exists(Path("bin/suspendpoweroff.txt")));
     }
 }
@@ -417,19 +434,19 @@ TEST_F(CompletionTest, APowerOffAtASuspendAnnouncementIsRecordedAsSuch)
 // progress, whose result nothing has completed, ends with a result that says so.
 TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheUnfinishedRun)
 {
-    wxString folder;
+    wxString result;
     wxString report;
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, folder, report));
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
     WriteResults(2, 0);
-    ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, folder, report)) << report;
-    EXPECT_EQ(m_state.GetProjectDir(), folder);
+    ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
+    EXPECT_EQ(m_state.GetResultsFileName(), result);
     ResultsFile results;
     ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
     EXPECT_TRUE(results.GetValid());
     EXPECT_EQ(2007, results.GetErrorCode());
     EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state files were damaged during the restart"));
     // Ended, it is no longer taken for the run in progress.
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, folder, report));
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
 }
 
 // Two runs left results that nothing completed (an older one was abandoned):
@@ -449,10 +466,10 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheNewestUnfinishedResult
         const wxString older = otherIsNewer ? m_state.GetResultsFileName() : other;
         ASSERT_TRUE(wxFileName(newer).SetTimes(nullptr, &later, nullptr));
         ASSERT_TRUE(wxFileName(older).SetTimes(nullptr, &earlier, nullptr));
-        wxString folder;
+        wxString result;
         wxString report;
-        ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, folder, report)) << report;
-        EXPECT_EQ(wxFileName(newer).GetPath(wxPATH_GET_SEPARATOR), folder);
+        ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
+        EXPECT_EQ(newer, result);
         ResultsFile ended;
         ResultsFile untouched;
         ASSERT_TRUE(ended.Read(newer, true));
@@ -583,7 +600,7 @@ TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The run before (the fixture's first) is replaced by this one.
-        runend::Cleanup();
+        runend::Cleanup(m_state.GetResultsFileName());
         ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(c.last));
         ASSERT_EQ(c.last >= 4, wxFileName::Exists(Second()));
         for (const wxString& state : {First(), Second()}) {
@@ -605,11 +622,12 @@ TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
 
         // What the start after the kill does (StandAloneApp::Resume).
         ControllerState state;
-        ASSERT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(startup::DecideResume(state).outcome));
-        wxString folder;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        ASSERT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(decision.outcome));
+        wxString result;
         wxString report;
-        ASSERT_TRUE(startup::EndRunWithDamagedState(kStart, folder, report)) << report;
-        runend::Cleanup();
+        ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
+        runend::Cleanup(result);
 
         ResultsFile results;
         ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
@@ -619,7 +637,7 @@ TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
         const wxString reason = "The controller state files were damaged during the restart (not a file, or their "
                                 "signature does not verify); the run cannot go on" +
                                 wxString(c.keptText);
-        const wxString keptAside = "bin/" + wxFileName(files[0]).GetFullName() + ".bad";
+        const wxString keptAside = KeptAside(files[0]);
         EXPECT_EQ(*c.damagedLine ? reason + "; saved battery readings the result does not hold are kept in " + keptAside
                                  : reason,
                   results.GetErrorMessage());
@@ -638,52 +656,353 @@ TEST_F(ThresholdRunTest, DamagedStateFilesWithoutAResultKeepTheReadingsFile)
     ASSERT_EQ(1u, files.size());
     const wxString lines = testsupport::TempFolder::Read(files[0]);
     ASSERT_TRUE(wxRemoveFile(m_state.GetResultsFileName()));
-    wxString folder;
+    wxString result;
     wxString report;
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kStart, folder, report));
-    runend::Cleanup();
-    const wxString keptAside = "bin/" + wxFileName(files[0]).GetFullName() + ".bad";
+    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
+    runend::Cleanup(result);
+    const wxString keptAside = KeptAside(files[0]);
     EXPECT_EQ("No unfinished result of the run was found; saved battery readings the result does not hold are kept "
               "in " + keptAside + ".",
               report);
     EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
 }
 
-// A run whose readings file lost every line its state counts (a power loss
-// before their write-back) was cut short after readings were saved: it is
-// not said to have ended before its first reading.
-TEST_F(CompletionTest, AnInterruptedRunThatLostEveryReadingSavedSaysSo)
+// The result of the 2007 ending cannot be saved: the readings file, which
+// that result would have held, is kept aside all the same, and the report
+// names it.
+TEST_F(ThresholdRunTest, DamagedStateFilesWhoseResultCannotBeSavedKeepTheReadingsFile)
 {
-    m_state.SetCompletedRun(false);
-    m_state.SetResume(false);
-    m_state.SetBattery(true);
-    m_state.SetBatteryPoints("");
-    ASSERT_TRUE(m_state.Save(First()));
-    for (const char* reading : {"1,0.50", "2,0.40", "3,0.30"}) {
-        m_state.AddBatteryPoint(reading);
-        ASSERT_TRUE(m_state.SaveReadings(First()));
-    }
-    // The state file counts the lines it saw.
-    ASSERT_TRUE(m_state.Save(First()));
-    ASSERT_NO_FATAL_FAILURE(WriteResults(2, 0));
     const wxArrayString files = ControllerState::GetReadingsFileNames();
     ASSERT_EQ(1u, files.size());
-    ASSERT_TRUE(wxFFile(files[0], "wb").Write(wxString()));
+    const wxString lines = testsupport::TempFolder::Read(files[0]);
+    const wxString path = m_state.GetResultsFileName();
+    platform::AtomicFile::SetBeforeRenameHookForTesting([&path](const wxString& target) { return target != path; });
+    wxString result;
+    wxString report;
+    const bool ended = startup::EndRunWithDamagedState(kDamaged, kStart, result, report);
+    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+    EXPECT_FALSE(ended);
+    runend::Cleanup(result);
+    const wxString keptAside = KeptAside(files[0]);
+    EXPECT_EQ("Failed to save the results file " + path +
+                  "; saved battery readings the result does not hold are kept in " + keptAside,
+              report);
+    EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
+    ResultsFile results;
+    ASSERT_TRUE(results.Read(path, true));
+    EXPECT_FALSE(results.GetValid());
+}
+
+// An earlier run's readings file was left beside the run's: the run's is the
+// one made last, whichever comes first by name; the other is kept aside.
+TEST_F(ThresholdRunTest, TheReadingsFileMadeLastIsTheRunsWhenItsStateIsLost)
+{
+    ControllerState earlier;
+    earlier.SetStartTimestamp(kStart);
+    const wxString earlierState = Path("bin/earlier.xml");
+    ASSERT_TRUE(earlier.Save(earlierState));
+    earlier.AddBatteryPoint("1,0.50");
+    ASSERT_TRUE(earlier.SaveReadings(earlierState));
+    ASSERT_TRUE(wxRemoveFile(earlierState));
+    // Made long before the run's (its name holds the time it was made in
+    // milliseconds), with fewer digits: by name it comes after the run's.
+    const wxString old = "bin/ctrreadings-99999999999.txt";
+    ASSERT_TRUE(wxRenameFile(earlier.GetReadingsFileName(), Path(old)));
+    ASSERT_EQ(2u, ControllerState::GetReadingsFileNames().size());
+
+    wxString result;
+    wxString report;
+    ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
+    runend::Cleanup(result);
+    ResultsFile results;
+    ASSERT_TRUE(results.Read(result, true));
+    EXPECT_EQ(kAllReadings, results.GetBatteryPoints());
+    EXPECT_TRUE(results.GetErrorMessage().EndsWith(
+        "; saved battery readings the result does not hold are kept in " + old + ".bad"))
+        << results.GetErrorMessage();
+    EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+    EXPECT_TRUE(wxFileName::FileExists(Path(old + ".bad")));
+}
+
+// The state files were deleted in the battery phase (the one there is
+// before the threshold, both after it) and the notebook restarted: the
+// traces of the run tell the start that a run is in progress. It ends as a
+// damaged state ends it, keeping every saved reading; the clean-up removes
+// its restart, and what is left is no trace of a run.
+TEST_F(ThresholdRunTest, StateFilesDeletedInTheBatteryPhaseEndTheRunKeepingItsReadings)
+{
+    const struct {
+        const char* name;
+        int last;
+        const char* kept;
+    } cases[] = {
+        {"before the threshold", 3, "1,0.10,2,0.09,3,0.08"},
+        {"after the threshold", 6, kAllReadings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(c.last));
+        ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin"));
+        wxRemoveFile(First());
+        wxRemoveFile(Second());
+        ASSERT_FALSE(startup::AnyStateFileExists());
+
+        ControllerState state;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        ASSERT_EQ(static_cast<int>(Resume::Lost), static_cast<int>(decision.outcome)) << decision.message;
+        wxString result;
+        wxString report;
+        ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
+        runend::Cleanup(result);
+
+        EXPECT_EQ(m_state.GetResultsFileName(), result);
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(result, true));
+        EXPECT_EQ(2007, results.GetErrorCode());
+        EXPECT_EQ(-1.0, results.GetBatteryLife());
+        EXPECT_EQ(c.kept, results.GetBatteryPoints());
+        EXPECT_EQ(wxString::Format("The controller state files were missing at the restart, though the run had left "
+                                   "its traces; the run cannot go on; the result keeps the %d battery readings the "
+                                   "run saved",
+                                   c.last),
+                  results.GetErrorMessage());
+        EXPECT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
+        EXPECT_FALSE(startup::RunTracesExist());
+        wxArrayString kept;
+        wxDir::GetAllFiles(Path("bin"), &kept, "*.bad*", wxDIR_FILES);
+        EXPECT_TRUE(kept.empty()) << kept[0];
+    }
+}
+
+// Without a state file each trace of a run, alone, tells a run whose state
+// is lost from a new start; a result that records its run's end is none.
+TEST_F(CompletionTest, EachTraceOfARunWithoutItsStateFilesIsARunInProgress)
+{
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        Resume outcome;
+    } cases[] = {
+        {"nothing", [] {}, Resume::Fresh},
+        {"a result that records its end", [&] { WriteResults(2, 2014); }, Resume::Fresh},
+        {"a readings file",
+         [&] {
+             ASSERT_TRUE(m_state.Save(First()));
+             ASSERT_TRUE(wxRemoveFile(First()));
+         },
+         Resume::Lost},
+        {"the restart entry", [] { ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin")); }, Resume::Lost},
+        {"an unfinished result", [&] { WriteResults(2, 0); }, Resume::Lost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runend::Cleanup(wxString());
+        wxRemoveFile(m_state.GetResultsFileName());
+        c.leave();
+        EXPECT_EQ(c.outcome != Resume::Fresh, startup::RunTracesExist());
+        ControllerState state;
+        EXPECT_EQ(static_cast<int>(c.outcome), static_cast<int>(startup::DecideResume(state).outcome));
+    }
+}
+
+// The state the run saved for its planned restart, before its battery
+// phase, put back after a kill in that phase: older than the readings the
+// run saved since, it is damaged state, not a planned restart that would run
+// the battery phase again from a half-empty battery.
+TEST_F(CompletionTest, AStateFromBeforeTheBatteryPhaseWithSavedReadingsIsDamaged)
+{
+    WriteResults(2, 0);
+    ControllerState run;
+    FillRunState(run, true);
+    run.SetStartTimestamp(wxDateTime());
+    run.SetBattery(true);
+    ASSERT_TRUE(run.Save(First()));
+    const wxString beforeRestart = ReadFile(First());
+    {
+        // Taken as it was, it is the planned restart.
+        ControllerState state;
+        EXPECT_EQ(static_cast<int>(Resume::Resumed), static_cast<int>(startup::DecideResume(state).outcome));
+    }
+    run.SetResume(false);
+    run.SetStartTimestamp(kStart);
+    ASSERT_TRUE(run.Save(First()));
+    for (const char* reading : {"1,0.50", "2,0.40"}) {
+        run.AddBatteryPoint(reading);
+        ASSERT_TRUE(run.SaveReadings(First()));
+    }
+    WriteFile("bin/ctrstate.xml", beforeRestart);
 
     ControllerState state;
     const startup::ResumeDecision decision = startup::DecideResume(state);
-    ASSERT_EQ(static_cast<int>(Resume::UnexpectedReboot), static_cast<int>(decision.outcome)) << decision.message;
+    ASSERT_EQ(static_cast<int>(Resume::Stale), static_cast<int>(decision.outcome)) << decision.message;
+    EXPECT_FALSE(startup::AnyStateFileExists());
+    EXPECT_EQ(beforeRestart, ReadFile(First() + ".bad"));
+    wxString result;
     wxString report;
-    ASSERT_EQ(static_cast<int>(resultcompletion::Interrupted::Recorded),
-              static_cast<int>(startup::EndInterruptedRun(state, m_aggregation, kStart, report)))
-        << report;
+    ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
+    runend::Cleanup(result);
     ResultsFile results;
-    ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
-    EXPECT_EQ(2014, results.GetErrorCode());
-    EXPECT_EQ("Unexpected reboot occured during the battery run; 3 saved battery readings were lost (their saved "
-              "lines were torn or damaged); the result keeps the readings before them",
-              results.GetErrorMessage());
+    ASSERT_TRUE(results.Read(result, true));
+    EXPECT_EQ(2007, results.GetErrorCode());
     EXPECT_EQ(-1.0, results.GetBatteryLife());
+    EXPECT_EQ("1,0.50,2,0.40", results.GetBatteryPoints());
+    EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state file was older than the run's saved "
+                                                     "battery readings"))
+        << results.GetErrorMessage();
+    EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+}
+
+// The clean-up deletes a readings file only where the run's result holds its
+// readings; any other is kept aside under its own name, and the log names it.
+TEST_F(ThresholdRunTest, TheCleanupKeepsAsideEveryReadingsFileNoResultHolds)
+{
+    const struct {
+        const char* name;
+        const char* points;  // of the result; none when null
+        const char* damage;  // the reading whose line is changed; none when null
+        bool tear;           // the last line left unfinished
+        bool kept;
+    } cases[] = {
+        {"the result holds them", kAllReadings, nullptr, false, false},
+        {"the result holds them and a later one", "1,0.10,2,0.09,3,0.08,4,0.07,5,0.06,6,0.05,7,0.04", nullptr, false,
+         false},
+        {"a torn end, the result holds the rest", "1,0.10,2,0.09,3,0.08,4,0.07,5,0.06", nullptr, true, false},
+        {"no result", nullptr, nullptr, false, true},
+        {"the result holds fewer", "1,0.10,2,0.09", nullptr, false, true},
+        {"a line damaged in the middle", kAllReadings, "3,0.08", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(6));
+        const wxString path = m_state.GetResultsFileName();
+        if (c.points) {
+            ResultsFile results;
+            ASSERT_TRUE(results.Read(path, true));
+            results.SetBatteryPoints(c.points);
+            ASSERT_TRUE(results.Save(path));
+        } else {
+            ASSERT_TRUE(wxRemoveFile(path));
+        }
+        const wxArrayString files = ControllerState::GetReadingsFileNames();
+        ASSERT_EQ(1u, files.size());
+        wxString lines = testsupport::TempFolder::Read(files[0]);
+        if (c.damage)
+            ASSERT_EQ(1u, lines.Replace(wxString(" ") + c.damage + " ", " 3,0.18 "));
+        if (c.tear)
+            lines.Truncate(lines.find("6,0.05") + 3);
+        ASSERT_TRUE(wxFFile(files[0], "wb").Write(lines));
+
+        m_log.Clear();
+        runend::Cleanup(path);
+        EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+        const wxString keptAside = Path(KeptAside(files[0]));
+        EXPECT_EQ(c.kept, wxFileName::FileExists(keptAside));
+        if (c.kept) {
+            EXPECT_EQ(lines, testsupport::TempFolder::Read(keptAside));
+            EXPECT_TRUE(m_log.Contains(files[0] + " holds saved battery readings that no result holds; it was moved "
+                                                  "to " + keptAside))
+                << m_log.All();
+        }
+    }
+}
+
+// A line of garbage in the middle of the readings file, the state intact:
+// the result keeps the readings before it; the lines after it, whole and
+// verifiable, are no reason to delete the file: the clean-up keeps it
+// aside, and the result names it.
+TEST_F(ThresholdRunTest, AGarbageLineInTheMiddleKeepsTheReadingsFileAside)
+{
+    const struct {
+        const char* name;
+        int last;
+        const char* message;  // before the note of the kept file
+    } cases[] = {
+        {"the finished run", 6,
+         "4 saved battery readings were lost (their saved lines were torn or damaged); the result keeps the readings "
+         "before them"},
+        {"a run cut short before its threshold", 3,
+         "Unexpected reboot occured during the battery run; the battery life is taken to the last battery reading"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(c.last));
+        const wxArrayString files = ControllerState::GetReadingsFileNames();
+        ASSERT_EQ(1u, files.size());
+        wxString lines = testsupport::TempFolder::Read(files[0]);
+        const size_t third = lines.find('\n', lines.find('\n') + 1) + 1;
+        lines.insert(third, "garbage\n");
+        ASSERT_TRUE(wxFFile(files[0], "wb").Write(lines));
+
+        ResultsFile results;
+        if (c.last >= 4) {
+            ASSERT_NO_FATAL_FAILURE(Finish(First(), results));
+        } else {
+            ControllerState state;
+            ASSERT_EQ(static_cast<int>(Resume::UnexpectedReboot), static_cast<int>(startup::DecideResume(state).outcome));
+            wxString report;
+            ASSERT_EQ(static_cast<int>(resultcompletion::Interrupted::Recorded),
+                      static_cast<int>(startup::EndInterruptedRun(state, m_aggregation, kStart, report)))
+                << report;
+            ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+        }
+        runend::Cleanup(m_state.GetResultsFileName());
+        EXPECT_EQ("1,0.10,2,0.09", results.GetBatteryPoints());
+        const wxString keptAside = KeptAside(files[0]);
+        EXPECT_EQ(wxString(c.message) + "; saved battery readings the result does not hold are kept in " + keptAside,
+                  results.GetErrorMessage());
+        EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
+        EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+    }
+}
+
+// A run whose readings file lost every line its state counts (a power loss
+// before their write-back) was cut short after readings were saved: it is
+// not said to have ended before its first reading, however few it lost.
+TEST_F(CompletionTest, AnInterruptedRunThatLostEveryReadingSavedSaysSo)
+{
+    const struct {
+        std::vector<const char*> readings;
+        const char* lost;
+    } cases[] = {
+        {{"1,0.50"}, "1 saved battery reading was lost (its saved line was torn or damaged); the result keeps the "
+                     "readings before it"},
+        {{"1,0.50", "2,0.40", "3,0.30"}, "3 saved battery readings were lost (their saved lines were torn or "
+                                         "damaged); the result keeps the readings before them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lost);
+        ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+        ControllerState saved;
+        FillRunState(saved, false);
+        saved.SetBattery(true);
+        ASSERT_TRUE(saved.Save(First()));
+        for (const char* reading : c.readings) {
+            saved.AddBatteryPoint(reading);
+            ASSERT_TRUE(saved.SaveReadings(First()));
+        }
+        // The state file counts the lines it saw.
+        ASSERT_TRUE(saved.Save(First()));
+        ASSERT_NO_FATAL_FAILURE(WriteResults(2, 0));
+        const wxArrayString files = ControllerState::GetReadingsFileNames();
+        ASSERT_EQ(1u, files.size());
+        ASSERT_TRUE(wxFFile(files[0], "wb").Write(wxString()));
+
+        ControllerState state;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        ASSERT_EQ(static_cast<int>(Resume::UnexpectedReboot), static_cast<int>(decision.outcome)) << decision.message;
+        wxString report;
+        ASSERT_EQ(static_cast<int>(resultcompletion::Interrupted::Recorded),
+                  static_cast<int>(startup::EndInterruptedRun(state, m_aggregation, kStart, report)))
+            << report;
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
+        EXPECT_EQ(2014, results.GetErrorCode());
+        EXPECT_EQ(wxString("Unexpected reboot occured during the battery run; ") + c.lost, results.GetErrorMessage());
+        EXPECT_EQ(-1.0, results.GetBatteryLife());
+    }
 }
 
 TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)
@@ -781,7 +1100,7 @@ TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)
     Save(true, wxDateTime(), First());
     Save(true, wxDateTime(), Second());
     ASSERT_FALSE(ControllerState::GetReadingsFileNames().empty());
-    runend::Cleanup();
+    runend::Cleanup(wxString());
     EXPECT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
     EXPECT_FALSE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
     EXPECT_FALSE(startup::AnyStateFileExists());
@@ -790,7 +1109,7 @@ TEST_F(StartupTest, CleanupRemovesTheRestartAndTheStateFiles)
     // A folder in place of a state file is moved aside, not passed over.
     ASSERT_TRUE(wxFileName::Mkdir(First()));
     Save(true, wxDateTime(), Second());
-    runend::Cleanup();
+    runend::Cleanup(wxString());
     EXPECT_FALSE(startup::AnyStateFileExists());
     EXPECT_TRUE(wxFileName::DirExists(First() + ".bad"));
 }
@@ -823,7 +1142,7 @@ TEST_F(StartupTest, CleanupRemovesTheRestartWhateverTheStoreHolds)
         ASSERT_TRUE(runend::WriteRestartValue("/opt/tidewell/bin"));
         c.damage();
         ASSERT_FALSE(platform::Registry().HasValue(runend::kRunKey, runend::kRunValue));
-        runend::Cleanup();
+        runend::Cleanup(wxString());
         wxArrayString argv;
         EXPECT_FALSE(platform::AutostartFolder(Path("autostart")).ReadArguments(runend::kRunValue, argv));
     }

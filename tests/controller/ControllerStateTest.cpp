@@ -387,7 +387,9 @@ TEST_F(BatteryReadingsTest, ReadingsSavedAfterTheStateAreFoundWithTheirEndTime)
 // The readings file holds three saves: the state file covers the first (two
 // readings), two more lines were appended after it. Whatever breaks the chain
 // ends what is kept there; the lines before the break stay, and readings the
-// state counts that are lost are counted.
+// state counts that are lost are counted. The run's next readings never cut
+// away a whole line left out (and whatever follows it): they go to a new
+// readings file, and the old one is kept aside as it is.
 TEST_F(BatteryReadingsTest, TheVerifiedChainDecidesWhichReadingsAreKept)
 {
     const auto swapLastTwoLines = [](wxString& text) {
@@ -402,18 +404,20 @@ TEST_F(BatteryReadingsTest, TheVerifiedChainDecidesWhichReadingsAreKept)
         const char* points;
         int lost;
         const char* line;
+        bool keptAside;  // a whole line was left out
     } cases[] = {
         {"torn line after the state's", [](wxString& text) { text += "1388671500 6,0.84"; },
-         "1,0.89,2,0.88,3,0.87,4,0.86,5,0.85", 0, "line 4 is torn or does not verify"},
+         "1,0.89,2,0.88,3,0.87,4,0.86,5,0.85", 0, "line 4 is torn or does not verify", false},
         {"edited line after the state's", [](wxString& text) { text.Replace("3,0.87", "3,0.97"); }, "1,0.89,2,0.88",
-         0, "line 2 is torn or does not verify"},
+         0, "line 2 is torn or does not verify", true},
         {"lines after the state's reordered", swapLastTwoLines, "1,0.89,2,0.88", 0,
-         "line 2 is torn or does not verify"},
+         "line 2 is torn or does not verify", true},
         {"edited line the state covers", [](wxString& text) { text.Replace("1,0.89", "1,0.99"); }, "", 2,
-         "line 1 is torn or does not verify"},
+         "line 1 is torn or does not verify", true},
         {"line the state covers torn", [](wxString& text) { text = text.Left(text.find("2,0.88")); }, "", 2,
-         "lacks 1 of the 1 saves its state file counts; battery readings lost: 2"},
-        {"file emptied", [](wxString& text) { text.clear(); }, "", 2, "battery readings lost: 2, kept before them: 0"},
+         "lacks 1 of the 1 saves its state file counts; battery readings lost: 2", false},
+        {"file emptied", [](wxString& text) { text.clear(); }, "", 2, "battery readings lost: 2, kept before them: 0",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,6 +446,10 @@ TEST_F(BatteryReadingsTest, TheVerifiedChainDecidesWhichReadingsAreKept)
         // and the loss stays counted.
         read.AddBatteryPoint("6,0.84");
         ASSERT_TRUE(read.Save(path));
+        EXPECT_EQ(c.keptAside, wxFileName::FileExists(readings + ".bad"));
+        if (c.keptAside) {
+            EXPECT_EQ(text, ReadFile(readings + ".bad"));
+        }
         ControllerState again;
         m_log.Clear();
         ASSERT_TRUE(again.Read(path, true));
