@@ -20,6 +20,7 @@ under unshare for it), so that nothing reaches the machine:
 import json
 import os
 import socket
+import stat
 import struct
 import subprocess
 import threading
@@ -167,9 +168,12 @@ class PrivateMachine:
                 "A: wireless/status=0x0000\n\n" % (index, index, mac))
 
     def set_up_helper(self, benchmark):
-        """The one-time setup, as the administrator runs it with sudo."""
+        """The one-time setup, as the administrator runs it with sudo, from a
+        shell with a strict umask: the helper's folders must still be open to
+        the owner's pkexec."""
         return subprocess.run([os.path.join(benchmark, "bin/tidewell-privileged"), "setup"], capture_output=True,
-                              text=True, env={"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"})
+                              text=True, env={"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"},
+                              preexec_fn=lambda: os.umask(0o077))
 
     def systemctl_calls(self):
         return [line.rstrip("\n") for line in open(self.systemctl_log)]
@@ -241,6 +245,8 @@ class PkexecBackEnd:
             return REFUSED, "", "Error executing command as another user: Not authorized\n"
         if not argv or argv[0] != INSTALLED_HELPER or not os.path.isfile(INSTALLED_HELPER):
             return REFUSED, "", "Cannot run program %s: No such file or directory\n" % (argv[0] if argv else "")
+        if not self.reachable_by_owner(INSTALLED_HELPER, pid):
+            return REFUSED, "", "Cannot run program %s: Permission denied\n" % INSTALLED_HELPER
         try:
             done = subprocess.run(argv, cwd="/", stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                   env={"PKEXEC_UID": str(uid), "PATH": "/usr/sbin:/usr/bin:/sbin:/bin"},
@@ -248,6 +254,26 @@ class PkexecBackEnd:
         except subprocess.TimeoutExpired:
             return REFUSED, "", "the program did not end\n"
         return done.returncode, done.stdout, ""
+
+    def reachable_by_owner(self, path, pid):
+        """Whether the owner could reach and run `path`: pkexec refuses a
+        program its caller cannot (a folder on its way made 0700 by a strict
+        umask, for one)."""
+        groups = set(self.groups(pid)) | {self.owner.gid}
+        steps = [path]
+        while steps[-1] != "/":
+            steps.append(os.path.dirname(steps[-1]))
+        for step in steps:
+            status = os.stat(step)
+            if status.st_uid == self.owner.uid:
+                allowed = status.st_mode & stat.S_IXUSR
+            elif status.st_gid in groups:
+                allowed = status.st_mode & stat.S_IXGRP
+            else:
+                allowed = status.st_mode & stat.S_IXOTH
+            if not allowed:
+                return False
+        return True
 
     @staticmethod
     def groups(pid):
