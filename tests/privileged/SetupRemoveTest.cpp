@@ -420,20 +420,44 @@ TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemsRestoreAfterRemoveFindsThe
     ASSERT_EQ(0, Helper({"setup"}, said)) << said;
     Put("/usr/bin/pkexec", "#!/bin/sh\necho paused apt-daily.timer\n", 0755);
     ASSERT_EQ(3, TimersItem("apply", said)) << said;
-    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
 
-    // A timer stopped since: only the helper could start it, and it is gone.
+    // A helper that started nothing again (its notes lost) leaves a timer
+    // that does not run as before the pause: not restored.
+    Put("/usr/bin/pkexec", "#!/bin/sh\n", 0755);
     Put("/run/timer-inactive", "", 0644);
     EXPECT_EQ(1, TimersItem("restore", said));
-    EXPECT_EQ("failed: the automatic update timers cannot be started again: the privileged helper is not "
-              "installed; run the one-time setup once: sudo \"" + Installation() + "/bin/tidewell-privileged\" setup\n",
+    EXPECT_EQ("failed: the automatic update timers are not back as before the pause (enabled and active): "
+              "apt-daily.timer; the privileged helper did not start them again\n",
               said);
-
-    // The removal started it again: the item says so and is done, so that
-    // the settings program drops its note.
     fs::remove(Inside("/run/timer-inactive"));
-    EXPECT_EQ(0, TimersItem("restore", said));
-    EXPECT_EQ("restored: apt-daily.timer runs again already (the privileged helper's removal started it)\n", said);
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+
+    // Without the helper the item can only find the timer as it was before
+    // the pause, enabled and active; it names no cause.
+    const std::string missing = "failed: the automatic update timers cannot be started again: the privileged helper "
+                                "is not installed; run the one-time setup once: sudo \"" + Installation() +
+                                "/bin/tidewell-privileged\" setup\n";
+    struct Case {
+        const char* what;
+        const char* mark;  // a file of /run that changes the timer; nullptr: none
+        int code;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"stopped since", "/run/timer-inactive", 1, missing},
+        {"running, but no longer enabled", "/run/timer-disabled", 1, missing},
+        // The item is done, so that the settings program drops its note.
+        {"enabled and running", nullptr, 0, "restored: apt-daily.timer is enabled and active again\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mark != nullptr)
+            Put(c.mark, "", 0644);
+        EXPECT_EQ(c.code, TimersItem("restore", said));
+        EXPECT_EQ(c.said, said);
+        if (c.mark != nullptr)
+            fs::remove(Inside(c.mark));
+    }
 }
 
 TEST_F(PrivilegedSetupRemoveTest, RemoveWithoutItsNotesSaysSoAndNamesWhatOfTheSetupIsInPlace)
