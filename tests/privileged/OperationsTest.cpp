@@ -20,9 +20,19 @@
 #include <sstream>
 #include <thread>
 
+#include <cstddef>
+#include <cstring>
+
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using privileged::Machine;
@@ -239,6 +249,100 @@ bool WaitsForALock(testsupport::Confined& run)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// Stops the calling process at each change of a mode (chmod and its kin)
+// until the listener it returns lets it go on, so that what a test does
+// meanwhile falls between the helper's look at a folder and its change;
+// -1 when the kernel does not allow it.
+int StopAtModeChanges()
+{
+    std::vector<sock_filter> filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const long call : {
+#ifdef __NR_chmod
+             static_cast<long>(__NR_chmod),
+#endif
+             static_cast<long>(__NR_fchmod), static_cast<long>(__NR_fchmodat)}) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return -1;
+    return static_cast<int>(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+}
+
+// A message of one byte with room for one descriptor.
+struct DescriptorMessage {
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+
+    DescriptorMessage()
+    {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+};
+
+bool SendDescriptor(int socket, int descriptor)
+{
+    DescriptorMessage sent;
+    cmsghdr* header = CMSG_FIRSTHDR(&sent.message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+    return sendmsg(socket, &sent.message, 0) == 1;
+}
+
+// The descriptor sent on `socket`; -1 when the other end closed without one.
+int ReceivedDescriptor(int socket)
+{
+    DescriptorMessage received;
+    if (recvmsg(socket, &received.message, MSG_CMSG_CLOEXEC) != 1)
+        return -1;
+    const cmsghdr* header = CMSG_FIRSTHDR(&received.message);
+    if (header == nullptr || header->cmsg_type != SCM_RIGHTS)
+        return -1;
+    int descriptor = -1;
+    std::memcpy(&descriptor, CMSG_DATA(header), sizeof(int));
+    return descriptor;
+}
+
+// Lets each mode change stopped by `listener` go on, doing `first` before
+// the first of them does; a generous bound ends a hang.
+void LetModeChangesGo(int listener, testsupport::Confined& run, const std::function<void()>& first)
+{
+    bool done = false;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!run.Ended() && std::chrono::steady_clock::now() < bound) {
+        pollfd ready{listener, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0 || (ready.revents & POLLIN) == 0)
+            continue;
+        seccomp_notif stopped{};
+        if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &stopped) != 0)
+            continue;
+        if (!done)
+            first();
+        done = true;
+        seccomp_notif_resp goOn{};
+        goOn.id = stopped.id;
+        goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
+    }
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 01000000;
 }
 
 class PrivilegedOperationsTest : public testsupport::ConfinedTest {};
@@ -657,4 +761,47 @@ TEST_F(PrivilegedOperationsTest, AFolderMadeForAFileIsTakenBackWhenItCannotBeNot
         EXPECT_FALSE(wxFileExists(systemd.folder.File("elsewhere/made-folders")));
         EXPECT_FALSE(wxFileExists(systemd.folder.File("calls.log")));
     }
+}
+
+TEST_F(PrivilegedOperationsTest, AFolderItMadeGetsItsModeItselfNeverALinkPutInItsPlace)
+{
+    // A folder it made that an earlier run left narrower gets 0755 again.
+    // Here a link takes the folder's place between the helper's look at
+    // it and its change of the mode: where the link leads keeps its own.
+    FakeSystemd systemd;
+    systemd.Removal();
+    const std::string made = systemd.folder.File("logind.conf.d").utf8_string();
+    const std::string elsewhere = systemd.folder.File("elsewhere").utf8_string();
+    for (const std::string& folder : {made, elsewhere})
+        ASSERT_TRUE(mkdir(folder.c_str(), 0700) == 0 && chmod(folder.c_str(), 0700) == 0) << folder;
+    systemd.folder.Write("state/made-folders", wxString::FromUTF8(made + "=made\n"));
+    int pair[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair));
+    testsupport::Confined run({systemd.folder.Path().utf8_string()}, Reporting([&](std::string& error) {
+        const int listener = StopAtModeChanges();
+        if (listener < 0 || !SendDescriptor(pair[1], listener)) {
+            error = "not stopped";
+            return false;
+        }
+        close(listener);
+        Request request;
+        request.operation = Operation::kLogindIdle;
+        request.number = 600;
+        return privileged::Perform(request, systemd.machine, error);
+    }));
+    close(pair[1]);
+    const int listener = ReceivedDescriptor(pair[0]);
+    close(pair[0]);
+    if (listener < 0) {
+        Ending(run);
+        GTEST_SKIP() << "the kernel does not stop a process at its mode changes for another";
+    }
+    LetModeChangesGo(listener, run, [&] {
+        rename(made.c_str(), (made + ".moved").c_str());
+        symlink(elsewhere.c_str(), made.c_str());
+    });
+    close(listener);
+    Ending(run);
+    EXPECT_EQ(0700u, ModeOf(elsewhere));
+    EXPECT_EQ(0755u, ModeOf(made + ".moved"));
 }
