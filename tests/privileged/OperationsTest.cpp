@@ -484,9 +484,9 @@ TEST_F(PrivilegedOperationsTest, ATimerThatCannotBeChangedStaysNotedForTheWayBac
     EXPECT_EQ("resumed apt-daily-upgrade.timer\nresumed fwupd-refresh.timer\n",
               systemd.Run(Operation::kResumeTimers, false, &error));
     const std::string jammed = systemd.folder.File("state/paused-timers.new").utf8_string();
-    EXPECT_EQ("apt-daily.timer cannot be started again: systemctl ended with 1; fwupd-refresh.timer runs again, but its "
-              "note stays: cannot create " + jammed + ": File exists; dnf-makecache.timer cannot be started again: "
-              "systemctl ended with 1",
+    EXPECT_EQ("apt-daily.timer cannot be started again: systemctl ended with 1; fwupd-refresh.timer runs again, but "
+              "its note stays: cannot create " + jammed + ": " + std::strerror(EEXIST) +
+                  "; dnf-makecache.timer cannot be started again: systemctl ended with 1",
               error);
     EXPECT_EQ("active\n", systemd.State("apt-daily-upgrade.timer"));
     EXPECT_EQ("enabled active\n", systemd.State("fwupd-refresh.timer"));
@@ -713,10 +713,10 @@ TEST_F(PrivilegedOperationsTest, RemoveBelievesNoNoteOfAStateFolderThatIsNoLonge
         std::string said;
         std::string error;
         EXPECT_FALSE(systemd.Remove(paths, said, error));
-        EXPECT_NE(std::string::npos, error.find("its notes are not read, so the update timers it paused, the wake alarm "
-                                                "it set and the folders it made are left as they are: the state folder " +
-                                                systemd.machine.stateFolder + " " + c.said))
-            << error;
+        const std::string why = "its notes are not read, so the update timers it paused, the wake alarm it set and "
+                                "the folders it made are left as they are: the state folder " +
+                                systemd.machine.stateFolder + " " + c.said;
+        EXPECT_NE(std::string::npos, error.find(why)) << error;
         EXPECT_EQ(theirs, Read(systemd.machine.wakeAlarm));
         EXPECT_EQ("", systemd.State("apt-daily.timer"));
         EXPECT_EQ(wxString("set=") + theirs, Read(notes + "/wake-alarm"));
@@ -743,9 +743,10 @@ TEST_F(PrivilegedOperationsTest, AFolderMadeForAFileIsTakenBackWhenItCannotBeNot
          "the state folder %s/state is a link"},
         {"its note cannot be written",
          [](const FakeSystemd& systemd) {
-             ASSERT_TRUE(std::filesystem::create_directories(systemd.folder.File("state/made-folders.new").utf8_string()));
+             const std::string jammed = systemd.folder.File("state/made-folders.new").utf8_string();
+             ASSERT_TRUE(std::filesystem::create_directories(jammed));
          },
-         "cannot create %s/state/made-folders.new: File exists"},
+         "cannot create %s/state/made-folders.new: " + std::string(std::strerror(EEXIST))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

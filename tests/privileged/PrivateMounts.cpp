@@ -57,7 +57,8 @@ std::string OwnNamespace()
     const std::string gid = std::to_string(getegid());
     if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
         return Failed("user and mount namespaces are not allowed here (unshare)");
-    if (!WriteProcFile("/proc/self/setgroups", "deny") || !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+    if (!WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
         !WriteProcFile("/proc/self/gid_map", gid + " " + gid + " 1"))
         return Failed("cannot keep this process's ids in a user namespace");
     return std::string();
@@ -93,7 +94,8 @@ std::string MakeNamespace(const std::vector<std::string>& folders, const std::st
 bool ReadUntilEnd(std::vector<std::pair<int, std::string*>> fds, std::chrono::steady_clock::time_point bound)
 {
     while (!fds.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         std::vector<pollfd> ready;
