@@ -30,15 +30,23 @@ bool Do(const privileged::Request& request, std::string& error)
                     "may now use it without a password\n");
         return true;
     case privileged::Operation::kRemove: {
-        std::string kept;
-        if (!privileged::RemoveSetup(privileged::SetupPaths(), machine, kept, error))
+        privileged::Leftovers left;
+        if (!privileged::RemoveSetup(privileged::SetupPaths(), machine, left, error))
             return false;
-        if (kept.empty())
+        if (left.unnoted && left.inPlace.empty())
+            std::printf("tidewell-privileged: removed what it found, but it found no notes in %s, so it cannot tell "
+                        "what the helper changed; nothing the setup installs is in place\n",
+                        machine.stateFolder.c_str());
+        else if (left.unnoted)
+            std::printf("tidewell-privileged: removed what it found, but it found no notes in %s, so it cannot tell "
+                        "what the setup made or the helper changed; still in place: %s\n",
+                        machine.stateFolder.c_str(), left.inPlace.c_str());
+        else if (left.kept.empty())
             std::printf("tidewell-privileged: removed; nothing of the setup or of the helper is left\n");
         else
             std::printf("tidewell-privileged: removed all but folders it made that hold other files (kept, and "
                         "noted for a remove once they are empty): %s\n",
-                        kept.c_str());
+                        left.kept.c_str());
         return true;
     }
     default:

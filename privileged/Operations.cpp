@@ -2,6 +2,7 @@
 
 #include "platform/LogindIdleDropIn.h"
 #include "privileged/Record.h"
+#include "privileged/StateFolderLock.h"
 #include "privileged/System.h"
 #include "privileged/UpdateTimers.h"
 #include "privileged/WakeAlarm.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,32 @@ bool LogindIdle(const Request& request, const Machine& machine, std::string& err
     return ReloadLogind(machine, error);
 }
 
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Gives mode 0755 to `folder`, one the helper made, through the folder
+// itself: whatever is put in its place, a link above all, is refused and
+// never followed.
+bool OpenToOthers(const std::string& folder, std::string& error)
+{
+    const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0) {
+        error = errno == ELOOP     ? folder + " is a link, not the folder the helper made"
+                : errno == ENOTDIR ? folder + " is not a folder"
+                                   : Reason("cannot check", folder);
+        return false;
+    }
+    struct stat info {};
+    const bool open = fstat(opened, &info) == 0 && ((info.st_mode & 07777) == 0755 || fchmod(opened, 0755) == 0);
+    if (!open)
+        error = Reason("cannot give mode 0755 to", folder);
+    close(opened);
+    return open;
+}
+
 bool SetClock(const Request& request, std::string& error)
 {
     timespec time{};
@@ -82,40 +110,62 @@ bool MakeFolders(const std::string& path, const Machine& machine, std::string& e
     do {
         slash = folder.find('/', slash + 1);
         const std::string step = folder.substr(0, slash);
-        if (mkdir(step.c_str(), 0755) == 0) {
+        bool ours = mkdir(step.c_str(), 0755) == 0;
+        const int failure = errno;
+        if (ours) {
             if (!made.Add(step, "made", error)) {
                 // Not noted, it would never go again: it goes now.
                 rmdir(step.c_str());
                 return false;
             }
-        } else if (errno != EEXIST) {
+        } else if (failure != EEXIST && !Exists(step)) {
+            // A folder already there may still say otherwise: a read-only
+            // file system answers before it looks.
+            errno = failure;
             error = Reason("cannot create", step);
             return false;
         } else {
             std::string noted;
             if (!made.Value(step, noted, error))
                 return false;
-            if (noted.empty())
-                continue;  // not one of ours: its mode is its owner's
+            ours = !noted.empty();
         }
         // Whatever umask an earlier setup ran with: pkexec, as the owner,
         // must be able to reach the copy through every folder made for it.
-        struct stat info {};
-        if (lstat(step.c_str(), &info) != 0) {
-            error = Reason("cannot check", step);
+        // Not one of ours: its mode is its owner's.
+        if (ours && !OpenToOthers(step, error))
             return false;
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            error = step + " is not a folder";
-            return false;
-        }
-        if ((info.st_mode & 07777) != 0755 && chmod(step.c_str(), 0755) != 0) {
-            error = Reason("cannot give mode 0755 to", step);
-            return false;
-        }
     } while (slash != std::string::npos);
     return true;
 }
+
+namespace {
+
+// The requests that change what the helper notes, under its lock.
+bool PerformNoted(const Request& request, const Machine& machine, std::string& error)
+{
+    StateFolderLock lock(machine.stateFolder);
+    if (!lock.Take(error))
+        return false;
+    switch (request.operation) {
+    case Operation::kSetWakeAlarm:
+        return SetWakeAlarm(request.number, machine, error);
+    case Operation::kClearWakeAlarm:
+        return ClearWakeAlarm(machine, error);
+    case Operation::kLogindIdle:
+        return LogindIdle(request, machine, error);
+    case Operation::kPauseTimers:
+        return PauseTimers(machine, error);
+    case Operation::kResumeTimers:
+        return ResumeTimers(machine, error);
+    default:
+        break;
+    }
+    error = "not an operation";
+    return false;
+}
+
+}  // namespace
 
 bool Perform(const Request& request, const Machine& machine, std::string& error)
 {
@@ -124,26 +174,17 @@ bool Perform(const Request& request, const Machine& machine, std::string& error)
         // Only clean pages can be dropped: what waits to be written goes first.
         sync();
         return machine.write(machine.dropCaches, "3\n", error);
-    case Operation::kSetWakeAlarm:
-        return SetWakeAlarm(request.number, machine, error);
-    case Operation::kClearWakeAlarm:
-        return ClearWakeAlarm(machine, error);
     case Operation::kDiskStandby:
         return DiskStandby(request, error);
-    case Operation::kLogindIdle:
-        return LogindIdle(request, machine, error);
-    case Operation::kPauseTimers:
-        return PauseTimers(machine, error);
-    case Operation::kResumeTimers:
-        return ResumeTimers(machine, error);
     case Operation::kSetClock:
         return SetClock(request, error);
     case Operation::kSetup:
     case Operation::kRemove:
-        break;
+        error = "not an operation";
+        return false;
+    default:
+        return PerformNoted(request, machine, error);
     }
-    error = "not an operation";
-    return false;
 }
 
 }  // namespace privileged

@@ -29,7 +29,9 @@ struct Machine {
 };
 
 // Does the request (not kSetup or kRemove); what it changed goes to standard
-// output, one line each; false with the reason in `error`.
+// output, one line each; false with the reason in `error`. A request that
+// changes the helper's notes waits for any other run that holds them
+// (StateFolderLock.h).
 bool Perform(const Request& request, const Machine& machine, std::string& error);
 
 // Makes logind read its configuration again (SIGHUP).
@@ -41,7 +43,9 @@ inline const char* const kMadeFolders = "made-folders";
 
 // Creates the folders of `path` that are missing (0755, root's), noting
 // each in the record of made folders, and gives 0755 again to those noted
-// there that an earlier run made narrower; false with the reason.
+// there that an earlier run made narrower (never to what was put in the
+// place of one); false with the reason. Called with the notes held
+// (StateFolderLock.h).
 bool MakeFolders(const std::string& path, const Machine& machine, std::string& error);
 
 }  // namespace privileged

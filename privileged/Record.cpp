@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <sstream>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace privileged {
@@ -29,7 +28,18 @@ void DropKey(RecordEntries& entries, const std::string& key)
 
 Record::Record(std::string folder, std::string name) : folder_(std::move(folder)), path_(folder_ + "/" + name) {}
 
-bool Record::Read(RecordEntries& entries, std::string& error) const
+bool Record::Safe(const char* act, std::string& error) const
+{
+    // Checked at each read and change, not once: a link put in the folder's
+    // place since would take a note elsewhere, or bring in one written
+    // there by anyone.
+    if (StateFolderIsSafe(folder_, error))
+        return true;
+    error = std::string("refused to ") + act + " " + path_ + ": " + error;
+    return false;
+}
+
+bool Record::Load(RecordEntries& entries, std::string& error) const
 {
     entries.clear();
     std::string text;
@@ -44,26 +54,54 @@ bool Record::Read(RecordEntries& entries, std::string& error) const
     return true;
 }
 
-bool Record::Add(const std::string& key, const std::string& value, std::string& error) const
+bool Record::Read(RecordEntries& entries, std::string& error) const
+{
+    entries.clear();
+    return Safe("read", error) && Load(entries, error);
+}
+
+bool Record::Change(const std::function<bool(RecordEntries&)>& change, std::string& error) const
 {
     RecordEntries entries;
-    if (!Read(entries, error))
+    if (!Safe("change", error) || !Load(entries, error))
         return false;
+    if (!change(entries))
+        return true;
+    if (entries.empty()) {
+        if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
+            error = Reason("cannot remove", path_);
+            return false;
+        }
+        return true;
+    }
+    std::string text;
     for (const auto& entry : entries)
-        if (entry.first == key)
+        text += entry.first + "=" + entry.second + "\n";
+    return ReplaceFile(path_, text, 0600, error);
+}
+
+bool Record::Add(const std::string& key, const std::string& value, std::string& error) const
+{
+    return Change(
+        [&](RecordEntries& entries) {
+            for (const auto& entry : entries)
+                if (entry.first == key)
+                    return false;
+            entries.emplace_back(key, value);
             return true;
-    entries.emplace_back(key, value);
-    return Write(entries, error);
+        },
+        error);
 }
 
 bool Record::Set(const std::string& key, const std::string& value, std::string& error) const
 {
-    RecordEntries entries;
-    if (!Read(entries, error))
-        return false;
-    DropKey(entries, key);
-    entries.emplace_back(key, value);
-    return Write(entries, error);
+    return Change(
+        [&](RecordEntries& entries) {
+            DropKey(entries, key);
+            entries.emplace_back(key, value);
+            return true;
+        },
+        error);
 }
 
 bool Record::Value(const std::string& key, std::string& value, std::string& error) const
@@ -83,38 +121,13 @@ bool Record::Value(const std::string& key, std::string& value, std::string& erro
 
 bool Record::Drop(const std::string& key, std::string& error) const
 {
-    RecordEntries entries;
-    if (!Read(entries, error))
-        return false;
-    const size_t before = entries.size();
-    DropKey(entries, key);
-    return entries.size() == before || Write(entries, error);
-}
-
-bool Record::Write(const RecordEntries& entries, std::string& error) const
-{
-    if (!entries.empty() && mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = Reason("cannot create", folder_);
-        return false;
-    }
-    // Checked at each change, not once: a link put in the folder's place
-    // since would take the note into the folder it leads to.
-    if (!StateFolderIsSafe(folder_, error)) {
-        error = "refused to change " + path_ + ": " + error;
-        return false;
-    }
-    if (entries.empty()) {
-        if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
-            error = Reason("cannot remove", path_);
-            return false;
-        }
-        rmdir(folder_.c_str());  // only when empty: another record may be there
-        return true;
-    }
-    std::string text;
-    for (const auto& entry : entries)
-        text += entry.first + "=" + entry.second + "\n";
-    return ReplaceFile(path_, text, 0600, error);
+    return Change(
+        [&](RecordEntries& entries) {
+            const size_t before = entries.size();
+            DropKey(entries, key);
+            return entries.size() != before;
+        },
+        error);
 }
 
 }  // namespace privileged

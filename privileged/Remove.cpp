@@ -1,6 +1,7 @@
 #include "privileged/Remove.h"
 
 #include "privileged/Record.h"
+#include "privileged/StateFolderLock.h"
 #include "privileged/System.h"
 #include "privileged/UpdateTimers.h"
 #include "privileged/WakeAlarm.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace privileged {
@@ -25,14 +27,15 @@ public:
         error_ += (error_.empty() ? "" : "; ") + why;
         ok_ = false;
     }
-    // Removes a file when it is there; true when it was removed.
+    // Removes a file when it is there (its folder may be gone too); true
+    // when it was removed.
     bool File(const std::string& path)
     {
         if (unlink(path.c_str()) == 0) {
             Said("removed " + path);
             return true;
         }
-        if (errno != ENOENT)
+        if (errno != ENOENT && errno != ENOTDIR)
             Failed(Reason("cannot remove", path));
         return false;
     }
@@ -63,6 +66,22 @@ bool MayRemoveFolder(const std::string& folder, const SetupPaths& paths, const M
            paths.helper.compare(0, folder.size() + 1, folder + "/") == 0;
 }
 
+// Whether `folder`, noted in `folders`, is still the folder that was made:
+// there, and reached through none that was made and has since become
+// something else (a link that would lead the removal elsewhere).
+bool StillMade(const std::string& folder, const RecordEntries& folders)
+{
+    for (const auto& entry : folders) {
+        const std::string& made = entry.first;
+        if (made != folder && folder.compare(0, made.size() + 1, made + "/") != 0)
+            continue;
+        struct stat info {};
+        if (lstat(made.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+    }
+    return true;
+}
+
 void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal& removal)
 {
     const Record made(machine.stateFolder, kMadeFolders);
@@ -80,7 +99,11 @@ void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal&
         // The note goes with the folder, never before it: a folder still
         // there stays noted, and the next remove tries it again.
         if (MayRemoveFolder(folder, paths, machine)) {
-            if (rmdir(folder.c_str()) == 0) {
+            struct stat info {};
+            if (!StillMade(folder, folders)) {
+                if (lstat(folder.c_str(), &info) == 0)
+                    removal.Said("left " + folder + " as it is: it is no longer the folder it made");
+            } else if (rmdir(folder.c_str()) == 0) {
                 removal.Said("removed " + folder);
             } else if (errno == ENOTEMPTY || errno == EEXIST) {
                 removal.Kept(folder);
@@ -95,26 +118,50 @@ void RemoveMadeFolders(const SetupPaths& paths, const Machine& machine, Removal&
     }
 }
 
+// The folders on the way to the helper's copy that remove may take away and
+// that are there, the deepest first.
+std::string FoldersInPlace(const SetupPaths& paths, const Machine& machine)
+{
+    std::string there;
+    for (std::string folder = FolderOf(paths.helper); MayRemoveFolder(folder, paths, machine);
+         folder = FolderOf(folder)) {
+        struct stat info {};
+        if (lstat(folder.c_str(), &info) == 0)
+            there += (there.empty() ? "" : ", ") + folder;
+    }
+    return there;
+}
+
 }  // namespace
 
-bool RemoveSetup(const SetupPaths& paths, const Machine& machine, std::string& kept, std::string& error)
+bool RemoveSetup(const SetupPaths& paths, const Machine& machine, Leftovers& left, std::string& error)
 {
     error.clear();
+    left = Leftovers();
     Removal removal(error);
     std::string why;
-    if (!ResumeTimers(machine, why))
+    StateFolderLock notes(machine.stateFolder);
+    const bool noted = notes.Take(why);
+    if (!noted)
+        removal.Failed("its notes are not read, so the update timers it paused, the wake alarm it set and the "
+                       "folders it made are left as they are: " + why);
+    else if (!ResumeTimers(machine, why))
         removal.Failed(why);
     if (removal.File(machine.logindDropIn) && !ReloadLogind(machine, why))
         removal.Failed("logind did not read its configuration again: " + why);
     std::string said;
-    if (!ClearOwnWakeAlarm(machine, said, why))
+    if (noted && !ClearOwnWakeAlarm(machine, said, why))
         removal.Failed(why);
     if (!said.empty())
         removal.Said(said);
     for (const std::string& file : {paths.helper, paths.action, paths.rule})
         removal.File(file);
-    RemoveMadeFolders(paths, machine, removal);
-    kept = removal.KeptFolders();
+    if (noted)
+        RemoveMadeFolders(paths, machine, removal);
+    left.kept = removal.KeptFolders();
+    left.unnoted = noted && notes.FoundNone();
+    if (left.unnoted)
+        left.inPlace = FoldersInPlace(paths, machine);
     return removal.Ok();
 }
 

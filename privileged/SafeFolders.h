@@ -18,8 +18,9 @@ bool FoldersAreSafe(const std::string& file, const std::string& polkitRules, std
 // True when the helper's state folder `folder` is not there yet, or is a
 // folder itself (not a link to one elsewhere) of the account that runs the
 // helper (root) that no other may write; else false with `error` saying
-// what it is. Checked before each note is written, so that no note goes
-// where a link or someone else would take it.
+// what it is. Checked before each note is read or written, so that no note
+// goes where a link or someone else would take it, and none they put there
+// is believed.
 bool StateFolderIsSafe(const std::string& folder, std::string& error);
 
 }  // namespace privileged

@@ -1,6 +1,7 @@
 #include "privileged/Setup.h"
 
 #include "privileged/SafeFolders.h"
+#include "privileged/StateFolderLock.h"
 #include "privileged/System.h"
 
 #include <climits>
@@ -119,7 +120,9 @@ bool InstallSetup(const SetupPaths& paths, const Machine& machine, const std::st
             return false;
         }
     }
-    if (!StateFolderIsSafe(machine.stateFolder, error)) {
+    // The notes of the folders it makes, held against a remove at the same time.
+    StateFolderLock notes(machine.stateFolder);
+    if (!notes.Take(error)) {
         error = "refused, nothing was installed: " + error + "; the helper keeps its notes only in a folder of root's own";
         return false;
     }

@@ -73,7 +73,8 @@ bool ResumeTimers(const Machine& machine, std::string& error)
         error = "the timers it paused cannot be started again: " + error;
         return false;
     }
-    bool all = true;
+    std::string failures;
+    const auto failed = [&failures](const std::string& why) { failures += (failures.empty() ? "" : "; ") + why; };
     for (const auto& entry : entries) {
         const std::string& timer = entry.first;
         std::string why;
@@ -85,15 +86,20 @@ bool ResumeTimers(const Machine& machine, std::string& error)
         const bool enable = entry.second.compare(0, 7, "enabled") == 0;
         const int code = enable ? Systemctl(machine, {"--quiet", "enable", "--now", timer}, nullptr, why)
                                 : Systemctl(machine, {"--quiet", "start", timer}, nullptr, why);
-        if (code != 0 || !paused.Drop(timer, why)) {
-            error = timer + " cannot be started again: " + why;
-            all = false;
+        if (code != 0) {
+            failed(timer + " cannot be started again: " + why);
             continue;
         }
         std::printf("resumed %s\n", timer.c_str());
         std::fflush(stdout);
+        // Still noted, it is started again at the next attempt, which does no harm.
+        if (!paused.Drop(timer, why))
+            failed(timer + " runs again, but its note stays: " + why);
     }
-    return all;
+    if (failures.empty())
+        return true;
+    error = failures;
+    return false;
 }
 
 }  // namespace privileged

@@ -21,7 +21,9 @@ bool PauseTimers(const Machine& machine, std::string& error);
 
 // Enables and starts again (or only starts, as each was) every timer the
 // helper paused; prints "resumed <timer>" for each. A timer that cannot be
-// started stays noted for the next attempt.
+// started stays noted for the next attempt, and the others are tried still;
+// `error` names every one that failed. Both are called with the notes held
+// (StateFolderLock.h).
 bool ResumeTimers(const Machine& machine, std::string& error);
 
 }  // namespace privileged

@@ -3,22 +3,18 @@
 // followed or read without end.
 #include "privileged/Record.h"
 
+#include "tests/privileged/PrivateMounts.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using privileged::Record;
@@ -95,73 +91,32 @@ void LittleMemory()
     setrlimit(RLIMIT_CORE, &noCore);
 }
 
-// What `fd` gives until its end, waiting at most `seconds` in all; false
-// when the end did not come by then.
-bool ReadWithin(int fd, int seconds, std::string& said)
+// The steps on `record` in a child process, confined (PrivateMounts.h) with
+// only `folder` writable: what waits there is ended after a generous bound,
+// and what reads without end runs out of the little memory it is given, so
+// that either fails the test instead of holding it or the machine. A child
+// that did not finish counts as having read the record.
+Outcome InAChild(const TempFolder& folder, const Record& record)
 {
-    pollfd ready{fd, POLLIN, 0};
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (char buffer[4096];;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-            continue;
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            return true;
-        said.append(buffer, static_cast<size_t>(got));
-    }
-}
-
-// The steps on `record` in a child process: what waits there is ended after
-// a generous bound, and what reads without end runs out of the little memory
-// it is given, so that either fails the test instead of holding it or the
-// machine. A child that did not finish counts as having read the record.
-Outcome InAChild(const Record& record)
-{
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return Outcome();
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        ADD_FAILURE() << "no child process";
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        return Outcome();
-    }
-    if (child == 0) {
-        close(pipeEnds[0]);
+    testsupport::Confined run({folder.Path().utf8_string()}, [&record] {
         LittleMemory();
-        // Nothing may leave the child but through _exit, not even the memory
-        // running out: it would go on with the test program.
-        try {
-            const std::string said = Steps(record);
-            _exit(write(pipeEnds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
-        } catch (...) {
-            _exit(2);
-        }
-    }
-    close(pipeEnds[1]);
+        return Steps(record);
+    });
     std::string said;
-    const bool ended = ReadWithin(pipeEnds[0], 60, said);
-    close(pipeEnds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    std::string ignored;
     Outcome outcome;
-    if (!ended)
-        ADD_FAILURE() << "the record was waited on";
+    if (!run.Finish(said, ignored))
+        ADD_FAILURE() << said;
     else if (!ParseOutcome(said, outcome))
-        ADD_FAILURE() << "the child did not finish (status " << status << ")";
+        ADD_FAILURE() << "the steps said: " << said;
     return outcome;
 }
 
+class PrivilegedRecordTest : public testsupport::ConfinedTest {};
+
 }  // namespace
 
-TEST(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
+TEST_F(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
 {
     TempFolder folder;
     const std::string state = folder.File("state").utf8_string();
@@ -189,7 +144,7 @@ TEST(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
         ASSERT_EQ(0, mkdir(state.c_str(), 0700));
         c.make();
         const std::string before = Kind(note);
-        const Outcome outcome = InAChild(Record(state, "wake-alarm"));
+        const Outcome outcome = InAChild(folder, Record(state, "wake-alarm"));
         EXPECT_FALSE(outcome.read);
         EXPECT_EQ(0u, outcome.entries);
         EXPECT_EQ("cannot read " + note + ": " + c.said, outcome.error);
@@ -207,10 +162,11 @@ TEST(PrivilegedRecordTest, WhatIsNotAPlainNoteOfARecordsSizeIsRefusedAndKept)
     }
 }
 
-TEST(PrivilegedRecordTest, NoNoteGoesIntoAStateFolderThatIsNotRootsAlone)
+TEST_F(PrivilegedRecordTest, NoNoteIsReadFromOrWrittenToAStateFolderThatIsNotRootsAlone)
 {
-    // Checked at each change: a link put in the folder's place after the
-    // setup would take the notes elsewhere (into /etc/cron.d, as root).
+    // Checked at each read and change: a link put in the folder's place
+    // after the setup would take the notes elsewhere (into /etc/cron.d, as
+    // root), or bring in notes that anyone wrote.
     TempFolder folder;
     const std::string state = folder.File("state").utf8_string();
     const std::string elsewhere = folder.File("elsewhere").utf8_string();
@@ -245,14 +201,27 @@ TEST(PrivilegedRecordTest, NoNoteGoesIntoAStateFolderThatIsNotRootsAlone)
         // What a note already there holds stays, too.
         const std::string note = state + "/paused-timers";
         ASSERT_TRUE(TempFolder::WriteBytes(note, "apt-daily.timer=enabled,active\n"));
-        const Record record(state, "paused-timers");
-        std::string error;
-        EXPECT_FALSE(record.Add("apt-daily-upgrade.timer", "active", error));
-        EXPECT_EQ("refused to change " + note + ": the state folder " + state + " " + c.said, error);
-        EXPECT_FALSE(record.Drop("apt-daily.timer", error));
-        EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+        std::string said;
+        std::string ignored;
+        testsupport::Confined run({folder.Path().utf8_string()}, [&] {
+            const Record record(state, "paused-timers");
+            RecordEntries entries;
+            std::string read;
+            std::string added;
+            std::string dropped;
+            std::string made;
+            const bool changed = record.Read(entries, read) || record.Add("apt-daily-upgrade.timer", "active", added) ||
+                                 record.Drop("apt-daily.timer", dropped) ||
+                                 Record(state, "made-folders").Add("/usr/local/libexec", "made", made);
+            return std::to_string(changed) + "\n" + read + "\n" + added + "\n" + dropped + "\n" + made + "\n";
+        });
+        ASSERT_TRUE(run.Finish(said, ignored)) << said;
+        const std::string folderSaid = "the state folder " + state + " " + c.said;
+        EXPECT_EQ("0\nrefused to read " + note + ": " + folderSaid + "\nrefused to change " + note + ": " + folderSaid +
+                      "\nrefused to change " + note + ": " + folderSaid + "\nrefused to change " + state +
+                      "/made-folders: " + folderSaid + "\n",
+                  said);
         EXPECT_EQ("apt-daily.timer=enabled,active\n", TempFolder::ReadBytes(note));
-        EXPECT_FALSE(Record(state, "made-folders").Add("/usr/local/libexec", "made", error));
         EXPECT_EQ("missing", Kind(state + "/made-folders"));
         chmod(state.c_str(), 0700);
         std::filesystem::remove_all(elsewhere);

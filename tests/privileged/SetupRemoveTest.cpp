@@ -66,23 +66,26 @@ protected:
                 GTEST_SKIP() << folder << " is not on this machine";
         std::vector<std::string> covered = kCovered;
         covered.push_back(kRun);
-        mounts_ = std::make_unique<testsupport::PrivateMounts>(covered, staging_.Path().utf8_string());
+        mounts_ = std::make_unique<testsupport::PrivateMounts>(covered, staging_.Path().utf8_string(),
+                                                               std::vector<std::string>{outside_.Path().utf8_string()});
         if (!mounts_->Skipped().empty())
             GTEST_SKIP() << mounts_->Skipped();
         // pkexec is only looked for; systemd is a stand-in that notes what
-        // it is asked and has one update timer, enabled and running (stopped
-        // while /run/timers-stopped is there).
+        // it is asked and the umask it is given, and has one update timer,
+        // enabled and running (not enabled while /run/timer-disabled is
+        // there, not running while /run/timer-inactive is).
         Put("/usr/bin/pkexec", "#!/bin/sh\nexit 127\n", 0755);
         Put("/usr/bin/systemctl",
             "#!/bin/sh\n"
             "echo \"$*\" >>'" + Calls() + "'\n"
+            "umask >>'" + outside_.File("systemctl-umasks").utf8_string() + "'\n"
             "[ -f '" + outside_.File("enable-fails").utf8_string() +
             "' ] && case \"$*\" in *\\ enable\\ --now*) exit 1 ;; esac\n"
-            "[ -f /run/timers-stopped ] && case \"$*\" in *\\ is-active\\ *) exit 3 ;; esac\n"
             "case \"$*\" in\n"
             "*show*apt-daily.timer) echo loaded ;;\n"
+            "*is-enabled*\\ apt-daily.timer) [ ! -f /run/timer-disabled ] ;;\n"
+            "*is-active*\\ apt-daily.timer) [ ! -f /run/timer-inactive ] ;;\n"
             "*show*) echo not-found ;;\n"
-            "*is-enabled\\ apt-daily.timer | *is-active\\ apt-daily.timer | *is-active\\ --\\ apt-daily.timer) exit 0 ;;\n"
             "*is-*) exit 1 ;;\n"
             "esac\n",
             0755);
@@ -336,6 +339,12 @@ TEST_F(PrivilegedSetupRemoveTest, WhateverTheCallersUmaskTheHelpersFoldersAreOpe
         EXPECT_EQ(0700u, ModeOf(Inside("/var/lib/tidewell")));
         ASSERT_EQ(0, Helper({"remove"}, said)) << said;
         EXPECT_EQ(before, Snapshot());
+        // What systemctl makes (the timers' links) is others' to read too.
+        std::istringstream umasks(ReadBytes(outside_.File("systemctl-umasks").utf8_string()));
+        EXPECT_FALSE(umasks.str().empty());
+        for (std::string umask; std::getline(umasks, umask);)
+            EXPECT_EQ("0022", umask);
+        fs::remove(outside_.File("systemctl-umasks").utf8_string());
     }
 }
 
@@ -411,20 +420,113 @@ TEST_F(PrivilegedSetupRemoveTest, TheUpdateTimersItemsRestoreAfterRemoveFindsThe
     ASSERT_EQ(0, Helper({"setup"}, said)) << said;
     Put("/usr/bin/pkexec", "#!/bin/sh\necho paused apt-daily.timer\n", 0755);
     ASSERT_EQ(3, TimersItem("apply", said)) << said;
+
+    // A helper that started nothing again (its notes lost) leaves a timer
+    // that does not run as before the pause: not restored.
+    Put("/usr/bin/pkexec", "#!/bin/sh\n", 0755);
+    Put("/run/timer-inactive", "", 0644);
+    EXPECT_EQ(1, TimersItem("restore", said));
+    EXPECT_EQ("failed: the automatic update timers are not back as before the pause (enabled and active): "
+              "apt-daily.timer; the privileged helper did not start them again\n",
+              said);
+    fs::remove(Inside("/run/timer-inactive"));
     ASSERT_EQ(0, Helper({"remove"}, said)) << said;
 
-    // A timer stopped since: only the helper could start it, and it is gone.
-    Put("/run/timers-stopped", "", 0644);
-    EXPECT_EQ(1, TimersItem("restore", said));
-    EXPECT_EQ("failed: the automatic update timers cannot be started again: the privileged helper is not "
-              "installed; run the one-time setup once: sudo \"" + Installation() + "/bin/tidewell-privileged\" setup\n",
-              said);
+    // Without the helper the item can only find the timer as it was before
+    // the pause, enabled and active; it names no cause.
+    const std::string missing = "failed: the automatic update timers cannot be started again: the privileged helper "
+                                "is not installed; run the one-time setup once: sudo \"" + Installation() +
+                                "/bin/tidewell-privileged\" setup\n";
+    struct Case {
+        const char* what;
+        const char* mark;  // a file of /run that changes the timer; nullptr: none
+        int code;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"stopped since", "/run/timer-inactive", 1, missing},
+        {"running, but no longer enabled", "/run/timer-disabled", 1, missing},
+        // The item is done, so that the settings program drops its note.
+        {"enabled and running", nullptr, 0, "restored: apt-daily.timer is enabled and active again\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mark != nullptr)
+            Put(c.mark, "", 0644);
+        EXPECT_EQ(c.code, TimersItem("restore", said));
+        EXPECT_EQ(c.said, said);
+        if (c.mark != nullptr)
+            fs::remove(Inside(c.mark));
+    }
+}
 
-    // The removal started it again: the item says so and is done, so that
-    // the settings program drops its note.
-    fs::remove(Inside("/run/timers-stopped"));
-    EXPECT_EQ(0, TimersItem("restore", said));
-    EXPECT_EQ("restored: apt-daily.timer runs again already (the privileged helper's removal started it)\n", said);
+TEST_F(PrivilegedSetupRemoveTest, RemoveWithoutItsNotesSaysSoAndNamesWhatOfTheSetupIsInPlace)
+{
+    // It cannot tell which folders the setup made: it names those still there.
+    std::string said;
+    ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+    fs::remove_all(Inside("/var/lib/tidewell"));
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+    EXPECT_NE(std::string::npos,
+              said.find("removed what it found, but it found no notes in /var/lib/tidewell, so it cannot tell what the "
+                        "setup made or the helper changed; still in place: /usr/local/libexec/tidewell, "
+                        "/usr/local/libexec\n"))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("is left")) << said;
+    ExpectNothingInstalled();
+    EXPECT_TRUE(fs::is_directory(Inside("/usr/local/libexec/tidewell")));
+    EXPECT_FALSE(fs::exists(Inside("/var/lib/tidewell")));
+
+    fs::remove_all(Inside("/usr/local/libexec"));
+    ASSERT_EQ(0, Helper({"remove"}, said)) << said;
+    EXPECT_NE(std::string::npos, said.find("found no notes in /var/lib/tidewell, so it cannot tell what the helper "
+                                           "changed; nothing the setup installs is in place\n"))
+        << said;
+}
+
+TEST_F(PrivilegedSetupRemoveTest, RemoveForgetsAFolderItMadeThatIsGoneAndFollowsNoLinkPutInItsPlace)
+{
+    const std::string libexec = "/usr/local/libexec";
+    const std::string elsewhere = "/var/lib/elsewhere";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;  // nullptr: nothing said of the folders
+    };
+    const Case cases[] = {
+        {"its folders removed by hand", [&] { fs::remove_all(Inside(libexec)); }, nullptr},
+        {"a file in place of a folder it made",
+         [&] {
+             fs::remove_all(Inside(libexec));
+             Put(libexec, "", 0644);
+         },
+         "left /usr/local/libexec as it is: it is no longer the folder it made\n"},
+        // An empty folder where the link leads, as remove would take it away.
+        {"a link in place of a folder it made",
+         [&] {
+             fs::remove_all(Inside(libexec));
+             fs::create_directories(Inside(elsewhere + "/tidewell"));
+             ASSERT_EQ(0, symlink(elsewhere.c_str(), Inside(libexec).c_str()));
+         },
+         "left /usr/local/libexec as it is: it is no longer the folder it made\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said;
+        ASSERT_EQ(0, Helper({"setup"}, said)) << said;
+        c.make();
+        EXPECT_EQ(0, Helper({"remove"}, said)) << said;
+        EXPECT_NE(std::string::npos, said.find("removed; nothing of the setup or of the helper is left")) << said;
+        if (c.said != nullptr) {
+            EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        }
+        EXPECT_EQ(std::string::npos, said.find("removed /usr/local/libexec")) << said;
+        EXPECT_FALSE(fs::exists(Inside("/var/lib/tidewell")));
+        EXPECT_EQ(c.said == nullptr, !fs::exists(fs::symlink_status(Inside(libexec))));
+        EXPECT_EQ(fs::exists(Inside(elsewhere)), fs::is_directory(Inside(elsewhere + "/tidewell")));
+        fs::remove(Inside(libexec));
+        fs::remove_all(Inside(elsewhere));
+    }
 }
 
 TEST_F(PrivilegedSetupRemoveTest, RemoveThatCannotPutEverythingBackSaysSoAndEndsNonZero)
