@@ -441,7 +441,7 @@ TEST(ServerListenTest, APortItCannotListenOnIsToldWithTheAccountThatHoldsIt)
         SCOPED_TRACE(c.host);
         ServerMessage server(nullptr, Harness::kTransportEventId, c.host, taken.Port(), AllowList());
         EXPECT_FALSE(server.Listen());
-        EXPECT_EQ(c.problem, server.GetListenProblem());
+        EXPECT_EQ(c.problem.utf8_string(), server.GetListenProblem().utf8_string());
     }
     EXPECT_EQ(0, taken.End()) << "125: the child could not take the account";
 }
