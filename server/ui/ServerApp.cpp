@@ -80,7 +80,8 @@ bool ServerApp::OnInit()
     if (!listening.Connect()) {
         // Whoever listens there instead would be the one a controller finds.
         const wxString why = listening.GetListenProblem();
-        return Fail(wxString::Format("%s: server connection failed", kOnInit) + (why.empty() ? wxString() : ": " + why));
+        const wxString line = wxString::Format("%s: server connection failed", kOnInit);
+        return Fail(why.empty() ? line : line + ": " + why);
     }
     wxLogMessage("%s: listening on %s port %u for %s", kOnInit, settings.listenAddress,
                  static_cast<unsigned>(listening.GetListenPort()), settings.allowed.Describe());

@@ -44,8 +44,8 @@ protected:
     {
         wxString foldKey;
         info.GetStrValue(LogLines::kFoldKey, &foldKey);
-        const LogLines::Change change = lines_.Add(formatter_.Format(level, msg, info), foldKey,
-                                                   wxDateTime(wxLongLong(info.timestampMS)).Format("%Y-%m-%d %H:%M:%S"));
+        const wxString when = wxDateTime(wxLongLong(info.timestampMS)).Format("%Y-%m-%d %H:%M:%S");
+        const LogLines::Change change = lines_.Add(formatter_.Format(level, msg, info), foldKey, when);
         if (change.removeLength > 0)
             text_->Remove(change.removeFrom, change.removeFrom + change.removeLength);
         text_->AppendText(change.append);

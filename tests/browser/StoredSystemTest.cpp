@@ -142,7 +142,8 @@ TEST_F(StoredSystemTest, ARunOnTheSimulatedNotebookSaysSoInEachLanguage)
         const char* label;
         const char* text;
     } cases[] = {
-        {platform::kLanguageEnglish, "Machine under test", "Simulated notebook - Results are not valid for publication"},
+        {platform::kLanguageEnglish, "Machine under test",
+         "Simulated notebook - Results are not valid for publication"},
         {platform::kLanguageGerman, "Getestetes Gerät",
          "Simuliertes Notebook - Ergebnisse gelten nicht für die Veröffentlichung"},
         {platform::kLanguageChinese, "被测机器", "模拟笔记本电脑 - 结果不可用于发布"},
