@@ -117,6 +117,13 @@ wxString BrowserMissingMessage(const wxString& resultsFile)
 
 wxString RestoreHint(const ControllerState& state)
 {
+    if (state.GetChangedNothing()) {
+        return TextInUiLanguage("The run has ended before it changed any setting of the notebook:\n"
+                                "there is nothing to put back.",
+                                "Der Test ist beendet, bevor er eine Einstellung des Notebooks geändert hat:\n"
+                                "Es gibt nichts zurückzusetzen.",
+                                "测试在更改笔记本电脑的任何设置之前就已结束：\n没有需要恢复的设置。");
+    }
     if (!state.GetLocal()) {
         // This machine's installation has changed nothing: the settings
         // program to run is the notebook's.

@@ -52,7 +52,8 @@ wxString BrowserMissingMessage(const wxString& resultsFile);
 // What puts the settings that the run applied back, in the user-interface
 // language: the settings program's --restore, named with its full path; for
 // a run of a notebook driven from this machine, the one of the notebook's
-// installation, named with the notebook's address.
+// installation, named with the notebook's address. A run that changed
+// nothing on the notebook says so instead.
 wxString RestoreHint(const ControllerState& state);
 
 // Appends the buffered log to bin/applog.txt and moves that file into the

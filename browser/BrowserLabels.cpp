@@ -93,6 +93,9 @@ const LabelRow kRows[] = {
     {"False", "falsch", "假"},
     {"True - Results are not valid for publication",
      "Wahr - Ergebnisse gelten nicht für die Veröffentlichung", "真正的 - 结果是无效的出版"},
+    {"Machine under test", "Getestetes Gerät", "被测机器"},
+    {"Simulated notebook - Results are not valid for publication",
+     "Simuliertes Notebook - Ergebnisse gelten nicht für die Veröffentlichung", "模拟笔记本电脑 - 结果不可用于发布"},
     // Why a result is not valid, below "Error: Invalid FDR.".
     {"The run ended before it was complete; its result holds only what was recorded until then.",
      "Der Lauf endete, bevor er vollständig war; sein Ergebnis enthält nur, was bis dahin aufgezeichnet wurde.",

@@ -34,6 +34,11 @@ constexpr int kLogWarningToo = 0x8005;
 // "Lost connection to the harness": also what a battery phase records whose
 // link was lost for a while.
 constexpr int kLinkLost = 2003;
+// What a controller hears when the harness server refuses it: the connection
+// closes before a byte of it was read or answered.
+const char* const kClosedBeforeAnswering =
+    "Lost connection to the harness: it closed the connection before answering (it refused this controller, or "
+    "does not allow it; the window of Tidewell 2014 Server on the notebook says why)";
 
 }  // namespace
 
@@ -81,6 +86,7 @@ bool Controller::Start()
 {
     DeleteStates();
     requestOutstanding_ = false;
+    answeredInRun_ = false;
     watch_ = ConnectionWatch();
     stalled_ = wxTimeSpan();
     powerOff_ = NotebookPowerOff();
@@ -120,6 +126,7 @@ bool Controller::Run()
         wxLogError("%s: unable to connect to harness", where);
         return false;
     }
+    heardOnLink_ = false;
     Transition(StateKey::Connected);
     return true;
 }
@@ -139,6 +146,7 @@ bool Controller::Reconnect()
         wxLogVerbose("%s: unable to reconnect", where);
         return false;
     }
+    heardOnLink_ = false;
     wxLogVerbose("%s: reconnected to harness", where);
     return true;
 }
@@ -327,8 +335,10 @@ void Controller::OnResponseData(wxSocketEvent& event)
             }
         }
         MessageData message;
-        if (message_->Receive(message, 0))
+        if (message_->Receive(message, 0)) {
+            heardOnLink_ = true;
             ProcessResponseMessage(std::move(message));
+        }
         break;
     }
     case wxSOCKET_LOST:
@@ -394,6 +404,15 @@ void Controller::OnConnectionLost()
     message_->Close(0);
     controllerState_->SetErrorCode(kLinkLost);
     controllerState_->SetErrorMessage(wxString());
+    if (!heardOnLink_) {
+        wxLogError("%s: %s", where, kClosedBeforeAnswering);
+        controllerState_->SetErrorMessage(kClosedBeforeAnswering);
+        // Refused at the start of a fresh run, before its first step: the
+        // run has changed nothing on the notebook. A resumed run has (its
+        // restart came from a step), as has one that sent a step already.
+        if (!answeredInRun_ && controllerState_->GetFirstRun() && controllerState_->GetRestartFrom().empty())
+            controllerState_->SetChangedNothing(true);
+    }
     Transition(StateKey::Error);
 }
 
@@ -405,6 +424,7 @@ void Controller::ProcessResponseMessage(MessageData&& message)
         ProcessStatusUpdate(message);
     } else if (message.IsResponse()) {
         requestOutstanding_ = false;
+        answeredInRun_ = true;
         const bool large = message.TextLength() >= messageframe::kLargeTextBytes;
         controllerState_->SetResponse(std::make_shared<const MessageData>(std::move(message)));
         if (current_)

@@ -143,6 +143,10 @@ private:
     wxString stateFilePath_;
     double batteryLevel_ = 0.0;
     bool requestOutstanding_ = false;
+    // The harness has sent something on the current connection; it has
+    // answered a request since the run (or its resume) started.
+    bool heardOnLink_ = false;
+    bool answeredInRun_ = false;
     wxDateTime lastReadingSave_;  // when a battery reading last saved the state
     ConnectionWatch watch_;       // the link to a remote harness
     wxTimeSpan stalled_;          // the battery phase's losses of the link, added up

@@ -178,6 +178,10 @@ public:
     void SetShutdownMessage(const wxString& value) { m_shutdownMessage = value; }
     bool GetContinuous() const { return m_continuous; }
     void SetContinuous(bool value) { m_continuous = value; }
+    // The run ended before it changed anything on the notebook (its harness
+    // refused it at the start): there is nothing to put back.
+    bool GetChangedNothing() const { return m_changedNothing; }
+    void SetChangedNothing(bool value) { m_changedNothing = value; }
 
     // "<project>-<YYYY-MM-DD HH.MM>" of the project's start.
     wxString GetProjectFolderName() const;
@@ -262,4 +266,5 @@ private:
     wxString m_bootId;
     wxString m_shutdownMessage;
     bool m_continuous = false;
+    bool m_changedNothing = false;
 };

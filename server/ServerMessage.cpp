@@ -1,5 +1,7 @@
 #include "server/ServerMessage.h"
 
+#include "server/ListenFailure.h"
+#include "server/LogLines.h"
 #include "server/PeerAccount.h"
 
 #include <wx/log.h>
@@ -22,6 +24,22 @@ bool HasPendingConnection(wxSocketServer& listener)
 {
     pollfd ready{static_cast<int>(listener.GetSocket()), POLLIN, 0};
     return poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+}
+
+// A refused connection's line. The refusals of one peer for one reason share
+// a line in the window (see LogLines), which therefore names the peer's
+// address and not its port, new with every connection.
+void LogRefusal(wxSocketBase& socket, const wxString& reason)
+{
+    if (!wxLog::IsLevelEnabled(wxLOG_Warning, wxLOG_COMPONENT))
+        return;
+    wxIPV4address peer;
+    const wxString text = wxString::Format("%s: refused a connection from %s%s", "ServerMessage::OnServerSocket",
+                                           socket.GetPeer(peer) ? peer.IPAddress() : wxString("an unknown peer"),
+                                           reason);
+    wxLogger(wxLOG_Warning, __FILE__, __LINE__, __WXFUNCTION__, wxLOG_COMPONENT)
+        .Store(LogLines::kFoldKey, text)
+        .Log("%s", text);
 }
 
 }  // namespace
@@ -63,11 +81,13 @@ bool ServerMessage::Listen()
     listener_->SetNotify(wxSOCKET_CONNECTION_FLAG | wxSOCKET_LOST_FLAG);
     listener_->Notify(true);
     if (!listener_->IsOk()) {
-        wxLogVerbose("%s: cannot listen on %s:%u", "ServerMessage::Listen", GetAddress().IPAddress(),
-                     static_cast<unsigned>(GetAddress().Service()));
         listener_.reset();
+        listenProblem_ = listenfailure::Describe(GetAddress().IPAddress(), GetAddress().Service());
+        wxLogVerbose("%s: cannot listen on %s:%u: %s", "ServerMessage::Listen", GetAddress().IPAddress(),
+                     static_cast<unsigned>(GetAddress().Service()), listenProblem_);
         return false;
     }
+    listenProblem_.clear();
     // The toolkit listens with a backlog of a handful; a burst of
     // controllers connecting at once would find the door shut.
     listen(static_cast<int>(listener_->GetSocket()), SOMAXCONN);
@@ -130,21 +150,18 @@ void ServerMessage::Accept()
     }
     wxIPV4address peer;
     if (!socket->GetPeer(peer) || !allowed_.Allows(peer.IPAddress())) {
-        wxLogWarning("%s: refused a connection from %s, which is not among the allowed controllers",
-                     "ServerMessage::OnServerSocket", DescribePeer(*socket));
+        LogRefusal(*socket, ", which is not among the allowed controllers");
         socket->Destroy();
         return;
     }
     const wxString refusal = peeraccount::Refusal(static_cast<int>(socket->GetSocket()));
     if (!refusal.empty()) {
-        wxLogWarning("%s: refused a connection from %s: %s", "ServerMessage::OnServerSocket", DescribePeer(*socket),
-                     refusal);
+        LogRefusal(*socket, ": " + refusal);
         socket->Destroy();
         return;
     }
     if (GetCount() > kMaxWaiting) {
-        wxLogWarning("%s: refused a connection from %s: %d controllers are waiting already",
-                     "ServerMessage::OnServerSocket", DescribePeer(*socket), kMaxWaiting);
+        LogRefusal(*socket, wxString::Format(": %d controllers are waiting already", kMaxWaiting));
         socket->Destroy();
         return;
     }

@@ -5,7 +5,8 @@
 // waiting, unread and unanswered, and becomes connection 0 once the ones
 // before it are closed. A peer outside the allow list, or on this machine but
 // of another account than the server's own or root (see PeerAccount), is
-// closed at once, before anything of it is read, with a log line.
+// closed at once, before anything of it is read, with a log line that the
+// window folds with that peer's earlier refusals for the same reason.
 //
 // What one peer can hold is bounded: a connection that sends no request, or
 // leaves one incomplete, within the request time-out is closed (see
@@ -49,6 +50,9 @@ public:
     bool Listen();
     // The port it listens on; 0 when it does not listen.
     unsigned short GetListenPort() const;
+    // Why the last Listen could not listen ("port 3001 is in use by uid
+    // 1001 (alice)"); empty once it listens.
+    wxString GetListenProblem() const { return listenProblem_; }
     // Accepts that have failed in a row since the last one that worked.
     int FailedAccepts() const { return failedAccepts_; }
 
@@ -69,4 +73,5 @@ private:
     wxTimer retryAccept_;
     // Consecutive failed accepts; the pause doubles with each.
     int failedAccepts_ = 0;
+    wxString listenProblem_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Utils.h"
 #include "platform/OutsideLibrary.h"
+#include "platform/Platform.h"
 #include "sysdesc/SysDesParseNull.h"
 #include "sysdesc/SysDesParsers.h"
 
@@ -13,6 +14,8 @@
 namespace {
 
 const char* const kQuery = "SysDesController::QuerySysDesc";
+// The element that tells a description of the simulated notebook.
+const char* const kSimulatedMachine = "SimulatedMachine";
 
 using GetInfoFunction = const char* (*)();
 using SetOptionsFunction = void (*)(int);
@@ -97,6 +100,7 @@ bool SysDesController::QuerySysDesc(bool useSiw)
     if (!useSiw) {
         document_ = std::make_unique<Xml2Document>();
         document_->SetRoot(Xml2Node(*document_, "sysinfo"));
+        MarkSimulatedMachine();
         wxLogVerbose("%s: system description complete (empty)", kQuery);
         return true;
     }
@@ -118,6 +122,7 @@ bool SysDesController::QuerySysDesc(bool useSiw)
     document_->GetRoot().AddCopy(report.GetRoot());
     CreateParser();
     AddAdditional();
+    MarkSimulatedMachine();
     wxLogVerbose("%s: system description complete", kQuery);
     affinity.Restore();
     return true;
@@ -137,6 +142,19 @@ void SysDesController::CreateParser()
     }
     reportTitle_ = report.GetAttribute("Title");
     parser_ = sysdesparsers::Create(GetParserIndex(), *document_);
+}
+
+// The simulated notebook reports whatever its folder says, administrator and
+// battery included: a result made on it must never pass for a notebook's.
+void SysDesController::MarkSimulatedMachine()
+{
+    if (!platform::SimulatedMachineFolder().empty())
+        document_->GetRoot().AddChild(kSimulatedMachine, "simulated notebook");
+}
+
+bool SysDesController::IsSimulatedMachine() const
+{
+    return HasValidDocument() && document_->SelectNode(wxString("/sysinfo/") + kSimulatedMachine).IsValid();
 }
 
 int SysDesController::GetParserIndex() const { return sysdesparsers::IndexOfTitle(reportTitle_); }

@@ -33,8 +33,9 @@ public:
     void SetSystemRoot(const wxString& root) { systemRoot_ = root; }
 
     // Collects the document into an empty holder; without the library the
-    // document is an empty "sysinfo". False, the holder unchanged, when the
-    // library cannot be used or its report is not valid.
+    // document is an empty "sysinfo". On the simulated notebook either ends
+    // with the element "SimulatedMachine". False, the holder unchanged, when
+    // the library cannot be used or its report is not valid.
     bool QuerySysDesc(bool useSiw);
     // Appends "additional" and the facts of each collector.
     void AddAdditional();
@@ -44,6 +45,8 @@ public:
 
     // The whole document, indented; empty without a valid document.
     wxString ToString() const;
+    // Whether the description is of the simulated notebook.
+    bool IsSimulatedMachine() const;
 
     bool HasBatteryLifePercent();
     int GetDesignedCapacity(int battery);
@@ -83,6 +86,7 @@ private:
     SysDesParse& Parser();
     // The "additional" element, invalid when there is none.
     Xml2Node Additional() const;
+    void MarkSimulatedMachine();
 
     void AddGraphics();
     void AddHDVideoCapture();

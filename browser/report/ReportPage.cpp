@@ -15,6 +15,8 @@ const char* const kNotAvailable = "N/A";
 // The label that says why a result is not valid.
 const char* const kIncompleteRun =
     "The run ended before it was complete; its result holds only what was recorded until then.";
+// What the facts say of a run on the simulated notebook.
+const char* const kSimulatedMachine = "Simulated notebook - Results are not valid for publication";
 // Blue of the tested system's figures, in the text and in the charts.
 const char* const kFigureColour = "#0070c0";
 
@@ -147,6 +149,8 @@ void ReportPage::AddRunFacts(Xml2Node body)
     addRow("Process Idle task", yesNo(results_.GetProcessIdleTask()));
     if (results_.GetDebug())
         addRow("Debug", labels_.Get("True - Results are not valid for publication"));
+    if (system_.IsSimulatedMachine())
+        addRow("Machine under test", labels_.Get(kSimulatedMachine));
 }
 
 void ReportPage::AddScoreSection(Xml2Node body)

@@ -43,6 +43,8 @@ public:
     virtual wxString GetPowerPolicyName() = 0;
     virtual wxString GetTamperProtection() = 0;
     virtual wxString GetWindowsDefender() = 0;
+    // Whether the run was made on the simulated notebook.
+    virtual bool IsSimulatedMachine() = 0;
 };
 
 // The queries answered by a holder object that has the same member functions.
@@ -86,6 +88,7 @@ public:
     wxString GetPowerPolicyName() override { return holder_.GetPowerPolicyName(); }
     wxString GetTamperProtection() override { return holder_.GetTamperProtection(); }
     wxString GetWindowsDefender() override { return holder_.GetWindowsDefender(); }
+    bool IsSimulatedMachine() override { return holder_.IsSimulatedMachine(); }
 
 private:
     Holder& holder_;

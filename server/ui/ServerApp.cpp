@@ -77,8 +77,12 @@ bool ServerApp::OnInit()
     harness_->SetMessage(std::move(transport));
     harness_->WatchSuspend();
 
-    if (!listening.Connect())
-        return Fail(wxString::Format("%s: server connection failed", kOnInit));
+    if (!listening.Connect()) {
+        // Whoever listens there instead would be the one a controller finds.
+        const wxString why = listening.GetListenProblem();
+        const wxString line = wxString::Format("%s: server connection failed", kOnInit);
+        return Fail(why.empty() ? line : line + ": " + why);
+    }
     wxLogMessage("%s: listening on %s port %u for %s", kOnInit, settings.listenAddress,
                  static_cast<unsigned>(listening.GetListenPort()), settings.allowed.Describe());
     netLog_ = new NetLog(listening);

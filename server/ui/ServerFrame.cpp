@@ -2,6 +2,7 @@
 
 #include "core/Utils.h"
 #include "core/ui/IconResources.h"
+#include "server/LogLines.h"
 
 #include <wx/datetime.h>
 #include <wx/image.h>
@@ -31,6 +32,31 @@ protected:
     }
 };
 
+// The window's log target: each record a line of the text control, with its
+// time stamp in front. The control keeps only the last lines, and the
+// refusals of one peer share one (see LogLines).
+class WindowLog : public wxLog {
+public:
+    explicit WindowLog(wxTextCtrl* text) : text_(text) {}
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override
+    {
+        wxString foldKey;
+        info.GetStrValue(LogLines::kFoldKey, &foldKey);
+        const wxString when = wxDateTime(wxLongLong(info.timestampMS)).Format("%Y-%m-%d %H:%M:%S");
+        const LogLines::Change change = lines_.Add(formatter_.Format(level, msg, info), foldKey, when);
+        if (change.removeLength > 0)
+            text_->Remove(change.removeFrom, change.removeFrom + change.removeLength);
+        text_->AppendText(change.append);
+    }
+
+private:
+    wxTextCtrl* text_;
+    StampFormatter formatter_;
+    LogLines lines_;
+};
+
 }  // namespace
 
 ServerFrame::ServerFrame(wxWindow* parent, wxWindowID id)
@@ -50,8 +76,7 @@ ServerFrame::ServerFrame(wxWindow* parent, wxWindowID id)
 
     text_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
-    log_ = new wxLogTextCtrl(text_);
-    delete log_->SetFormatter(new StampFormatter);
+    log_ = new WindowLog(text_);
     delete wxLog::SetActiveTarget(log_);
     wxLog::SetTimestamp(kTimestamp);
 

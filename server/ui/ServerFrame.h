@@ -1,6 +1,7 @@
 #pragma once
 // The harness server's window: a File menu and the program's log, each line
-// with its time stamp in square brackets.
+// with its time stamp in square brackets; it shows the last lines of the log,
+// with the repeated refusals of one peer on one line (see LogLines).
 
 #include <wx/frame.h>
 

@@ -156,9 +156,10 @@ TEST(BrowserLabelsTest, LabelsFollowTheLanguageAndAreNamedByTheirEnglishText)
     const BrowserLabels english(platform::kLanguageEnglish);
     const BrowserLabels german(platform::kLanguageGerman);
     const BrowserLabels chinese(platform::kLanguageChinese);
-    // The 52 labels of the report and the reason of an invalid result.
-    EXPECT_EQ(english.Count(), 53u);
-    EXPECT_EQ(german.Count(), 53u);
+    // The 52 labels of the report, the reason of an invalid result and the
+    // row of a run on the simulated notebook.
+    EXPECT_EQ(english.Count(), 55u);
+    EXPECT_EQ(german.Count(), 55u);
     EXPECT_EQ(english.Get("Project name"), "Project name");
     EXPECT_EQ(german.Get("Project name"), "Name des Projekts");
     EXPECT_EQ(chinese.Get("Project name"), wxString::FromUTF8("项目名称"));

@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 #include "sysdesc/SysDesController.h"
 #include "tests/browser/support/BrowserTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tests/sysdesc/ReportFixtures.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,17 @@ protected:
                 values.emplace(cells[0].AfterLast(wxUniChar(0x00A0)), cells[1]);
         }
         return values;
+    }
+
+    // The page of a signed file that stores `sysinfo`, in a language.
+    void BuildPage(const wxString& sysinfo, int language, Xml2Document& page)
+    {
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(WriteResults("Results/Lab.fdr", "Lab", "Tidewell 2014", sysinfo), true));
+        const auto system = BrowserSession::LoadSystemDescription(results);
+        const wxString text =
+            CreateReportBuilder()->BuildReport(results, *system, BrowserLabels(language), 1.7, false);
+        ASSERT_TRUE(page.LoadFromString(text, false)) << text;
     }
 };
 
@@ -108,6 +121,46 @@ TEST_F(StoredSystemTest, ThePageShowsTheStoredSystemOfEachReportLayout)
         }
         for (const wxString& label : c.absent)
             EXPECT_EQ(shown.count(label), 0u) << label;
+    }
+}
+
+// A result whose description was collected on the simulated notebook says so
+// among the run's facts; one of a notebook has no such row.
+TEST_F(StoredSystemTest, ARunOnTheSimulatedNotebookSaysSoInEachLanguage)
+{
+    testsupport::TempFolder notebook;
+    const auto collected = [&](bool simulated) {
+        testsupport::ScopedEnv chosen("TIDEWELL_SIMULATED_MACHINE");
+        if (simulated)
+            chosen.Set(notebook.Path());
+        SysDesController description;
+        EXPECT_TRUE(description.QuerySysDesc(false));
+        return description.ToString();
+    };
+    const struct {
+        int language;
+        const char* label;
+        const char* text;
+    } cases[] = {
+        {platform::kLanguageEnglish, "Machine under test",
+         "Simulated notebook - Results are not valid for publication"},
+        {platform::kLanguageGerman, "Getestetes Gerät",
+         "Simuliertes Notebook - Ergebnisse gelten nicht für die Veröffentlichung"},
+        {platform::kLanguageChinese, "被测机器", "模拟笔记本电脑 - 结果不可用于发布"},
+    };
+    // The last of the run's facts.
+    const wxString last = "/html/body/table[2]/tbody/tr[last()]";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Xml2Document simulated;
+        BuildPage(collected(true), c.language, simulated);
+        EXPECT_EQ(wxString::FromUTF8(c.label), simulated.GetNodeContent(last + "/td[1]"));
+        EXPECT_EQ(wxString::FromUTF8(c.text), simulated.GetNodeContent(last + "/td[2]"));
+        Xml2Document real;
+        BuildPage(collected(false), c.language, real);
+        EXPECT_NE(wxString::FromUTF8(c.label), real.GetNodeContent(last + "/td[1]"));
+        EXPECT_EQ(simulated.SelectNodes("/html/body/table[2]/tbody/tr").GetCount(),
+                  real.SelectNodes("/html/body/table[2]/tbody/tr").GetCount() + 1);
     }
 }
 

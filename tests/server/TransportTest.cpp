@@ -7,6 +7,7 @@
 #include "tests/harness/HarnessTestSupport.h"
 #include "tests/server/RawPeer.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ListenerAs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/OtherAccount.h"
 #include "tests/support/PeerSocket.h"
@@ -20,7 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <list>
 #include <memory>
 
@@ -417,6 +420,30 @@ TEST_F(HarnessServerTest, ListeningAgainKeepsThePortAndANewControllerIsServedAft
     ASSERT_TRUE(next.transport.Connect());
     ASSERT_TRUE(next.transport.Send(OptionsRequest(), true, 0));
     ASSERT_TRUE(next.WaitForMessages(1)) << log.All();
+}
+
+TEST(ServerListenTest, APortItCannotListenOnIsToldWithTheAccountThatHoldsIt)
+{
+    // Another account of the notebook came first, as it may after a restart.
+    testsupport::ListenerAs taken(testsupport::kNobody, AF_INET);
+    ASSERT_NE(0, taken.Port());
+    const wxString inUse = wxString::Format("port %u is in use by uid 65534 (nobody)", taken.Port());
+    const struct {
+        const char* host;
+        wxString problem;
+    } cases[] = {
+        {"0.0.0.0", inUse},
+        {"127.0.0.1", inUse},
+        {"198.51.100.7", wxString::Format("198.51.100.7 port %u: ", taken.Port()) +
+                             wxString::FromUTF8(strerror(EADDRNOTAVAIL))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        ServerMessage server(nullptr, Harness::kTransportEventId, c.host, taken.Port(), AllowList());
+        EXPECT_FALSE(server.Listen());
+        EXPECT_EQ(c.problem.utf8_string(), server.GetListenProblem().utf8_string());
+    }
+    EXPECT_EQ(0, taken.End()) << "125: the child could not take the account";
 }
 
 TEST_F(HarnessServerTest, ASilentPeerAndATricklingPeerAreClosedAndTheControllerBehindThemIsServed)

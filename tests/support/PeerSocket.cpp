@@ -1,6 +1,7 @@
 #include "tests/support/PeerSocket.h"
 
 #include <ifaddrs.h>
+#include <string.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -33,6 +34,25 @@ int ConnectFrom(const in_addr& from, unsigned short port)
     server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0 ||
         connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int ConnectMapped(unsigned short port)
+{
+    const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in6 server{};
+    server.sin6_family = AF_INET6;
+    server.sin6_port = htons(port);
+    server.sin6_addr.s6_addr[10] = 0xff;
+    server.sin6_addr.s6_addr[11] = 0xff;
+    const uint32_t loopback = htonl(INADDR_LOOPBACK);
+    memcpy(&server.sin6_addr.s6_addr[12], &loopback, sizeof loopback);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
         close(fd);
         return -1;
     }

@@ -11,6 +11,9 @@ namespace testsupport {
 // A socket bound to `from` (any port) and connected to 127.0.0.1:port; -1
 // when that fails.
 int ConnectFrom(const in_addr& from, unsigned short port);
+// An IPv6 socket connected to ::ffff:127.0.0.1:port, the IPv4 loopback as
+// an IPv6 client reaches it; -1 when that fails (no IPv6 here).
+int ConnectMapped(unsigned short port);
 // Sends all of `size` bytes; false when that fails.
 bool SendAll(int fd, const void* bytes, size_t size);
 // Waits, at most `timeoutMs`, until the other end closes the connection or

@@ -335,6 +335,29 @@ TEST_F(CollectionTest, WithoutTheLibraryTheDescriptionIsAnEmptySysinfo)
     EXPECT_FALSE(wxFileName::FileExists(output.File("test.xml")));
 }
 
+// Whatever the simulated notebook's folder says of it (its battery, an
+// administrator), its description says that it is simulated.
+TEST_F(CollectionTest, OnTheSimulatedNotebookTheDescriptionSaysSoWithOrWithoutTheLibrary)
+{
+    TempFolder notebook;
+    for (const bool simulated : {false, true}) {
+        for (const bool useSiw : {false, true}) {
+            SCOPED_TRACE(wxString::Format("simulated %d, library %d", simulated, useSiw));
+            testsupport::ScopedEnv chosen("TIDEWELL_SIMULATED_MACHINE");
+            if (simulated)
+                chosen.Set(notebook.Path());
+            SysDesController collected;
+            collected.SetLibraryPath(TW_PROGRAMS_DIR "/libsiw.so");
+            collected.SetReportCopyPath(output.File("test.xml"));
+            collected.SetSystemRoot(machine.Root());
+            ASSERT_TRUE(collected.QuerySysDesc(useSiw));
+            EXPECT_EQ(simulated, collected.IsSimulatedMachine());
+            // As the browser reads it from a result file.
+            EXPECT_EQ(simulated, HolderOf(collected.ToString())->IsSimulatedMachine()) << collected.ToString();
+        }
+    }
+}
+
 TEST_F(CollectionTest, AnUnusableLibraryFailsAndLeavesTheHolderEmpty)
 {
     const struct {

@@ -221,6 +221,11 @@ TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBa
     ControllerState remote;
     remote.SetLocal(false);
     remote.SetIpAddress("192.168.100.200");
+    // Its harness refused it at the start.
+    ControllerState refused;
+    refused.SetLocal(false);
+    refused.SetIpAddress("192.168.100.200");
+    refused.SetChangedNothing(true);
     const wxString here = wxString::Format("\"%s/bin/Preflight\" --restore", ExpandEnvVars("%BENCHMARK_DIR%"));
     auto& system = static_cast<platform::FakeSystem&>(platform::System());
     const struct {
@@ -228,9 +233,12 @@ TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBa
         const ControllerState* state;
     } cases[] = {{platform::kLanguageEnglish, &local}, {platform::kLanguageGerman, &local},
                  {platform::kLanguageChinese, &local}, {platform::kLanguageEnglish, &remote},
-                 {platform::kLanguageGerman, &remote}, {platform::kLanguageChinese, &remote}};
+                 {platform::kLanguageGerman, &remote}, {platform::kLanguageChinese, &remote},
+                 {platform::kLanguageEnglish, &refused}, {platform::kLanguageGerman, &refused},
+                 {platform::kLanguageChinese, &refused}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(wxString::Format("language %d, %s", c.language, c.state->GetLocal() ? "local" : "remote"));
+        SCOPED_TRACE(wxString::Format("language %d, %s", c.language,
+                                      c.state == &refused ? "refused" : c.state->GetLocal() ? "local" : "remote"));
         system.language = c.language;
         frame_->ShowRunEnd(runend::RestoreHint(*c.state));
         Settle();
@@ -240,7 +248,9 @@ TEST_F(MainWindowTest, TheEndOfARunSaysWholeAboveThePanelsHowItsSettingsArePutBa
         // in root's own profile instead.
         const wxString label = text->GetLabel();
         EXPECT_FALSE(label.Contains("sudo")) << label;
-        if (c.state->GetLocal()) {
+        if (c.state == &refused) {
+            EXPECT_FALSE(label.Contains("--restore")) << "nothing to put back: " << label;
+        } else if (c.state->GetLocal()) {
             EXPECT_TRUE(label.AfterLast('\n') == here) << label;
         } else {
             EXPECT_TRUE(label.AfterLast('\n').StartsWith("bin/Preflight --restore") && label.Contains("192.168.100.200"))

@@ -58,6 +58,7 @@ public:
     std::vector<int> designCapacities, fullCapacities;
     wxString osName = "Debian", kernel = "6.1", virtualMemory = "4096 MB", visualEffects, composition = "On";
     wxString powerPolicy = "Balanced", tamper = "Unknown", defender = "Unknown";
+    bool simulated = false;
 
     wxString GetBiosInfo() override { return bios; }
     wxString GetMotherboardModel() override { return board; }
@@ -92,6 +93,7 @@ public:
     wxString GetPowerPolicyName() override { return powerPolicy; }
     wxString GetTamperProtection() override { return tamper; }
     wxString GetWindowsDefender() override { return defender; }
+    bool IsSimulatedMachine() override { return simulated; }
 
 private:
     static bool Fill(wxArrayString& list, const wxArrayString& items)
