@@ -51,6 +51,16 @@ constexpr char kStatusForm[] = "http/0.0 000";
 constexpr size_t kStatusLength = sizeof kStatusForm - 1;
 constexpr size_t kCodeAt = 9;
 
+// The byte-order mark of UTF-8.
+constexpr char kMark[] = "\xef\xbb\xbf";
+constexpr size_t kMarkLength = sizeof kMark - 1;
+
+// The byte `c` may stand at `at` of a status line.
+bool FitsStatusForm(size_t at, unsigned char c)
+{
+    return kStatusForm[at] == '0' ? std::isdigit(c) != 0 : std::tolower(c) == kStatusForm[at];
+}
+
 // "HTTP/1.1 404 Not Found": the version's two digits, a blank, the code's
 // three digits, then a blank and a reason (which may be empty) or nothing.
 // Servers, scripts and proxies that send anything else are not to be
@@ -60,8 +70,7 @@ bool IsStatusLine(const std::string& line)
     if (line.size() < kStatusLength || (line.size() > kStatusLength && line[kStatusLength] != ' '))
         return false;
     for (size_t i = 0; i < kStatusLength; ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (kStatusForm[i] == '0' ? std::isdigit(c) == 0 : std::tolower(c) != kStatusForm[i])
+        if (!FitsStatusForm(i, static_cast<unsigned char>(line[i])))
             return false;
     }
     return true;
@@ -93,6 +102,19 @@ bool ReplyReader::Take(const char* data, size_t size)
     started_ = started_ || size > 0;
     while (size > 0 && stage_ != Stage::kWhole && stage_ != Stage::kUnreadable && stage_ != Stage::kBadStatusLine) {
         switch (stage_) {
+        case Stage::kOpening: {
+            const size_t used = PassOpening(data, size);
+            data += used;
+            size -= used;
+            if (size == 0)
+                break;
+            // A mark begun and not completed is no mark, and no HTTP.
+            if (markBytes_ % kMarkLength != 0)
+                TakeAsPlainBody(0);
+            else
+                stage_ = Stage::kHeaders;
+            break;
+        }
         case Stage::kHeaders: {
             // The headers end with an empty line; they are kept whole to be read.
             const size_t before = line_.size();
@@ -100,9 +122,7 @@ bool ReplyReader::Take(const char* data, size_t size)
             line_.append(data, taken);
             if (!MayBeHttp(line_)) {
                 // Not HTTP: every byte is body, and only the closing ends it.
-                KeepBody(line_.data(), before);
-                line_.clear();
-                stage_ = Stage::kUntilClosed;
+                TakeAsPlainBody(before);
                 break;
             }
             // A line ends with LF, with or without a CR before it. The
@@ -151,6 +171,8 @@ bool ReplyReader::Take(const char* data, size_t size)
                 stage_ = Stage::kWhole;
             break;
         case Stage::kUntilClosed:
+            if (plain_)
+                ScanPlainBody(data, size);
             KeepBody(data, size);
             size = 0;
             break;
@@ -166,6 +188,15 @@ bool ReplyReader::Take(const char* data, size_t size)
 void ReplyReader::TakeClosing()
 {
     switch (stage_) {
+    case Stage::kOpening:
+        // After an interim answer the reply's own status line is missing;
+        // else only blanks and line ends came: a plain body, whose missing
+        // markers tell.
+        if (reply_.status != 0)
+            reply_.fault = HttpReply::Fault::kCutShort;
+        else
+            TakeAsPlainBody(0);
+        break;
     case Stage::kHeaders:
         // Nothing at all is no reply, and no fault of one.
         if (started_)
@@ -182,9 +213,78 @@ void ReplyReader::TakeClosing()
         reply_.fault = HttpReply::Fault::kMalformed;
         break;
     case Stage::kUntilClosed:
+        if (holdsStatusLine_) {
+            // Its markers may be those of the error page behind that line.
+            const std::string& body = reply_.body;
+            const size_t from = std::min(quoteFrom_, body.size());
+            std::string line = body.substr(from, body.find('\n', from) - from);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            reply_.fault = HttpReply::Fault::kStatusLine;
+            reply_.statusLine = line;
+            reply_.body.clear();
+        }
+        break;
     case Stage::kBadStatusLine:
     case Stage::kWhole:
         break;
+    }
+}
+
+size_t ReplyReader::PassOpening(const char* data, size_t size)
+{
+    size_t used = 0;
+    for (; used < size; ++used) {
+        const char c = data[used];
+        // The mark counts only at the reply's start, and only whole.
+        const bool mark = passed_ == markBytes_ && markBytes_ < kMarkLength && c == kMark[markBytes_];
+        const bool inMark = markBytes_ % kMarkLength != 0;
+        if (!mark && (inMark || (c != ' ' && c != '\t' && c != '\r' && c != '\n')))
+            break;
+        markBytes_ += mark ? 1 : 0;
+        ++passed_;
+        if (opening_.size() < maxBody_)
+            opening_ += c;
+    }
+    return used;
+}
+
+void ReplyReader::TakeAsPlainBody(size_t size)
+{
+    // A reply after an interim answer began as HTTP; its status tells.
+    plain_ = reply_.status == 0;
+    const size_t lineEnd = opening_.rfind('\n');
+    quoteFrom_ = lineEnd != std::string::npos ? lineEnd + 1 : markBytes_ == kMarkLength ? kMarkLength : 0;
+    KeepBody(opening_.data(), opening_.size());
+    opening_.clear();
+    // What was passed over holds no text: each line scanned is still at its start.
+    if (plain_)
+        ScanPlainBody(line_.data(), size);
+    KeepBody(line_.data(), size);
+    line_.clear();
+    stage_ = Stage::kUntilClosed;
+}
+
+void ReplyReader::ScanPlainBody(const char* data, size_t size)
+{
+    for (size_t i = 0; i < size && !holdsStatusLine_; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c == '\n') {
+            inLead_ = true;
+            formAt_ = 0;
+            continue;
+        }
+        // Blanks, control characters and bytes of no ASCII text (a mark) may
+        // stand before the status line.
+        if (inLead_ && (c <= ' ' || c >= 0x7f))
+            continue;
+        inLead_ = false;
+        if (formAt_ < 0)
+            continue;
+        if (!FitsStatusForm(static_cast<size_t>(formAt_), c))
+            formAt_ = -1;
+        else if (static_cast<size_t>(++formAt_) == kStatusLength)
+            holdsStatusLine_ = true;
     }
 }
 
@@ -242,9 +342,10 @@ void ReplyReader::ReadHeaders()
 {
     const std::string headers = Lower(line_);
     line_.clear();
+    opening_.clear();
     if (reply_.status / 100 == 1) {
-        // An interim answer, whatever its code; the reply's own headers follow.
-        stage_ = Stage::kHeaders;
+        // An interim answer, whatever its code; the reply's own status line follows.
+        stage_ = Stage::kOpening;
         return;
     }
     if (reply_.status == 204 || reply_.status == 304) {

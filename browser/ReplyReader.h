@@ -13,6 +13,11 @@
 // what is kept. A reply that is not HTTP at all is body from its first byte;
 // one that begins as HTTP is read as HTTP to its end, or tells why it is not
 // (HttpReply::Fault), so that a broken one is never taken for a plain body.
+// Empty lines, blanks and a byte-order mark that scripts and misconfigured
+// servers put before the status line are passed over. A reply that begins
+// with anything else and still holds a status line (one that starts a line,
+// after blanks or other bytes that are no text) is no plain body either: its
+// markers could be those of an error page.
 //
 // Its lines end with CR LF or with a bare LF, which scripts and small
 // servers send. A reply that declares both chunks and a length is read by
@@ -27,7 +32,8 @@ struct HttpReply {
     // Why a reply that begins with "HTTP/" is not one.
     enum class Fault {
         kNone,
-        kStatusLine,  // its first line is not "HTTP/d.d ddd", then a blank and a reason or nothing
+        kStatusLine,  // its first line is not "HTTP/d.d ddd", then a blank and a reason or nothing,
+                      // or it does not begin as HTTP and holds such a line further on
         kCutShort,    // closed before the end its headers declare
         kMalformed,   // its chunks or its headers do not read
     };
@@ -38,7 +44,7 @@ struct HttpReply {
     std::string reason;  // the reason phrase after the code, as sent
     std::string body;    // decoded from its chunks, cut at the bound
     Fault fault = Fault::kNone;
-    std::string statusLine;  // with kStatusLine: the line, as sent
+    std::string statusLine;  // with kStatusLine: the line it begins with, as sent
 };
 
 class ReplyReader {
@@ -60,6 +66,7 @@ public:
 
 private:
     enum class Stage {
+        kOpening,       // what may stand before a status line
         kHeaders,       // up to the empty line after the headers
         kBody,          // `left_` more bytes of a declared length
         kChunkSize,     // the line with the next chunk's size
@@ -72,6 +79,15 @@ private:
         kWhole,
     };
 
+    // Passes over the empty lines, blanks and byte-order mark before a
+    // status line, keeping them in `opening_`; how many bytes it passed.
+    size_t PassOpening(const char* data, size_t size);
+    // The reply did not begin with a status line: what came of it so far,
+    // `opening_` and then `size` bytes of `line_`, is body.
+    void TakeAsPlainBody(size_t size);
+    // Looks for a status line at the start of each line of a reply that did
+    // not begin with one.
+    void ScanPlainBody(const char* data, size_t size);
     // Collects bytes into `line_` up to a line end; true when a line is
     // complete (without its line end). A line too long for any reply
     // leaves the end to the server's closing.
@@ -85,10 +101,21 @@ private:
     void KeepBody(const char* data, size_t size);
 
     size_t maxBody_;
-    Stage stage_ = Stage::kHeaders;
+    Stage stage_ = Stage::kOpening;
     std::string line_;
     bool lineTaken_ = false;  // `line_` holds a whole line, already read
     bool started_ = false;    // a byte of the reply has come
     unsigned long long left_ = 0;
     HttpReply reply_;
+
+    // Before the first status line.
+    std::string opening_;    // the bytes passed over, up to `maxBody_`
+    size_t passed_ = 0;      // how many
+    size_t markBytes_ = 0;   // of them, the bytes of a byte-order mark at the reply's start
+    // A reply that did not begin with a status line.
+    bool plain_ = false;
+    size_t quoteFrom_ = 0;   // where, in the body, the line of its first byte not passed over begins
+    bool holdsStatusLine_ = false;
+    bool inLead_ = true;     // no text yet on the line being scanned
+    int formAt_ = 0;         // how much of a status line the text of that line matched; -1: none
 };

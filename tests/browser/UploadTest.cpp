@@ -241,6 +241,72 @@ TEST(ReplyReaderTest, AFirstLineThatBeginsAsHttpButIsNoStatusLineEndsTheReply)
     }
 }
 
+// Scripts and misconfigured servers send bytes before the status line. Empty
+// lines, blanks and a byte-order mark are passed over and the status tells;
+// any other reply that holds a status line at a line's start is no plain
+// body, whose markers could be those of an error page.
+TEST(ReplyReaderTest, WhatStandsBeforeAStatusLineNeverMakesTheReplyAPlainBody)
+{
+    const std::string accepting = "<r status=\"ok\"><token>abc</token><statusmsg>Upload accepted</statusmsg></r>";
+    const std::string error = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: " +
+                              std::to_string(accepting.size()) + "\r\n\r\n" + accepting;
+    const std::string mark = "\xef\xbb\xbf";
+    for (const std::string& opening : {std::string("\r\n"), std::string("\n\n"), std::string(" "),
+                                       std::string("\t"), mark, mark + "\r\n \t\r\n"}) {
+        // In one piece, and a byte at a time: whole exactly at its end.
+        const std::string reply = opening + error;
+        ReplyReader once(upload::kMaxReplyBody);
+        EXPECT_TRUE(once.Take(reply.data(), reply.size()));
+        ReplyReader bytewise(upload::kMaxReplyBody);
+        size_t wholeAt = std::string::npos;
+        for (size_t i = 0; i < reply.size() && wholeAt == std::string::npos; ++i) {
+            if (bytewise.Take(&reply[i], 1))
+                wholeAt = i + 1;
+        }
+        EXPECT_EQ(wholeAt, reply.size()) << testing::PrintToString(opening);
+        for (const ReplyReader* reader : {&once, &bytewise}) {
+            EXPECT_EQ(reader->Reply().status, 500) << testing::PrintToString(opening);
+            EXPECT_EQ(reader->Reply().fault, HttpReply::Fault::kNone) << testing::PrintToString(opening);
+        }
+    }
+
+    const struct {
+        std::string reply;
+        std::string quoted;  // the line the error quotes
+    } others[] = {
+        {std::string(1, '\0') + error, std::string(1, '\0') + "HTTP/1.1 500 Internal Server Error"},
+        {"\r\n \x1b" + error, " \x1bHTTP/1.1 500 Internal Server Error"},
+        {mark + std::string(1, '\0') + error, std::string(1, '\0') + "HTTP/1.1 500 Internal Server Error"},
+        // Two bytes of a mark are no mark.
+        {mark.substr(0, 2) + error, mark.substr(0, 2) + "HTTP/1.1 500 Internal Server Error"},
+        {"Status: 500\r\n" + error, "Status: 500"},
+        {"<html>\n\n\x7f http/1.0 404 Not Found\n", "<html>"},
+    };
+    for (const auto& c : others) {
+        for (const size_t piece : {c.reply.size(), size_t(1)}) {
+            ReplyReader reader(upload::kMaxReplyBody);
+            for (size_t at = 0; at < c.reply.size(); at += piece)
+                EXPECT_FALSE(reader.Take(c.reply.data() + at, std::min(piece, c.reply.size() - at)))
+                    << "only the closing ends a reply that does not begin as HTTP";
+            reader.TakeClosing();
+            EXPECT_EQ(reader.Reply().fault, HttpReply::Fault::kStatusLine) << testing::PrintToString(c.reply);
+            EXPECT_EQ(reader.Reply().statusLine, c.quoted);
+            EXPECT_TRUE(reader.Reply().body.empty());
+        }
+    }
+
+    // A reply without a status line at a line's start is still read by its markers.
+    for (const std::string& plain : {accepting + "\r\n", "\r\n\t" + accepting,
+                                     std::string("<r status=\"ok\"><statusmsg>Sent as HTTP/1.1 200 OK</statusmsg></r>"),
+                                     std::string("\r\n \r\n"), mark + "<r>HTTP/1.1</r>"}) {
+        ReplyReader reader(upload::kMaxReplyBody);
+        reader.Take(plain.data(), plain.size());
+        reader.TakeClosing();
+        EXPECT_EQ(reader.Reply().fault, HttpReply::Fault::kNone) << testing::PrintToString(plain);
+        EXPECT_EQ(reader.Body(), plain);
+    }
+}
+
 TEST(ReplyReaderTest, AReplyClosedBeforeTheEndItsHeadersDeclareIsCutShort)
 {
     using Fault = HttpReply::Fault;
@@ -535,6 +601,61 @@ TEST_F(UploadTest, AReplyThatIsNotWellFormedHttpIsNeverAnAcceptance)
         EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError) << c.told;
         EXPECT_EQ(outcome.text, c.told);
         EXPECT_EQ(server.Requests().size(), c.requests) << c.told;
+    }
+}
+
+// A results server that answers with bytes before its status line: an error
+// reply is told as an error whatever its body holds, at either request.
+TEST_F(UploadTest, BytesBeforeTheStatusLineNeverMakeAnErrorReplyAnAcceptance)
+{
+    const std::string announced = "<r status=\"ok\"><token>abc</token><statusmsg>Go on</statusmsg></r>";
+    const std::string received = "<r><statusmsg>Upload accepted, thank you</statusmsg></r>";
+    const std::string error = "HTTP/1.1 500 Internal Server Error";
+    const std::string answered = "The results server answered 500 Internal Server Error";
+    const std::string quoted = "The results server's reply does not begin with a status line:\n"
+                               "\"\\x00HTTP/1.1 500 Internal Server Error\"";
+    const struct {
+        std::string opening;
+        std::string told;
+    } openings[] = {
+        {"\r\n", answered},
+        {" ", answered},
+        {"\t", answered},
+        {"\xef\xbb\xbf", answered},
+        {std::string(1, '\0'), quoted},
+    };
+    for (const auto& o : openings) {
+        for (const bool atTheFile : {false, true}) {
+            const std::string name =
+                testing::PrintToString(o.opening) + (atTheFile ? " at the file" : " at the announcement");
+            std::vector<std::string> replies{o.opening + HttpReply(announced, error)};
+            if (atTheFile)
+                replies = {HttpReply(announced), o.opening + HttpReply(received, error)};
+            TinyHttpServer server(replies);
+            const auto outcome = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+            EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kError) << name;
+            EXPECT_EQ(outcome.text, o.told) << name;
+            EXPECT_EQ(server.Requests().size(), atTheFile ? 2u : 1u) << name;
+        }
+    }
+
+    // Passed over, they leave an accepting reply its acceptance.
+    TinyHttpServer good({"\r\n" + HttpReply(announced), "\xef\xbb\xbf\n" + HttpReply(received)});
+    const auto outcome = ResultsUploader(LocalSettings(good.Port())).Upload(file_);
+    EXPECT_EQ(outcome.kind, ResultsUploader::Outcome::kServerMessage) << outcome.text;
+    EXPECT_EQ(outcome.text, "Upload accepted, thank you");
+    ASSERT_EQ(good.Requests().size(), 2u);
+    EXPECT_EQ(Body(good.Requests()[1]), "token=abc&file=" + upload::UrlEncode(file_));
+
+    // An announcement whose chunks do not read accepts nothing, and no file follows it.
+    const std::string chunked = "\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (const std::string& chunks : {"zz\r\n" + announced + "\r\n0\r\n\r\n",
+                                      "4\r\n" + announced + "\r\n0\r\n\r\n"}) {
+        TinyHttpServer server({chunked + chunks, HttpReply(received)});
+        const auto refused = ResultsUploader(LocalSettings(server.Port())).Upload(file_);
+        EXPECT_EQ(refused.kind, ResultsUploader::Outcome::kError) << chunks;
+        EXPECT_EQ(refused.text, "The results server's reply is not well-formed HTTP") << chunks;
+        EXPECT_EQ(server.Requests().size(), 1u) << chunks;
     }
 }
 

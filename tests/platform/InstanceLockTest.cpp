@@ -1,5 +1,6 @@
 #include "platform/InstanceLock.h"
 
+#include "tests/support/FirstLine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -174,13 +174,17 @@ TEST_F(InstanceLockTest, TheLockIsNotInheritedByProgramsTheHolderStarts)
 {
     auto holder = std::make_unique<InstanceLock>();
     ASSERT_EQ(InstanceLock::Outcome::Taken, holder->Take(folder.Path(), kName));
-    // posix_spawn returns once the program runs, whatever it inherited.
-    char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("60"), nullptr};
-    pid_t started = -1;
-    ASSERT_EQ(0, ::posix_spawnp(&started, "sleep", nullptr, nullptr, argv, environ));
+    // The program says that it runs, and then runs on in another program
+    // that it turns into. posix_spawn alone would not do: it returns as soon
+    // as the kernel has given the program its memory, a moment before the
+    // kernel closes the descriptors that close on exec.
+    std::string said;
+    const pid_t started = testsupport::SpawnForFirstLine({"sh", "-c", "echo running; exec sleep 60"}, said);
+    ASSERT_GT(started, 0);
 
     holder.reset();
     InstanceLock next;
+    EXPECT_EQ("running", said);
     EXPECT_EQ(InstanceLock::Outcome::Taken, next.Take(folder.Path(), kName));
     ::kill(started, SIGKILL);
     ::waitpid(started, nullptr, 0);

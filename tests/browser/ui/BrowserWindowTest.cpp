@@ -84,6 +84,40 @@ protected:
         press.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(press);
     }
+    // Presses Submit with a results server of the test's own that answers
+    // the requests with `replies`.
+    void SubmitTo(const std::vector<std::string>& replies)
+    {
+        browsertest::TinyHttpServer server(replies);
+        SubmitAt(server.Port());
+    }
+    // Presses Submit with nothing listening where the upload goes.
+    void SubmitToNoServer()
+    {
+        unsigned short closedPort = 0;
+        { browsertest::TinyHttpServer gone({}); closedPort = gone.Port(); }
+        SubmitAt(closedPort);
+    }
+    void SubmitAt(unsigned short port)
+    {
+        platform::IRegistry& registry = platform::Registry();
+        registry.WriteString(UploadSettings::kKey, "UploadServer", "127.0.0.1");
+        registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "ab_1234");
+        registry.WriteLong(UploadSettings::kKey, "UploadPort", port);
+        Press(frame_->GetSubmitButton());
+    }
+    // A new session whose window speaks `language`.
+    void Reopen(int language)
+    {
+        // The frame goes at the next idle time, and tells its session so:
+        // the session must still be there then.
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();
+        session_ = std::make_unique<BrowserSession>(language, CreateReportBuilder());
+        session_->SetWarningSink([this](const wxString& text) { warnings_.Add(text); });
+        frame_ = session_->CreateFrame("Vantreo Tidewell 2014 Results Browser");
+        frame_->Show();
+    }
     // Presses Save and answers the dialog: the format, then the name typed
     // (a whole path where it names another folder), then its Save button;
     // the replace question gets `replace`. Records what the dialog offered
@@ -548,34 +582,21 @@ TEST_F(BrowserWindowTest, TheServersMessageStaysOnlyWithTheResultAndTheSubmitItA
     files.Add(WriteResults("Results/Lab.fdr", "Lab"));
     session_->OpenFiles(files);
     ASSERT_EQ(Listed(), (std::vector<wxString>{"Lab.fdr", "Field.fdr"}));
-    platform::IRegistry& registry = platform::Registry();
-    registry.WriteString(UploadSettings::kKey, "UploadServer", "127.0.0.1");
-    registry.WriteString(UploadSettings::kKey, "UploadAccessKey", "ab_1234");
     const std::string announced = "<r status=\"ok\"><token>t1</token></r>";
     const std::vector<std::string> accepted = {announced, "<r><statusmsg>Upload accepted</statusmsg></r>"};
-    auto submit = [&](const std::vector<std::string>& replies) {
-        browsertest::TinyHttpServer server(replies);
-        registry.WriteLong(UploadSettings::kKey, "UploadPort", server.Port());
-        Press(frame_->GetSubmitButton());
-    };
-    unsigned short closedPort = 0;
-    { browsertest::TinyHttpServer gone({}); closedPort = gone.Port(); }
 
     const struct {
         const char* way;
         std::function<void()> fail;
     } failures[] = {
-        {"an error status", [&] { submit({"HTTP/1.1 404 Not Found\r\n\r\n"}); }},
+        {"an error status", [&] { SubmitTo({"HTTP/1.1 404 Not Found\r\n\r\n"}); }},
         {"a status line that does not read",
-         [&] { submit({"HTTP/1.1  500 Internal Server Error\r\n\r\n" + announced, accepted[1]}); }},
-        {"no message", [&] { submit({announced, "<r></r>"}); }},
-        {"no server", [&] {
-             registry.WriteLong(UploadSettings::kKey, "UploadPort", closedPort);
-             Press(frame_->GetSubmitButton());
-         }},
+         [&] { SubmitTo({"HTTP/1.1  500 Internal Server Error\r\n\r\n" + announced, accepted[1]}); }},
+        {"no message", [&] { SubmitTo({announced, "<r></r>"}); }},
+        {"no server", [&] { SubmitToNoServer(); }},
     };
     for (const auto& failure : failures) {
-        submit(accepted);
+        SubmitTo(accepted);
         ASSERT_EQ(Notice(), "Upload accepted") << failure.way << m_log.All();
         failure.fail();
         EXPECT_TRUE(Notice().StartsWith("In order to publish test results")) << failure.way << ": " << Notice();
@@ -587,11 +608,91 @@ TEST_F(BrowserWindowTest, TheServersMessageStaysOnlyWithTheResultAndTheSubmitItA
     EXPECT_EQ(warnings_, wxArrayString(1, "Please connect to internet and retry."));
 
     // Another result, never sent, is shown without it.
-    submit(accepted);
+    SubmitTo(accepted);
     ASSERT_EQ(Notice(), "Upload accepted");
     Select(1);
     ASSERT_TRUE(Shown().Contains("Field")) << Shown();
     EXPECT_TRUE(Notice().StartsWith("In order to publish test results")) << Notice();
+}
+
+// A file refused at an opening is told until a later opening refuses none;
+// the server's messages, its refusal as much as its acceptance, answer one
+// Submit and go as the others do.
+TEST_F(BrowserWindowTest, ARefusedFileStaysToldWhileTheServersRefusalGoesWithItsSubmit)
+{
+    const wxString tampered = WriteResults("Results/Tampered.fdr", "Tampered");
+    Tamper(tampered);
+    wxArrayString both;
+    both.Add(WriteResults("Results/Good.fdr", "Good"));
+    both.Add(tampered);
+    session_->OpenFiles(both);
+    const wxString why = "Tampered.fdr was not opened: its signature does not match its content.";
+    ASSERT_EQ(Notice(), why);
+    ASSERT_TRUE(Shown().Contains("Good")) << Shown();
+
+    SubmitToNoServer();
+    EXPECT_EQ(Notice(), why) << "after a Submit that failed";
+    Select(0);
+    Select(1);
+    ASSERT_TRUE(Shown().Contains("Good")) << Shown();
+    EXPECT_EQ(Notice(), why) << "after other results were shown";
+
+    const std::vector<std::string> refusal = {"<r status=\"error\"><statusmsg>Exception : bad key</statusmsg></r>"};
+    SubmitTo(refusal);
+    ASSERT_EQ(Notice(), "bad key");
+    SubmitToNoServer();
+    EXPECT_TRUE(Notice().StartsWith("In order to publish test results")) << "after a Submit that failed: " << Notice();
+    SubmitTo(refusal);
+    ASSERT_EQ(Notice(), "bad key");
+    Select(0);
+    EXPECT_TRUE(Notice().StartsWith("In order to publish test results")) << "with another file: " << Notice();
+    EXPECT_EQ(warnings_, wxArrayString(2, "Please connect to internet and retry."));
+}
+
+// The English and Chinese windows open with room for a second line under
+// the publication notice, so that the report keeps its size when a message
+// takes two: the notice comes back with it after every message.
+TEST_F(BrowserWindowTest, ThePublicationNoticeComesBackAsTheWindowOpenedWithIt)
+{
+    const wxString lab = WriteResults("Results/Lab.fdr", "Lab");
+    const wxString tampered = WriteResults("Results/Tampered.fdr", "Tampered");
+    Tamper(tampered);
+    wxArrayString both;
+    both.Add(WriteResults("Results/Field.fdr", "Field"));
+    both.Add(lab);
+    const std::vector<std::string> accepted = {"<r status=\"ok\"><token>t1</token></r>",
+                                               "<r><statusmsg>Upload accepted</statusmsg></r>"};
+    const struct {
+        int language;
+        bool secondLine;
+    } windows[] = {
+        {platform::kLanguageEnglish, true},
+        {platform::kLanguageGerman, false},
+        {platform::kLanguageChinese, true},
+    };
+    for (const auto& window : windows) {
+        Reopen(window.language);
+        const wxString publication = frame_->GetNotice()->GetLabelText();
+        EXPECT_EQ(publication.EndsWith("\n"), window.secondLine) << window.language;
+        session_->OpenFiles(both);
+        const struct {
+            const char* way;
+            std::function<void()> forget;
+        } ways[] = {
+            {"a Submit that failed", [&] { SubmitToNoServer(); }},
+            {"another result", [&] { Select(1); }},
+        };
+        for (const auto& way : ways) {
+            SubmitTo(accepted);
+            ASSERT_EQ(Notice(), "Upload accepted") << window.language;
+            way.forget();
+            EXPECT_EQ(frame_->GetNotice()->GetLabelText(), publication) << window.language << ", " << way.way;
+        }
+        session_->OpenFiles(wxArrayString(1, &tampered));
+        ASSERT_NE(frame_->GetNotice()->GetLabelText(), publication) << window.language;
+        session_->OpenFiles(wxArrayString(1, &lab));
+        EXPECT_EQ(frame_->GetNotice()->GetLabelText(), publication) << window.language << ", after a refusal";
+    }
 }
 
 }  // namespace
