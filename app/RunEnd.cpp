@@ -1,5 +1,6 @@
 #include "app/RunEnd.h"
 
+#include "app/UnsavedEnd.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "controller/Hooks.h"
@@ -13,10 +14,12 @@
 #include "harness/HarnessState.h"
 #include "harness/SuspendPowerOff.h"
 #include "harness/Scenario.h"
+#include "platform/AtomicFile.h"
 #include "platform/Platform.h"
 #include "platform/ProcessRunner.h"
 
 #include <wx/app.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -47,6 +50,16 @@ bool RemoveStateFile(const wxString& path, const char* what)
         return true;
     wxLogVerbose("%s: could not delete %s", "StandAloneApp::Cleanup", what);
     return false;
+}
+
+bool ReadBytes(const wxString& path, std::string& bytes)
+{
+    wxFFile file(path, "rb");
+    const wxFileOffset length = file.IsOpened() ? file.Length() : -1;
+    if (length < 0)
+        return false;
+    bytes.resize(static_cast<size_t>(length));
+    return file.Read(&bytes[0], bytes.size()) == bytes.size();
 }
 
 // The battery readings the result holds; none when it cannot be read and verified.
@@ -83,22 +96,32 @@ bool CleanHarnessState()
     return HarnessState::CleanUpAtStart(HarnessState::kFileName, &Scenario::RestoreFiles);
 }
 
-void Cleanup(const wxString& resultsFile)
+void RemoveRestart()
 {
     // Deleted whether the store still holds it or not: a store that was
     // damaged during the run lost the value but not its autostart entry.
     if (!platform::Registry().DeleteValue(kRunKey, kRunValue))
         wxLogWarning("%s: the automatic restart %s could not be removed", "StandAloneApp::Cleanup", kRunValue);
+}
+
+void Cleanup(const wxString& resultsFile)
+{
+    RemoveRestart();
     if (!RemoveStateFile(ControllerState::GetStateFileName(), "controller state file"))
         return;
     if (!RemoveStateFile(ControllerState::GetBackupStateFileName(), "backup controller state file"))
         return;
-    keptreadings::KeepNotHeld(ResultPoints(resultsFile));
+    const wxString points = ResultPoints(resultsFile);
     for (const wxString& readings : ControllerState::GetReadingsFileNames()) {
-        if (!RemoveStateFile(readings, "battery readings file"))
+        // Deleted only where the result holds its readings; any other is
+        // kept aside, or left where it is when it cannot be moved.
+        if (!keptreadings::HeldBy(readings, points))
+            keptreadings::KeepAside(readings);
+        else if (!RemoveStateFile(readings, "battery readings file"))
             return;
     }
     suspendpoweroff::Remove();
+    unsavedend::Remove();
     CleanHarnessState();
 }
 
@@ -176,7 +199,13 @@ void MoveApplicationLogToFolder(const wxString& folder, BufferLog* log)
     const wxString destination = folder + "applog.txt";
     if (log)
         log->FlushToFile();
-    if (wxFileName::DirExists(folder) && wxCopyFile(source, destination, true)) {
+    // A log already there (moved by a start that tried to end the run before
+    // this one) is kept: this one's lines follow it.
+    std::string before;
+    std::string lines;
+    if (wxFileName::DirExists(folder) && ReadBytes(source, lines) &&
+        (!wxFileName::Exists(destination) || ReadBytes(destination, before)) &&
+        platform::WriteFileAtomically(destination, before + lines)) {
         wxRemoveFile(source);
         return;
     }

@@ -31,12 +31,14 @@ bool WriteRestartValue(const wxString& appFolder);
 // harness state file; false when one cannot be read (it is moved aside).
 bool CleanHarnessState();
 // Removes the Run value with its autostart entry (also when the registry
-// store no longer holds the value), both controller state files, the battery
-// readings files and the harness state; anything but a file at a state
-// file's path is moved aside. A readings file goes only when the run's result
-// `resultsFile` (empty when there is none) holds its readings; any other is
-// kept aside and named in the log. A state file that cannot be deleted stops
-// the clean-up there.
+// store no longer holds the value).
+void RemoveRestart();
+// RemoveRestart, then removes both controller state files, the battery
+// readings files, the notes of a power off and of an unsaved end, and the
+// harness state; anything but a file at a state file's path is moved aside.
+// A readings file goes only when the run's result `resultsFile` (empty when
+// there is none) holds its readings; any other is kept aside and named in
+// the log. A state file that cannot be deleted stops the clean-up there.
 void Cleanup(const wxString& resultsFile);
 
 // Runs Automation/ProcessResults when it exists and waits for it.
@@ -57,7 +59,7 @@ wxString BrowserMissingMessage(const wxString& resultsFile);
 wxString RestoreHint(const ControllerState& state);
 
 // Appends the buffered log to bin/applog.txt and moves that file into the
-// project folder.
+// project folder, after the log already there.
 void MoveApplicationLogToResult(const ControllerState& state, BufferLog* log);
 // The same into `folder` (ending in "/"), the folder of a result whose state is lost.
 void MoveApplicationLogToFolder(const wxString& folder, BufferLog* log);

@@ -210,31 +210,28 @@ bool StandAloneApp::Resume(bool& resumed)
     case startup::Resume::Lost:
     case startup::Resume::Stale: {
         // The run in progress ends with a result that says why, at once:
-        // nobody need be there. Without one the start goes on as a fresh
-        // one, once reported and cleaned up.
+        // nobody need be there.
+        const char* caller =
+            decision.outcome == startup::Resume::Corrupted ? "StandAloneApp::SelectRecentStateFile" : kOnInit;
         wxString result;
         wxString report;
-        const bool ended = startup::EndRunWithDamagedState(decision.cause, wxDateTime::Now(), result, report);
+        const startup::Ending ending =
+            startup::EndRunWithDamagedState(decision.found, wxDateTime::Now(), result, report);
+        if (ending == startup::Ending::NotSaved)
+            return LeaveRunForLaterEnd(caller, decision.message + "\n" + report);
         // The readings files go where that result holds them.
         runend::Cleanup(result);
-        ReportError(decision.outcome == startup::Resume::Corrupted ? "StandAloneApp::SelectRecentStateFile" : kOnInit,
-                    decision.message + "\n" + report);
-        if (ended) {
-            runend::MoveApplicationLogToFolder(wxFileName(result).GetPath(wxPATH_GET_SEPARATOR), log_);
-            UseRunLog(false);
-            return false;
-        }
-        // The log of the run that cannot go on is kept aside; a new run
-        // starts a log of its own.
-        startup::SetAsideLeftoverLog();
-        UseRunLog(false);
-        unattended_ = NamesProject(argv.GetArguments());
-        break;
+        return EndOlderRun(caller, decision.message + "\n" + report,
+                           ending == startup::Ending::Ended ? wxFileName(result).GetPath(wxPATH_GET_SEPARATOR)
+                                                            : wxString());
     }
-    case startup::Resume::UnexpectedReboot:
-        ReportError(kOnInit, decision.message + "\n" + EndInterruptedRun(state));
-        MoveLogToProject(state);
-        return false;
+    case startup::Resume::UnexpectedReboot: {
+        wxString report;
+        if (EndInterruptedRun(state, report) == resultcompletion::Interrupted::NotSaved)
+            return LeaveRunForLaterEnd(kOnInit, decision.message + "\n" + report);
+        runend::Cleanup(state.GetResultsFileName());
+        return EndOlderRun(kOnInit, decision.message + "\n" + report, startup::ProjectFolder(state));
+    }
     default:
         ReportError(kOnInit, decision.message);
         return false;
@@ -248,19 +245,59 @@ bool StandAloneApp::Resume(bool& resumed)
     return true;
 }
 
-wxString StandAloneApp::EndInterruptedRun(const ControllerState& state)
+resultcompletion::Interrupted StandAloneApp::EndInterruptedRun(const ControllerState& state, wxString& report)
 {
     Aggregation& aggregation = *controller_->GetAggregation();
     const wxString definition = ExpandEnvVars("%BENCHMARK_DIR%/Config/Tidewell2014.agt");
     if (!aggregation.Read(definition, !state.GetDebug()))
         wxLogWarning("%s: the aggregation file %s cannot be read; no scores are written", kOnInit, definition);
-    wxString report;
-    if (startup::EndInterruptedRun(state, aggregation, wxDateTime::Now(), report) ==
-        resultcompletion::Interrupted::Recorded)
+    const resultcompletion::Interrupted outcome =
+        startup::EndInterruptedRun(state, aggregation, wxDateTime::Now(), report);
+    if (outcome == resultcompletion::Interrupted::Recorded)
         wxLogMessage("%s: %s", kOnInit, report);
     else
         wxLogWarning("%s: %s", kOnInit, report);
-    return report;
+    return outcome;
+}
+
+bool StandAloneApp::EndOlderRun(const char* caller, const wxString& message, const wxString& runFolder)
+{
+    // Asked to run a project, the start goes on to run it once the run it
+    // found has ended; any other start (the automatic restart) ends here, and
+    // says why.
+    const bool runAsked = NamesProject(argv.GetArguments());
+    if (runAsked)
+        wxLogWarning("%s: %s", caller, message);
+    else
+        TellError(caller, message);
+    // The ended run's log goes into its folder, after the lines there; a run
+    // without one leaves its log aside. A new run starts a log of its own.
+    if (!runFolder.empty()) {
+        runend::MoveApplicationLogToFolder(runFolder, log_);
+    } else {
+        log_->FlushToFile();
+        startup::SetAsideLeftoverLog();
+    }
+    UseRunLog(false);
+    if (!runAsked)
+        return false;
+    wxLogMessage("%s: the run this start found has ended (%s); the run asked for starts", caller,
+                 runFolder.empty() ? wxString("without a result") : "its log is in " + runFolder + "applog.txt");
+    // With the defaults, not the options of the run that ended.
+    controller_->SetControllerState(new ControllerState());
+    startup::SetStateDefaults(*controller_->GetControllerState());
+    unattended_ = true;
+    return true;
+}
+
+bool StandAloneApp::LeaveRunForLaterEnd(const char* caller, const wxString& message)
+{
+    // Its files stay as they are, and so does its log in bin/, for the start
+    // that can save its result; nothing starts the benchmark again for it.
+    runend::RemoveRestart();
+    runend::CleanHarnessState();
+    TellError(caller, message);
+    return false;
 }
 
 bool StandAloneApp::PrepareFreshRun()
@@ -441,6 +478,11 @@ void StandAloneApp::ShowUsage(const wxString& text, bool box)
 void StandAloneApp::ReportError(const char* caller, const wxString& message)
 {
     Cleanup();
+    TellError(caller, message);
+}
+
+void StandAloneApp::TellError(const char* caller, const wxString& message)
+{
     wxLogError("%s: %s", caller, message);
     KeepErrorLog();
     Notify(Notice::Error, message, ErrorCaption());

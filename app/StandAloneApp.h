@@ -28,6 +28,9 @@ class StatusEvent;
 namespace platform {
 class InstanceLock;
 }
+namespace resultcompletion {
+enum class Interrupted;
+}
 
 class StandAloneApp : public wxApp {
 public:
@@ -40,9 +43,11 @@ public:
     // An exception escaped the event loop: its reason goes into the log.
     void OnUnhandledException() override;
 
-    // The fatal-error path: clean-up, the error line, the log written out and
-    // the error box (a timed one in an unattended run).
+    // The fatal-error path: clean-up, then TellError.
     void ReportError(const char* caller, const wxString& message);
+    // The error line, the log written out and the error box (a timed one in
+    // an unattended run).
+    void TellError(const char* caller, const wxString& message);
     // A run that cannot start: a box for the user at the window; an
     // unattended start ends with an error line and exit code 1.
     void RefuseRun(const char* caller, const wxString& message);
@@ -54,8 +59,16 @@ private:
     bool Resume(bool& resumed);
     bool PrepareFreshRun();
     // Ends the run that a restart nobody asked for interrupted (its result
-    // records the reason); what became of it, for the report.
-    wxString EndInterruptedRun(const ControllerState& state);
+    // records the reason); `report` says what became of it.
+    resultcompletion::Interrupted EndInterruptedRun(const ControllerState& state, wxString& report);
+    // After the run this start found has ended (or nothing of it was left
+    // to end; `message` says which): its log goes into `runFolder` (empty
+    // when it has none), and a start asked to run a project goes on as a
+    // fresh one (true); any other ends, told why.
+    bool EndOlderRun(const char* caller, const wxString& message, const wxString& runFolder);
+    // The result that ends the run found cannot be saved: the run is left as
+    // it is for a later start, only its restart goes; the start ends, told why.
+    bool LeaveRunForLaterEnd(const char* caller, const wxString& message);
     bool OpenRun(bool resumed);
     void CreateWindows();
     void Continue(bool resumed);

@@ -2,6 +2,7 @@
 
 #include "app/ProjectName.h"
 #include "app/RunEnd.h"
+#include "app/UnsavedEnd.h"
 #include "controller/Aggregation.h"
 #include "controller/BatteryReadingsFile.h"
 #include "controller/ControllerState.h"
@@ -30,13 +31,25 @@ const char* const kOnInit = "StandAloneApp::OnInit";
 // "Failed to save Controller state file": the code of a run that lost its
 // state, also when it was damaged between its save and the restart.
 constexpr int kStateFileLost = 2007;
-// What the result of a run that cannot go on from its state files records.
-const char* const kDamagedCause = "The controller state files were damaged during the restart (not a file, or their "
-                                  "signature does not verify); the run cannot go on";
-const char* const kLostCause = "The controller state files were missing at the restart, though the run had left "
-                               "its traces; the run cannot go on";
-const char* const kStaleCause = "The controller state file was older than the run's saved battery readings (it "
-                                "places the run before its battery phase); the run cannot go on";
+// What the result of a run that cannot go on from its state files records,
+// by what the start found (an unsavedend word).
+wxString CauseOf(const wxString& found)
+{
+    if (found == unsavedend::kMissing)
+        return "The controller state files were missing at the restart, though the run had left its traces; the run "
+               "cannot go on";
+    if (found == unsavedend::kStale)
+        return "The controller state file was older than the run's saved battery readings (it places the run before "
+               "its battery phase); the run cannot go on";
+    return "The controller state files were damaged during the restart (not a file, or their signature does not "
+           "verify); the run cannot go on";
+}
+
+// Whether the readings file at `path` holds a byte (none when there is no such file).
+bool HoldsAnyLine(const wxString& path)
+{
+    return !path.empty() && wxFileName::FileExists(path) && wxFileName::GetSize(path) != 0;
+}
 
 // Empty when the state's project and result file lie inside the results
 // folder, as they must whatever the file says; else what is wrong.
@@ -91,6 +104,12 @@ void ApplyModeRules(ControllerState& state)
 wxString ResultsFileName(const ControllerState& state)
 {
     return wxString::Format("%s%s.fdr", state.GetProjectDir(), state.GetProjectName());
+}
+
+wxString ProjectFolder(const ControllerState& state)
+{
+    const wxString folder = state.GetProjectDir();
+    return ProjectProblem(state).empty() && wxFileName::DirExists(folder) ? folder : wxString();
 }
 
 bool AnyStateFileExists()
@@ -161,7 +180,7 @@ ResumeDecision DecideResume(ControllerState& state)
     if (choice.corrupted) {
         decision.outcome = Resume::Corrupted;
         decision.message = "both controller state files are corrupted";
-        decision.cause = kDamagedCause;
+        decision.found = unsavedend::kDamaged;
         return decision;
     }
     if (!wxFileName::FileExists(choice.path)) {
@@ -172,7 +191,7 @@ ResumeDecision DecideResume(ControllerState& state)
             decision.outcome = Resume::Lost;
             decision.message = "No controller state file was found, but a run in progress left its traces (its "
                                "battery readings, its restart entry or its unfinished result)";
-            decision.cause = kLostCause;
+            decision.found = unsavedend::kMissing;
         }
         return decision;
     }
@@ -184,16 +203,18 @@ ResumeDecision DecideResume(ControllerState& state)
         return decision;
     }
     // The battery run sets its start time, and saves it, before its first
-    // reading: a state without one whose readings file holds readings was
-    // saved before them and put back (an older copy). Resumed, it would run
-    // the battery phase again from a half-empty battery.
-    if (!state.GetStartTimestamp().IsValid() && !state.GetBatteryPoints().empty()) {
+    // reading: a state without one whose readings file holds anything (a
+    // reading, or a line that does not verify) was saved before them and put
+    // back (an older copy). Resumed, it would run the battery phase again
+    // from a half-empty battery.
+    if (!state.GetStartTimestamp().IsValid() &&
+        (!state.GetBatteryPoints().empty() || HoldsAnyLine(state.GetReadingsFileName()))) {
         ConfigFile::MoveAside(choice.path, "is older than the run's saved battery readings");
         decision.outcome = Resume::Stale;
         decision.message = wxString::Format(
             "The state file %s places the run before its battery phase, but the run has saved battery readings",
             choice.path);
-        decision.cause = kStaleCause;
+        decision.found = unsavedend::kStale;
         return decision;
     }
     if (!state.GetResume()) {
@@ -265,6 +286,15 @@ wxString ReadSavedReadings()
     return BatteryReadingsFile::JoinEntries(records);
 }
 
+// What a start that cannot save the result that ends the run leaves for a
+// later one.
+wxString LeftForLaterEnd()
+{
+    const wxString readings = keptreadings::Staying();
+    return "the run's files are left as they are for a later start, which ends the run once its result can be saved" +
+           (readings.empty() ? wxString() : " (" + readings + ")") + "; nothing restarts the benchmark for it";
+}
+
 // `text`, followed by `note` when there is one.
 wxString WithNote(const wxString& text, const wxString& note)
 {
@@ -283,50 +313,50 @@ bool RunTracesExist()
     return !NewestUnfinishedResult().empty();
 }
 
-bool EndRunWithDamagedState(const wxString& cause, const wxDateTime& now, wxString& result, wxString& report)
+Ending EndRunWithDamagedState(const wxString& found, const wxDateTime& now, wxString& result, wxString& report)
 {
-    // The clean-up after the end deletes a readings file only where the
-    // result holds its readings; those it does not hold are kept aside here
-    // already, so that the result and the report name them.
+    // Nothing is moved here: the clean-up after the end keeps aside the
+    // readings files that the saved result does not hold, under the names
+    // the result and the report give; a result that cannot be saved leaves
+    // them, and every other file of the run, for a later start.
     const wxString path = NewestUnfinishedResult();
-    if (path.empty()) {
-        report = WithNote("No unfinished result of the run was found",
-                          keptreadings::Note(keptreadings::KeepNotHeld(wxString()))) +
-                 ".";
-        return false;
-    }
     ResultsFile results;
-    if (!results.Read(path, true)) {
-        report = WithNote(wxString::Format("Failed to read the results file %s", path),
-                          keptreadings::Note(keptreadings::KeepNotHeld(wxString())));
-        return false;
+    if (path.empty() || !results.Read(path, true)) {
+        report = WithNote("No unfinished result of the run was found",
+                          keptreadings::Note(keptreadings::NotHeld(wxString()))) +
+                 ".";
+        return Ending::NoResult;
     }
-    wxString reason = cause;
+    // A start before this one ended the run and could not save the result:
+    // what it found of the run is what the result records, with that.
+    unsavedend::Note unsaved;
+    const bool endedBefore = unsavedend::Read(path, unsaved);
+    const wxString what = endedBefore && unsaved.found != unsavedend::kInterrupted ? unsaved.found : found;
+    wxString reason = CauseOf(what);
     // The battery life needs the start of the battery run, which only the
     // state held: it stays unknown.
     const wxString points = ReadSavedReadings();
-    const int count = BatteryReadingsFile::CountReadings(points);
-    if (count > 0) {
+    if (!points.empty())
         results.SetBatteryPoints(points);
-        reason << (count == 1 ? wxString("; the result keeps the 1 battery reading the run saved")
-                              : wxString::Format("; the result keeps the %d battery readings the run saved", count));
-    }
-    wxArrayString kept = keptreadings::KeepNotHeld(results.GetBatteryPoints());
+    const std::vector<keptreadings::Kept> kept = keptreadings::NotHeld(results.GetBatteryPoints());
+    const int count = BatteryReadingsFile::CountReadings(results.GetBatteryPoints());
+    if (count > 0)
+        reason = WithNote(reason, keptreadings::Held(count, kept.empty()));
     reason = WithNote(reason, keptreadings::Note(kept));
+    if (endedBefore)
+        reason = WithNote(reason, unsavedend::Describe(unsaved));
     results.SetValid(true);
     results.SetErrorCode(kStateFileLost);
     results.SetErrorMessage(reason);
     results.SetCompletionDate(now);
-    ResultsFile check;
-    if (!results.Save(path) || !check.Read(path, true)) {
-        for (const wxString& name : keptreadings::KeepNotHeld(wxString()))
-            kept.Add(name);
-        report = WithNote(wxString::Format("Failed to save the results file %s", path), keptreadings::Note(kept));
-        return false;
+    if (!resultcompletion::SaveVerified(results, path)) {
+        unsavedend::Record({path, what, now});
+        report = wxString::Format("Failed to save the results file %s; %s", path, LeftForLaterEnd());
+        return Ending::NotSaved;
     }
     result = path;
     report = wxString::Format("The result %s records it: %s.", path, reason);
-    return true;
+    return Ending::Ended;
 }
 
 resultcompletion::Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggregation,
@@ -337,7 +367,16 @@ resultcompletion::Interrupted EndInterruptedRun(const ControllerState& state, Ag
         report = wxString::Format("The interrupted run names a project outside the results folder: %s", problem);
         return resultcompletion::Interrupted::Failed;
     }
-    return resultcompletion::RecordInterruptedRun(state, aggregation, now, report, InterruptionCause(state));
+    const wxString path = state.GetResultsFileName();
+    unsavedend::Note unsaved;
+    const wxString note = unsavedend::Read(path, unsaved) ? unsavedend::Describe(unsaved) : wxString();
+    const resultcompletion::Interrupted outcome =
+        resultcompletion::RecordInterruptedRun(state, aggregation, now, report, InterruptionCause(state), note);
+    if (outcome == resultcompletion::Interrupted::NotSaved) {
+        unsavedend::Record({path, unsavedend::kInterrupted, now});
+        report << "; " << LeftForLaterEnd();
+    }
+    return outcome;
 }
 
 }  // namespace startup

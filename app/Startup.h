@@ -23,6 +23,9 @@ void ApplyModeRules(ControllerState& state);
 
 // The path of a project's result file.
 wxString ResultsFileName(const ControllerState& state);
+// The state's project folder, when it lies in the results folder and
+// exists; empty otherwise.
+wxString ProjectFolder(const ControllerState& state);
 
 enum class Resume {
     Fresh,             // no state file and no trace of a run: a new start
@@ -40,7 +43,7 @@ struct ResumeDecision {
     Resume outcome = Resume::Fresh;
     wxString path;     // the state file chosen
     wxString message;  // for every outcome but Fresh and Resumed
-    wxString cause;    // Corrupted, Lost and Stale: what the result of the run that cannot go on records
+    wxString found;    // Corrupted, Lost and Stale: what was found of the run that cannot go on (unsavedend's words)
 };
 
 // Chooses the state file to resume from and reads it into `state` (checking
@@ -73,22 +76,30 @@ constexpr size_t kKeptSetAsideLogs = 5;
 bool SetAsideLeftoverLog();
 
 // Ends the run that cannot go on from its state files (all damaged, gone, or
-// older than its battery readings; `cause` says which): its result is the
+// older than its battery readings; `found` says which): its result is the
 // newest unfinished one below the results folder (not marked valid, no
 // error), which records error 2007 with the cause and keeps the battery
 // readings the run saved whose lines verify; its battery life stays unknown.
 // A readings file the result does not hold whole (a line that does not
-// verify, another than the run's, a result that cannot be saved) is moved
-// aside as a damaged state file is, and the result and `report` say where.
-// `result` is that result's path; `report` says what became of the run.
-// False when no unfinished result is found, or it cannot be saved.
-bool EndRunWithDamagedState(const wxString& cause, const wxDateTime& now, wxString& result, wxString& report);
+// verify, another than the run's) is named, with the readings it holds
+// beyond the result's, where the clean-up after the end keeps it aside.
+// A start before that could not save this ending (unsavedend) gives what it
+// found, and the result says that it could not be saved then. `result` is
+// that result's path; `report` says what became of the run.
+// NoResult: no unfinished result is found (the clean-up keeps the readings
+// aside; the report names them). NotSaved: the result cannot be saved: every
+// file of the run stays for a later start, which the note of the unsaved end
+// tells what this one found.
+enum class Ending { Ended, NoResult, NotSaved };
+Ending EndRunWithDamagedState(const wxString& found, const wxDateTime& now, wxString& result, wxString& report);
 
 // Ends the run of a state file whose machine restarted without the
 // controller asking: a state that names a project outside the results folder
 // is refused, any other run's result records why it ended
-// (`resultcompletion::RecordInterruptedRun`). `report` says what became of
-// the run.
+// (`resultcompletion::RecordInterruptedRun`), and, when a start before could
+// not save that, says so. A result that cannot be saved now leaves every file
+// of the run for a later start (NotSaved), with the note of the unsaved end.
+// `report` says what became of the run.
 resultcompletion::Interrupted EndInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
                               wxString& report);
 

@@ -69,20 +69,26 @@ std::string BatteryReadingsFile::Line(const wxString& previous, const Record& re
     return (fields + " " + digest + "\n").utf8_string();
 }
 
+bool BatteryReadingsFile::ReadBytes(const wxString& path, const char* where, std::string& bytes)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary | std::ios::ate);
+    bool read = in && in.tellg() <= kMaxFileSize;
+    if (read) {
+        bytes.assign(static_cast<size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        read = static_cast<bool>(in.read(&bytes[0], static_cast<std::streamsize>(bytes.size())));
+    }
+    if (!read)
+        wxLogError("%s: unable to read battery readings file %s", where, path);
+    return read;
+}
+
 bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool verify, std::vector<Record>& records)
 {
     const char* where = "BatteryReadingsFile::Load";
-    std::ifstream in(path.fn_str(), std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() > kMaxFileSize) {
-        wxLogError("%s: unable to read battery readings file %s", where, path);
+    std::string bytes;
+    if (!ReadBytes(path, where, bytes))
         return false;
-    }
-    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    if (!in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()))) {
-        wxLogError("%s: unable to read battery readings file %s", where, path);
-        return false;
-    }
 
     records.clear();
     const wxString key = KeyDigest();
@@ -123,6 +129,21 @@ bool BatteryReadingsFile::Load(const wxString& path, const Mark& mark, bool veri
     missing_ = std::max(0, mark.records - records_);
     leftOut_ = leftOut;
     return true;
+}
+
+int BatteryReadingsFile::CountSavedReadings(const wxString& path)
+{
+    std::string bytes;
+    if (!ReadBytes(path, "BatteryReadingsFile::CountSavedReadings", bytes))
+        return 0;
+    int readings = 0;
+    for (size_t start = 0, newline = bytes.find('\n'); newline != std::string::npos;
+         start = newline + 1, newline = bytes.find('\n', start)) {
+        wxString end, entries, digest;
+        if (SplitLine(bytes.substr(start, newline - start), end, entries, digest))
+            readings += CountReadings(entries);
+    }
+    return readings;
 }
 
 wxString BatteryReadingsFile::JoinEntries(const std::vector<Record>& records)

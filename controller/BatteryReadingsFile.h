@@ -64,12 +64,18 @@ public:
     // The readings among battery points ("m,level" entries; "m,i" marks
     // between iterations are none).
     static int CountReadings(const wxString& points);
+    // The readings in every whole line of the file at `path` that has the
+    // form of one, whether it verifies or not: what the file saved, as far as
+    // it can be told (0 when it cannot be read).
+    static int CountSavedReadings(const wxString& path);
 
     // The file last loaded or written; empty when none.
     const wxString& GetPath() const { return path_; }
     Mark GetMark() const { return {records_, digest_}; }
 
 private:
+    // The whole file, unless it cannot be read or is too large to be one of ours (logged).
+    static bool ReadBytes(const wxString& path, const char* where, std::string& bytes);
     // What stands for key 4 in the digests.
     static wxString KeyDigest();
     // The line for a record after the line with digest `previous`.

@@ -1,10 +1,12 @@
 #include "controller/ResultCompletion.h"
 
 #include "controller/Aggregation.h"
+#include "controller/BatteryReadingsFile.h"
 #include "controller/ControllerState.h"
 #include "controller/KeptReadings.h"
 #include "controller/ResultsFile.h"
 #include "core/ErrorCodeTexts.h"
+#include "platform/TestHold.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -61,35 +63,37 @@ void KeepMeasured(ResultsFile& results, const ControllerState& state, Aggregatio
 void AddNote(ResultsFile& results, const wxString& note)
 {
     const wxString message = results.GetErrorMessage();
-    if (!note.empty() && !message.Contains(note))
-        results.SetErrorMessage(message.empty() ? note : message + "; " + note);
-}
-
-// Readings that the state files counted but their readings file lost (a
-// tail torn by a power loss) are named in the result's message.
-void NoteLostReadings(ResultsFile& results, const ControllerState& state)
-{
-    const int lost = state.GetReadingsLost();
-    if (lost <= 0)
+    if (note.empty() || message.Contains(note.Mid(1)))
         return;
-    AddNote(results, lost == 1 ? wxString("1 saved battery reading was lost (its saved line was torn or damaged); the "
-                                          "result keeps the readings before it")
-                               : wxString::Format("%d saved battery readings were lost (their saved lines were torn or "
-                                                  "damaged); the result keeps the readings before them",
-                                                  lost));
+    // A note that begins the message begins with a capital, as messages do.
+    results.SetErrorMessage(message.empty() ? note.Left(1).Upper() + note.Mid(1) : message + "; " + note);
 }
 
-// A readings file whose readings the result does not all hold (a damaged
-// line in its middle left out the lines after it) is kept aside by the
-// clean-up after the run, under the name the result gives. The state is
-// only read here, so that completing again gives the same result.
-void NoteKeptReadings(ResultsFile& results, const ControllerState& state)
+// What became of the saved readings the result does not hold: a readings
+// file that it does not hold whole is kept aside by the clean-up after the
+// run, under the name the result gives, with the readings it holds beyond
+// the result's; readings the state files counted that no file holds any more
+// (a tail torn by a power loss) were lost. The state is only read here, so
+// that completing again gives the same result.
+void NoteReadingsNotHeld(ResultsFile& results, const ControllerState& state)
 {
     const wxString& file = state.GetReadingsFileName();
-    if (file.empty() || !wxFileName::FileExists(file) || keptreadings::HeldBy(file, results.GetBatteryPoints()))
-        return;
-    wxArrayString kept;
-    kept.Add(keptreadings::KeptName(file));
+    std::vector<keptreadings::Kept> kept;
+    if (!file.empty() && wxFileName::FileExists(file) && !keptreadings::HeldBy(file, results.GetBatteryPoints())) {
+        kept.push_back(keptreadings::Planned(file, results.GetBatteryPoints()));
+        AddNote(results, keptreadings::Held(BatteryReadingsFile::CountReadings(results.GetBatteryPoints()), false));
+    }
+    const int lost = state.GetReadingsLost() - (kept.empty() ? 0 : kept[0].readings);
+    if (lost > 0) {
+        wxString text = lost == 1 ? wxString("1 saved battery reading was lost (its saved line was torn or damaged)")
+                                  : wxString::Format("%d saved battery readings were lost (their saved lines were "
+                                                     "torn or damaged)",
+                                                     lost);
+        if (kept.empty())
+            text << (lost == 1 ? "; the result keeps the readings before it"
+                               : "; the result keeps the readings before them");
+        AddNote(results, text);
+    }
     AddNote(results, keptreadings::Note(kept));
 }
 
@@ -100,13 +104,18 @@ bool DateAndSave(ResultsFile& results, const ControllerState& state, const wxDat
     results.SetCompletionDate(now);
     results.SetBatteryInterval(state.GetBatteryInterval());
     results.SetBatteryPoints(state.GetBatteryPoints());
-    NoteLostReadings(results, state);
-    NoteKeptReadings(results, state);
-    ResultsFile check;
-    return results.Save(state.GetResultsFileName()) && check.Read(state.GetResultsFileName(), true);
+    NoteReadingsNotHeld(results, state);
+    return SaveVerified(results, state.GetResultsFileName());
 }
 
 }  // namespace
+
+bool SaveVerified(ResultsFile& results, const wxString& path)
+{
+    platform::HoldForTest("saving-run-end");
+    ResultsFile check;
+    return results.Save(path) && check.Read(path, true);
+}
 
 double BatteryLifeMinutes(const ControllerState& state)
 {
@@ -177,20 +186,21 @@ Completion CompleteResultsFile(ResultsFile& results, const ControllerState& stat
 }
 
 Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
-                                 wxString& report, const wxString& cause)
+                                 wxString& report, const wxString& cause, const wxString& note)
 {
     const wxString path = state.GetResultsFileName();
     if (!wxFileName::FileExists(path)) {
-        // Ended before its result was first saved: nothing of the run is kept.
+        // Not saved yet, or deleted since: either way nothing of the run
+        // but its saved readings is left, which the clean-up keeps aside.
         const wxString folder = state.GetProjectDir();
-        if (!wxFileName::DirExists(folder))
-            report = "The interrupted run had not saved a result yet.";
-        else if (wxFileName::Rmdir(folder))
-            report = wxString::Format("The interrupted run had not saved a result yet; its empty folder %s was removed.",
-                                      folder);
-        else
-            report = wxString::Format("The interrupted run had not saved a result yet; its folder %s is left as it is.",
-                                      folder);
+        report = wxString::Format("No result of the interrupted run was found at %s (not saved yet, or deleted)", path);
+        if (wxFileName::DirExists(folder)) {
+            report << wxString::Format(wxFileName::Rmdir(folder) ? "; its empty folder %s was removed"
+                                                                 : "; its folder %s is left as it is",
+                                       folder);
+        }
+        const wxString kept = keptreadings::Note(keptreadings::NotHeld(wxString()));
+        report << (kept.empty() ? wxString() : "; " + kept) << ".";
         return Interrupted::NoResult;
     }
     ResultsFile results;
@@ -218,11 +228,12 @@ Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggr
         results.SetValid(true);
     }
     results.RecordError(kUnexpectedReboot, reason);
+    AddNote(results, note);
     if (!DateAndSave(results, state, now)) {
         report = wxString::Format("Failed to save the results file %s", path);
-        return Interrupted::Failed;
+        return Interrupted::NotSaved;
     }
-    report = wxString::Format("The result %s records it: %s.", path, reason);
+    report = wxString::Format("The result %s records it: %s.", path, results.GetErrorMessage());
     return Interrupted::Recorded;
 }
 

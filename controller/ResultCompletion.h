@@ -53,12 +53,20 @@ int LastReadingMinutes(const wxString& batteryPoints);
 // completes it from the readings saved so far: the battery life to the last
 // reading (the end time the controller saves with each reading), the
 // readings, and the scores when enough iterations were done; one that died
-// before the first reading says so. A run that
-// never saved its result leaves an empty project folder, which is removed.
+// before the first reading says so. `note`, when given, follows the reason
+// in the result's message. A run whose result is not found leaves its saved
+// readings to the clean-up, which keeps them aside (the report names them),
+// and an empty project folder, which is removed.
 // The state's project must already be known to lie below the results folder.
-// `report` says what became of the run.
-enum class Interrupted { Recorded, NoResult, Failed };
+// `report` says what became of the run; NotSaved: the result cannot be saved
+// now, and nothing has changed.
+enum class Interrupted { Recorded, NoResult, Failed, NotSaved };
 Interrupted RecordInterruptedRun(const ControllerState& state, Aggregation& aggregation, const wxDateTime& now,
-                                 wxString& report, const wxString& cause = kUnexpectedRebootText);
+                                 wxString& report, const wxString& cause = kUnexpectedRebootText,
+                                 const wxString& note = wxString());
+
+// Saves the result that ends a run and reads it back; true only when the
+// saved file verifies.
+bool SaveVerified(ResultsFile& results, const wxString& path);
 
 }  // namespace resultcompletion

@@ -1,5 +1,6 @@
 #include "app/RunEnd.h"
 #include "app/Startup.h"
+#include "app/UnsavedEnd.h"
 #include "controller/Aggregation.h"
 #include "controller/ControllerState.h"
 #include "controller/ResultCompletion.h"
@@ -32,9 +33,11 @@ using controllertest::InstallationTest;
 using startup::Resume;
 
 const wxDateTime kStart(1, wxDateTime::Mar, 2014, 8, 0, 0);
-// What a start that finds every state file damaged gives the run's result.
-const char* const kDamaged = "The controller state files were damaged during the restart (not a file, or their "
-                             "signature does not verify); the run cannot go on";
+// Whether a start that ends a run with damaged state ended it (saved its result).
+bool Ended(startup::Ending ending)
+{
+    return ending == startup::Ending::Ended;
+}
 
 // A controller state file of a run in progress below the installation.
 class StartupTest : public InstallationTest {
@@ -436,9 +439,9 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheUnfinishedRun)
 {
     wxString result;
     wxString report;
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
+    EXPECT_FALSE(Ended(startup::EndRunWithDamagedState(unsavedend::kDamaged, kStart, result, report)));
     WriteResults(2, 0);
-    ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
+    ASSERT_TRUE(Ended(startup::EndRunWithDamagedState(unsavedend::kDamaged, kStart, result, report))) << report;
     EXPECT_EQ(m_state.GetResultsFileName(), result);
     ResultsFile results;
     ASSERT_TRUE(results.Read(m_state.GetResultsFileName(), true));
@@ -446,7 +449,7 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheUnfinishedRun)
     EXPECT_EQ(2007, results.GetErrorCode());
     EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state files were damaged during the restart"));
     // Ended, it is no longer taken for the run in progress.
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
+    EXPECT_FALSE(Ended(startup::EndRunWithDamagedState(unsavedend::kDamaged, kStart, result, report)));
 }
 
 // Two runs left results that nothing completed (an older one was abandoned):
@@ -468,7 +471,7 @@ TEST_F(CompletionTest, StateFilesDamagedAtTheRestartEndTheNewestUnfinishedResult
         ASSERT_TRUE(wxFileName(older).SetTimes(nullptr, &earlier, nullptr));
         wxString result;
         wxString report;
-        ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
+        ASSERT_TRUE(Ended(startup::EndRunWithDamagedState(unsavedend::kDamaged, kStart, result, report))) << report;
         EXPECT_EQ(newer, result);
         ResultsFile ended;
         ResultsFile untouched;
@@ -595,7 +598,7 @@ TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
          "; the result keeps the 3 battery readings the run saved"},
         {"after the threshold, both state files damaged", 6, "", kAllReadings,
          "; the result keeps the 6 battery readings the run saved"},
-        {"a readings line damaged too", 3, "2,0.09", "1,0.10", "; the result keeps the 1 battery reading the run saved"},
+        {"a readings line damaged too", 3, "2,0.09", "1,0.10", "; the result keeps 1 battery reading the run saved"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -626,7 +629,7 @@ TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
         ASSERT_EQ(static_cast<int>(Resume::Corrupted), static_cast<int>(decision.outcome));
         wxString result;
         wxString report;
-        ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
+        ASSERT_TRUE(Ended(startup::EndRunWithDamagedState(decision.found, kStart, result, report))) << report;
         runend::Cleanup(result);
 
         ResultsFile results;
@@ -638,7 +641,8 @@ TEST_F(ThresholdRunTest, DamagedStateFilesLoseNoSavedBatteryReading)
                                 "signature does not verify); the run cannot go on" +
                                 wxString(c.keptText);
         const wxString keptAside = KeptAside(files[0]);
-        EXPECT_EQ(*c.damagedLine ? reason + "; saved battery readings the result does not hold are kept in " + keptAside
+        // The damaged line and the one after it hold the other two.
+        EXPECT_EQ(*c.damagedLine ? reason + "; 2 saved battery readings that no result holds are kept in " + keptAside
                                  : reason,
                   results.GetErrorMessage());
         EXPECT_TRUE(report.Contains(results.GetErrorMessage())) << report;
@@ -658,70 +662,141 @@ TEST_F(ThresholdRunTest, DamagedStateFilesWithoutAResultKeepTheReadingsFile)
     ASSERT_TRUE(wxRemoveFile(m_state.GetResultsFileName()));
     wxString result;
     wxString report;
-    EXPECT_FALSE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report));
+    EXPECT_FALSE(Ended(startup::EndRunWithDamagedState(unsavedend::kDamaged, kStart, result, report)));
     runend::Cleanup(result);
     const wxString keptAside = KeptAside(files[0]);
-    EXPECT_EQ("No unfinished result of the run was found; saved battery readings the result does not hold are kept "
-              "in " + keptAside + ".",
+    EXPECT_EQ("No unfinished result of the run was found; 6 saved battery readings that no result holds are kept in " +
+                  keptAside + ".",
               report);
     EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
 }
 
-// The result of the 2007 ending cannot be saved: the readings file, which
-// that result would have held, is kept aside all the same, and the report
-// names it.
-TEST_F(ThresholdRunTest, DamagedStateFilesWhoseResultCannotBeSavedKeepTheReadingsFile)
+// The start after a kill in the battery phase cannot save the result that
+// ends the run (its folder full, the file made unchangeable): every file of
+// the run stays as it is, and the report says where its readings are. The
+// next start that can save it ends the run once, with what the first start
+// found and the readings, and says that it could not be saved then.
+TEST_F(ThresholdRunTest, ARunWhoseEndCannotBeSavedIsEndedByTheNextStartThatCan)
 {
-    const wxArrayString files = ControllerState::GetReadingsFileNames();
-    ASSERT_EQ(1u, files.size());
-    const wxString lines = testsupport::TempFolder::Read(files[0]);
-    const wxString path = m_state.GetResultsFileName();
-    platform::AtomicFile::SetBeforeRenameHookForTesting([&path](const wxString& target) { return target != path; });
-    wxString result;
-    wxString report;
-    const bool ended = startup::EndRunWithDamagedState(kDamaged, kStart, result, report);
-    platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
-    EXPECT_FALSE(ended);
-    runend::Cleanup(result);
-    const wxString keptAside = KeptAside(files[0]);
-    EXPECT_EQ("Failed to save the results file " + path +
-                  "; saved battery readings the result does not hold are kept in " + keptAside,
-              report);
-    EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
-    ResultsFile results;
-    ASSERT_TRUE(results.Read(path, true));
-    EXPECT_FALSE(results.GetValid());
+    const wxString unsaved = "the result could not be saved by the start of 2014-03-01 08:00:00 that ended the run; "
+                             "a later start saved it";
+    const struct {
+        const char* name;
+        int last;  // the minute of the last reading saved
+        bool damage;
+        Resume first;  // what the start after the kill finds, and the next start
+        Resume next;
+        const char* readings;  // kept by the result
+        wxString message;
+    } cases[] = {
+        {"a restart nobody asked for", 3, false, Resume::UnexpectedReboot, Resume::UnexpectedReboot,
+         "1,0.10,2,0.09,3,0.08",
+         "Unexpected reboot occured during the battery run; the battery life is taken to the last battery reading; " +
+             unsaved},
+        {"its state files damaged", 6, true, Resume::Corrupted, Resume::Lost, kAllReadings,
+         "The controller state files were damaged during the restart (not a file, or their signature does not "
+         "verify); the run cannot go on; the result keeps the 6 battery readings the run saved; " +
+             unsaved},
+    };
+    // What StandAloneApp::Resume does with the run the start finds.
+    const auto endFoundRun = [this](Resume expected, const wxDateTime& now, wxString& report) {
+        ControllerState state;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        EXPECT_EQ(static_cast<int>(expected), static_cast<int>(decision.outcome)) << decision.message;
+        if (decision.outcome == Resume::UnexpectedReboot)
+            return startup::EndInterruptedRun(state, m_aggregation, now, report) ==
+                   resultcompletion::Interrupted::Recorded;
+        wxString result;
+        return Ended(startup::EndRunWithDamagedState(decision.found, now, result, report));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runend::Cleanup(m_state.GetResultsFileName());
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(c.last));
+        for (const wxString& state : {First(), Second()}) {
+            if (c.damage && wxFileName::Exists(state))
+                WriteFile(wxFileName(state).GetFullName().Prepend("bin/"), "<controllerstate>torn");
+        }
+        const wxArrayString files = ControllerState::GetReadingsFileNames();
+        ASSERT_EQ(1u, files.size());
+        const wxString lines = testsupport::TempFolder::Read(files[0]);
+        const wxString path = m_state.GetResultsFileName();
+        const wxString before = testsupport::TempFolder::Read(path);
+
+        platform::AtomicFile::SetBeforeRenameHookForTesting([&path](const wxString& target) { return target != path; });
+        wxString report;
+        const bool ended = endFoundRun(c.first, kStart, report);
+        platform::AtomicFile::SetBeforeRenameHookForTesting(nullptr);
+        EXPECT_FALSE(ended);
+        EXPECT_TRUE(report.StartsWith("Failed to save the results file " + path)) << report;
+        EXPECT_TRUE(report.EndsWith(wxString::Format("the run's files are left as they are for a later start, which "
+                                                     "ends the run once its result can be saved (its %d saved battery "
+                                                     "readings stay in bin/%s); nothing restarts the benchmark for it",
+                                                     c.last, wxFileName(files[0]).GetFullName())))
+            << report;
+        EXPECT_EQ(before, testsupport::TempFolder::Read(path));
+        EXPECT_EQ(lines, testsupport::TempFolder::Read(files[0]));
+
+        ASSERT_TRUE(endFoundRun(c.next, kStart + wxTimeSpan::Hours(1), report)) << report;
+        runend::Cleanup(path);
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(path, true));
+        EXPECT_EQ(c.message, results.GetErrorMessage());
+        EXPECT_EQ(c.readings, results.GetBatteryPoints());
+        EXPECT_TRUE(report.Contains(c.message)) << report;
+        // Ended once: nothing of the run is left for a start after it.
+        EXPECT_FALSE(startup::RunTracesExist());
+        EXPECT_FALSE(wxFileName::Exists(Path("bin/unsavedend.txt")));
+    }
 }
 
 // An earlier run's readings file was left beside the run's: the run's is the
-// one made last, whichever comes first by name; the other is kept aside.
+// one made last, whichever comes first by name; the other is kept aside. Where
+// the run's is kept aside too (a damaged line), the result names both, a
+// comma and a blank between them.
 TEST_F(ThresholdRunTest, TheReadingsFileMadeLastIsTheRunsWhenItsStateIsLost)
 {
-    ControllerState earlier;
-    earlier.SetStartTimestamp(kStart);
-    const wxString earlierState = Path("bin/earlier.xml");
-    ASSERT_TRUE(earlier.Save(earlierState));
-    earlier.AddBatteryPoint("1,0.50");
-    ASSERT_TRUE(earlier.SaveReadings(earlierState));
-    ASSERT_TRUE(wxRemoveFile(earlierState));
     // Made long before the run's (its name holds the time it was made in
     // milliseconds), with fewer digits: by name it comes after the run's.
     const wxString old = "bin/ctrreadings-99999999999.txt";
-    ASSERT_TRUE(wxRenameFile(earlier.GetReadingsFileName(), Path(old)));
-    ASSERT_EQ(2u, ControllerState::GetReadingsFileNames().size());
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "the run's readings file damaged too" : "the run's readings file whole");
+        ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+        ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(6));
+        const wxString runs = ControllerState::GetReadingsFileNames()[0];
+        if (damaged) {
+            wxString lines = testsupport::TempFolder::Read(runs);
+            ASSERT_EQ(1u, lines.Replace(" 3,0.08 ", " 3,0.18 "));
+            ASSERT_TRUE(wxFFile(runs, "wb").Write(lines));
+        }
+        ControllerState earlier;
+        earlier.SetStartTimestamp(kStart);
+        const wxString earlierState = Path("bin/earlier.xml");
+        ASSERT_TRUE(earlier.Save(earlierState));
+        earlier.AddBatteryPoint("1,0.50");
+        ASSERT_TRUE(earlier.SaveReadings(earlierState));
+        ASSERT_TRUE(wxRemoveFile(earlierState));
+        ASSERT_TRUE(wxRenameFile(earlier.GetReadingsFileName(), Path(old)));
+        ASSERT_EQ(2u, ControllerState::GetReadingsFileNames().size());
 
-    wxString result;
-    wxString report;
-    ASSERT_TRUE(startup::EndRunWithDamagedState(kDamaged, kStart, result, report)) << report;
-    runend::Cleanup(result);
-    ResultsFile results;
-    ASSERT_TRUE(results.Read(result, true));
-    EXPECT_EQ(kAllReadings, results.GetBatteryPoints());
-    EXPECT_TRUE(results.GetErrorMessage().EndsWith(
-        "; saved battery readings the result does not hold are kept in " + old + ".bad"))
-        << results.GetErrorMessage();
-    EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
-    EXPECT_TRUE(wxFileName::FileExists(Path(old + ".bad")));
+        wxString result;
+        wxString report;
+        ASSERT_TRUE(Ended(startup::EndRunWithDamagedState(unsavedend::kDamaged, kStart, result, report))) << report;
+        runend::Cleanup(result);
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(result, true));
+        EXPECT_EQ(damaged ? "1,0.10,2,0.09" : kAllReadings, results.GetBatteryPoints());
+        const wxString end = damaged ? "; the result keeps 2 battery readings the run saved; 5 saved battery readings "
+                                       "that no result holds are kept in " +
+                                           KeptAside(runs) + ", " + old + ".bad"
+                                     : "; the result keeps 6 battery readings the run saved; 1 saved battery reading "
+                                       "that no result holds is kept in " +
+                                           old + ".bad";
+        EXPECT_TRUE(results.GetErrorMessage().EndsWith(end)) << results.GetErrorMessage();
+        EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+        EXPECT_TRUE(wxFileName::FileExists(Path(old + ".bad")));
+        ASSERT_TRUE(wxRemoveFile(Path(old + ".bad")));
+    }
 }
 
 // The state files were deleted in the battery phase (the one there is
@@ -753,7 +828,7 @@ TEST_F(ThresholdRunTest, StateFilesDeletedInTheBatteryPhaseEndTheRunKeepingItsRe
         ASSERT_EQ(static_cast<int>(Resume::Lost), static_cast<int>(decision.outcome)) << decision.message;
         wxString result;
         wxString report;
-        ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
+        ASSERT_TRUE(Ended(startup::EndRunWithDamagedState(decision.found, kStart, result, report))) << report;
         runend::Cleanup(result);
 
         EXPECT_EQ(m_state.GetResultsFileName(), result);
@@ -810,67 +885,102 @@ TEST_F(CompletionTest, EachTraceOfARunWithoutItsStateFilesIsARunInProgress)
 // phase, put back after a kill in that phase: older than the readings the
 // run saved since, it is damaged state, not a planned restart that would run
 // the battery phase again from a half-empty battery.
+// A readings file damaged as well (its first line does not verify, or it was
+// cut to a torn line) holds no reading the state can take, but it holds
+// lines: the state is as old all the same, and the file is kept aside.
 TEST_F(CompletionTest, AStateFromBeforeTheBatteryPhaseWithSavedReadingsIsDamaged)
 {
-    WriteResults(2, 0);
-    ControllerState run;
-    FillRunState(run, true);
-    run.SetStartTimestamp(wxDateTime());
-    run.SetBattery(true);
-    ASSERT_TRUE(run.Save(First()));
-    const wxString beforeRestart = ReadFile(First());
-    {
-        // Taken as it was, it is the planned restart.
-        ControllerState state;
-        EXPECT_EQ(static_cast<int>(Resume::Resumed), static_cast<int>(startup::DecideResume(state).outcome));
-    }
-    run.SetResume(false);
-    run.SetStartTimestamp(kStart);
-    ASSERT_TRUE(run.Save(First()));
-    for (const char* reading : {"1,0.50", "2,0.40"}) {
-        run.AddBatteryPoint(reading);
-        ASSERT_TRUE(run.SaveReadings(First()));
-    }
-    WriteFile("bin/ctrstate.xml", beforeRestart);
+    const struct {
+        const char* name;
+        std::function<void(wxString&)> damage;  // of the readings file's text
+        const char* points;                      // that the result keeps
+        const char* note;                        // the message's end, before the kept file's name
+    } cases[] = {
+        {"readings saved", [](wxString&) {}, "1,0.50,2,0.40",
+         "; the result keeps the 2 battery readings the run saved"},
+        {"its first line does not verify",
+         [](wxString& lines) { ASSERT_EQ(1u, lines.Replace(" 1,0.50 ", " 1,0.90 ")); }, "",
+         "; 2 saved battery readings that no result holds are kept in "},
+        {"cut to a torn line", [](wxString& lines) { lines.Truncate(5); }, "",
+         "; a battery readings file that no result holds is kept in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+        WriteResults(2, 0);
+        ControllerState run;
+        FillRunState(run, true);
+        run.SetStartTimestamp(wxDateTime());
+        run.SetBattery(true);
+        ASSERT_TRUE(run.Save(First()));
+        const wxString beforeRestart = ReadFile(First());
+        {
+            // Taken as it was, it is the planned restart.
+            ControllerState state;
+            EXPECT_EQ(static_cast<int>(Resume::Resumed), static_cast<int>(startup::DecideResume(state).outcome));
+        }
+        run.SetResume(false);
+        run.SetStartTimestamp(kStart);
+        ASSERT_TRUE(run.Save(First()));
+        for (const char* reading : {"1,0.50", "2,0.40"}) {
+            run.AddBatteryPoint(reading);
+            ASSERT_TRUE(run.SaveReadings(First()));
+        }
+        const wxString readings = run.GetReadingsFileName();
+        wxString lines = testsupport::TempFolder::Read(readings);
+        ASSERT_NO_FATAL_FAILURE(c.damage(lines));
+        ASSERT_TRUE(wxFFile(readings, "wb").Write(lines));
+        WriteFile("bin/ctrstate.xml", beforeRestart);
 
-    ControllerState state;
-    const startup::ResumeDecision decision = startup::DecideResume(state);
-    ASSERT_EQ(static_cast<int>(Resume::Stale), static_cast<int>(decision.outcome)) << decision.message;
-    EXPECT_FALSE(startup::AnyStateFileExists());
-    EXPECT_EQ(beforeRestart, ReadFile(First() + ".bad"));
-    wxString result;
-    wxString report;
-    ASSERT_TRUE(startup::EndRunWithDamagedState(decision.cause, kStart, result, report)) << report;
-    runend::Cleanup(result);
-    ResultsFile results;
-    ASSERT_TRUE(results.Read(result, true));
-    EXPECT_EQ(2007, results.GetErrorCode());
-    EXPECT_EQ(-1.0, results.GetBatteryLife());
-    EXPECT_EQ("1,0.50,2,0.40", results.GetBatteryPoints());
-    EXPECT_TRUE(results.GetErrorMessage().StartsWith("The controller state file was older than the run's saved "
-                                                     "battery readings"))
-        << results.GetErrorMessage();
-    EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+        ControllerState state;
+        const startup::ResumeDecision decision = startup::DecideResume(state);
+        ASSERT_EQ(static_cast<int>(Resume::Stale), static_cast<int>(decision.outcome)) << decision.message;
+        EXPECT_FALSE(startup::AnyStateFileExists());
+        EXPECT_EQ(beforeRestart, ReadFile(First() + ".bad"));
+        ASSERT_TRUE(wxRemoveFile(First() + ".bad"));
+        wxString result;
+        wxString report;
+        ASSERT_TRUE(Ended(startup::EndRunWithDamagedState(decision.found, kStart, result, report))) << report;
+        runend::Cleanup(result);
+        ResultsFile results;
+        ASSERT_TRUE(results.Read(result, true));
+        EXPECT_EQ(2007, results.GetErrorCode());
+        EXPECT_EQ(-1.0, results.GetBatteryLife());
+        EXPECT_EQ(c.points, results.GetBatteryPoints());
+        const bool kept = *c.points == '\0';
+        EXPECT_EQ("The controller state file was older than the run's saved battery readings (it places the run before "
+                  "its battery phase); the run cannot go on" +
+                      wxString(c.note) + (kept ? KeptAside(readings) : wxString()),
+                  results.GetErrorMessage());
+        EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
+        if (kept) {
+            EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(KeptAside(readings))));
+        }
+    }
 }
 
 // The clean-up deletes a readings file only where the run's result holds its
 // readings; any other is kept aside under its own name, and the log names it.
 TEST_F(ThresholdRunTest, TheCleanupKeepsAsideEveryReadingsFileNoResultHolds)
 {
+    const auto tear = [](wxString& lines) { lines.Truncate(lines.find("6,0.05") + 3); };
+    const auto damage = [](wxString& lines) { ASSERT_EQ(1u, lines.Replace(" 3,0.08 ", " 3,0.18 ")); };
     const struct {
         const char* name;
-        const char* points;  // of the result; none when null
-        const char* damage;  // the reading whose line is changed; none when null
-        bool tear;           // the last line left unfinished
+        const char* points;                      // of the result; none when null
+        std::function<void(wxString&)> change;  // of the readings file's text; none when null
+        bool forged;                             // the result no longer verifies
         bool kept;
     } cases[] = {
         {"the result holds them", kAllReadings, nullptr, false, false},
         {"the result holds them and a later one", "1,0.10,2,0.09,3,0.08,4,0.07,5,0.06,6,0.05,7,0.04", nullptr, false,
          false},
-        {"a torn end, the result holds the rest", "1,0.10,2,0.09,3,0.08,4,0.07,5,0.06", nullptr, true, false},
+        {"a torn end, the result holds the rest", "1,0.10,2,0.09,3,0.08,4,0.07,5,0.06", tear, false, false},
         {"no result", nullptr, nullptr, false, true},
         {"the result holds fewer", "1,0.10,2,0.09", nullptr, false, true},
-        {"a line damaged in the middle", kAllReadings, "3,0.08", false, true},
+        {"a line damaged in the middle", kAllReadings, damage, false, true},
+        {"a file whose bytes give no line", kAllReadings, [](wxString& lines) { lines = "1797 1,0.10"; }, false, true},
+        {"a result whose signature no longer verifies", kAllReadings, nullptr, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -885,13 +995,16 @@ TEST_F(ThresholdRunTest, TheCleanupKeepsAsideEveryReadingsFileNoResultHolds)
         } else {
             ASSERT_TRUE(wxRemoveFile(path));
         }
+        if (c.forged) {
+            wxString text = testsupport::TempFolder::Read(path);
+            ASSERT_EQ(1u, text.Replace("<projectname>Lab1<", "<projectname>Lab2<"));
+            ASSERT_TRUE(wxFFile(path, "wb").Write(text));
+        }
         const wxArrayString files = ControllerState::GetReadingsFileNames();
         ASSERT_EQ(1u, files.size());
         wxString lines = testsupport::TempFolder::Read(files[0]);
-        if (c.damage)
-            ASSERT_EQ(1u, lines.Replace(wxString(" ") + c.damage + " ", " 3,0.18 "));
-        if (c.tear)
-            lines.Truncate(lines.find("6,0.05") + 3);
+        if (c.change)
+            ASSERT_NO_FATAL_FAILURE(c.change(lines));
         ASSERT_TRUE(wxFFile(files[0], "wb").Write(lines));
 
         m_log.Clear();
@@ -911,19 +1024,26 @@ TEST_F(ThresholdRunTest, TheCleanupKeepsAsideEveryReadingsFileNoResultHolds)
 // A line of garbage in the middle of the readings file, the state intact:
 // the result keeps the readings before it; the lines after it, whole and
 // verifiable, are no reason to delete the file: the clean-up keeps it
-// aside, and the result names it.
+// aside, and the result names it with the readings it holds beyond the
+// result's; only readings that no file holds any more are said to be lost.
 TEST_F(ThresholdRunTest, AGarbageLineInTheMiddleKeepsTheReadingsFileAside)
 {
     const struct {
         const char* name;
         int last;
-        const char* message;  // before the note of the kept file
+        bool tear;            // the last line left unfinished too
+        const char* message;  // before the name of the kept file
     } cases[] = {
-        {"the finished run", 6,
-         "4 saved battery readings were lost (their saved lines were torn or damaged); the result keeps the readings "
-         "before them"},
-        {"a run cut short before its threshold", 3,
-         "Unexpected reboot occured during the battery run; the battery life is taken to the last battery reading"},
+        {"the finished run", 6, false,
+         "The result keeps 2 battery readings the run saved; 4 saved battery readings that no result holds are kept "
+         "in "},
+        {"the finished run, its last line torn too", 6, true,
+         "The result keeps 2 battery readings the run saved; 1 saved battery reading was lost (its saved line was "
+         "torn or damaged); 3 saved battery readings that no result holds are kept in "},
+        {"a run cut short before its threshold", 3, false,
+         "Unexpected reboot occured during the battery run; the battery life is taken to the last battery reading; "
+         "the result keeps 2 battery readings the run saved; 1 saved battery reading that no result holds is kept "
+         "in "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -934,6 +1054,8 @@ TEST_F(ThresholdRunTest, AGarbageLineInTheMiddleKeepsTheReadingsFileAside)
         wxString lines = testsupport::TempFolder::Read(files[0]);
         const size_t third = lines.find('\n', lines.find('\n') + 1) + 1;
         lines.insert(third, "garbage\n");
+        if (c.tear)
+            lines.Truncate(lines.find("6,0.05") + 3);
         ASSERT_TRUE(wxFFile(files[0], "wb").Write(lines));
 
         ResultsFile results;
@@ -951,8 +1073,7 @@ TEST_F(ThresholdRunTest, AGarbageLineInTheMiddleKeepsTheReadingsFileAside)
         runend::Cleanup(m_state.GetResultsFileName());
         EXPECT_EQ("1,0.10,2,0.09", results.GetBatteryPoints());
         const wxString keptAside = KeptAside(files[0]);
-        EXPECT_EQ(wxString(c.message) + "; saved battery readings the result does not hold are kept in " + keptAside,
-                  results.GetErrorMessage());
+        EXPECT_EQ(c.message + keptAside, results.GetErrorMessage());
         EXPECT_EQ(lines, testsupport::TempFolder::Read(Path(keptAside)));
         EXPECT_TRUE(ControllerState::GetReadingsFileNames().empty());
     }
@@ -1019,6 +1140,47 @@ TEST_F(CompletionTest, AnInterruptedRunWithoutAResultLeavesNoEmptyFolder)
               static_cast<int>(startup::EndInterruptedRun(m_state, m_aggregation, kStart, report)));
     EXPECT_TRUE(wxFileName::DirExists(m_state.GetProjectDir()));
     EXPECT_TRUE(report.Contains(m_state.GetProjectDir()));
+}
+
+// The result of a run cut short in its battery phase was deleted: nothing
+// tells that it was never saved; the readings it saved are kept aside, and the
+// report says how many and where.
+TEST_F(ThresholdRunTest, AnInterruptedRunWhoseResultIsGoneKeepsItsReadingsAside)
+{
+    ASSERT_NO_FATAL_FAILURE(RemoveReadingsFiles());
+    ASSERT_NO_FATAL_FAILURE(SaveBatteryRun(3));
+    const wxString readings = ControllerState::GetReadingsFileNames()[0];
+    ASSERT_TRUE(wxRemoveFile(m_state.GetResultsFileName()));
+    ControllerState state;
+    ASSERT_EQ(static_cast<int>(Resume::UnexpectedReboot), static_cast<int>(startup::DecideResume(state).outcome));
+    wxString report;
+    EXPECT_EQ(static_cast<int>(resultcompletion::Interrupted::NoResult),
+              static_cast<int>(startup::EndInterruptedRun(state, m_aggregation, kStart, report)));
+    runend::Cleanup(wxString());
+    EXPECT_EQ("No result of the interrupted run was found at " + m_state.GetResultsFileName() +
+                  " (not saved yet, or deleted); its empty folder " + m_state.GetProjectDir() +
+                  " was removed; 3 saved battery readings that no result holds are kept in " + KeptAside(readings) +
+                  ".",
+              report);
+    EXPECT_TRUE(wxFileName::FileExists(Path(KeptAside(readings))));
+}
+
+// The log of a run whose end a start before could not save is in its folder
+// already: the log of the start that ends it follows it there.
+TEST_F(StartupTest, TheRunLogGoesIntoItsFolderAfterTheLogThere)
+{
+    const wxString folder = Path("Results/Lab1-2014-03-01 08.00/");
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    for (const char* there : {"", "the start that could not save it\n"}) {
+        SCOPED_TRACE(there);
+        wxRemoveFile(folder + "applog.txt");
+        if (*there)
+            WriteFile("Results/Lab1-2014-03-01 08.00/applog.txt", there);
+        WriteFile("bin/applog.txt", "the start that ends the run\n");
+        runend::MoveApplicationLogToFolder(folder, nullptr);
+        EXPECT_EQ(wxString(there) + "the start that ends the run\n", ReadFile(folder + "applog.txt"));
+        EXPECT_FALSE(wxFileName::Exists(Path("bin/applog.txt")));
+    }
 }
 
 TEST_F(StartupTest, UnusableStateFilesAreMovedAsideNotDeleted)
