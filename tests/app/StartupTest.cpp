@@ -1003,8 +1003,9 @@ TEST_F(ThresholdRunTest, TheCleanupKeepsAsideEveryReadingsFileNoResultHolds)
         const wxArrayString files = ControllerState::GetReadingsFileNames();
         ASSERT_EQ(1u, files.size());
         wxString lines = testsupport::TempFolder::Read(files[0]);
-        if (c.change)
+        if (c.change) {
             ASSERT_NO_FATAL_FAILURE(c.change(lines));
+        }
         ASSERT_TRUE(wxFFile(files[0], "wb").Write(lines));
 
         m_log.Clear();
