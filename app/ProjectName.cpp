@@ -1,6 +1,6 @@
 #include "app/ProjectName.h"
 
-#include <wx/utils.h>
+#include "platform/Environment.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool HasControlCharacter(const wxString& name)
 size_t MaxProjectNameLength()
 {
     wxString folder;
-    wxGetEnv("BENCHMARK_DIR", &folder);
+    platform::GetEnv("BENCHMARK_DIR", &folder);
     return folder.length() >= 220 ? 0 : (220 - folder.length()) / 2;
 }
 
