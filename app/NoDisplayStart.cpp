@@ -2,8 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "controller/ControllerState.h"
-
-#include <wx/utils.h>
+#include "platform/Environment.h"
 
 namespace nodisplay {
 
@@ -15,7 +14,7 @@ bool DisplayNamed(const wxArrayString& args)
     }
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         wxString value;
-        if (wxGetEnv(name, &value) && !value.empty())
+        if (platform::GetEnv(name, &value) && !value.empty())
             return true;
     }
     return false;

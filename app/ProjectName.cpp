@@ -1,12 +1,17 @@
 #include "app/ProjectName.h"
 
-#include <wx/utils.h>
+#include "platform/Environment.h"
 
 namespace {
 
 // Characters that cannot stand in a file name of the systems the results
 // travel to, the path separators among them.
 const wxString kInvalidCharacters = "\\/:*?\"|<>";
+
+// A file name holds at most 255 bytes here, and a letter outside ASCII takes
+// two to four of them; the project's folder is the name followed by
+// "-YYYY-MM-DD HH.MM".
+constexpr size_t kMaxProjectNameBytes = 255 - 17;
 
 bool OnlyBlanks(const wxString& name)
 {
@@ -27,7 +32,7 @@ bool HasControlCharacter(const wxString& name)
 size_t MaxProjectNameLength()
 {
     wxString folder;
-    wxGetEnv("BENCHMARK_DIR", &folder);
+    platform::GetEnv("BENCHMARK_DIR", &folder);
     return folder.length() >= 220 ? 0 : (220 - folder.length()) / 2;
 }
 
@@ -44,7 +49,7 @@ wxString CheckProjectName(const wxString& name, size_t maxLength)
         return "Invalid project name: it contains control characters";
     if (name.find("..") != wxString::npos)
         return wxString::Format("Invalid Project name:\n%s\nIt must not contain \"..\"", name);
-    if (name.length() > maxLength)
+    if (name.length() > maxLength || name.utf8_string().size() > kMaxProjectNameBytes)
         return "Project name is too long";
     return wxString();
 }

@@ -14,5 +14,6 @@
 size_t MaxProjectNameLength();
 
 // The empty text for a good name; otherwise the message that says what is
-// wrong with it.
+// wrong with it. Besides `maxLength` characters, a name may take no more
+// bytes in UTF-8 than its project's folder name can hold.
 wxString CheckProjectName(const wxString& name, size_t maxLength = MaxProjectNameLength());

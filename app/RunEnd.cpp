@@ -15,6 +15,7 @@
 #include "harness/SuspendPowerOff.h"
 #include "harness/Scenario.h"
 #include "platform/AtomicFile.h"
+#include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "platform/ProcessRunner.h"
 
@@ -23,7 +24,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
 
 namespace runend {
 
@@ -75,7 +75,7 @@ wxString ResultPoints(const wxString& resultsFile)
 
 wxString GetAppPath()
 {
-    const wxString path = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    const wxString path = wxFileName(platform::ExecutablePath()).GetPath();
     if (path.empty())
         wxLogVerbose("%s: application path not found.", "StandAloneApp::GetAppPath");
     return path;

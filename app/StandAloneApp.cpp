@@ -27,6 +27,7 @@
 #include "harness/HarnessState.h"
 #include "harness/LocalMessage.h"
 #include "harness/ServerPort.h"
+#include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 #include "platform/TestHold.h"
@@ -112,16 +113,17 @@ bool StandAloneApp::OnInit()
     title_ = wxString::Format("%s %s %s", "Vantreo", GetProductName(), GetVersionString());
     unattended_ = NamesProject(argv.GetArguments());
 
+    // Before anything is written: every path of the run is made from the
+    // installation folder, and the machine must be the one meant.
+    const wxString startProblem = StartProblem();
+    if (!startProblem.empty()) {
+        Notify(Notice::Error, startProblem, ErrorCaption());
+        return false;
+    }
     if (!CheckSingleInstance())
         return false;
     if (!platform::System().IsAdministrator()) {
         Notify(Notice::Error, "Administrator rights required to run", ErrorCaption());
-        return false;
-    }
-    if (!wxGetEnv("BENCHMARK_DIR", nullptr)) {
-        Notify(Notice::Error,
-               wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"),
-               ErrorCaption());
         return false;
     }
     // A start with a state file, or with the traces of a run whose state
@@ -146,7 +148,7 @@ bool StandAloneApp::OnInit()
     if (!appPath.empty() && wxSetWorkingDirectory(appPath))
         wxLogVerbose("%s: application path set to %s", kOnInit, appPath);
     wxString multiplier;
-    if (wxGetEnv("BENCHMARK_TIMEOUT_MULT", &multiplier)) {
+    if (platform::GetEnv("BENCHMARK_TIMEOUT_MULT", &multiplier)) {
         const double value = numbertext::LeadingDouble(multiplier);
         if (value != 1.0)
             wxLogVerbose("%s: timeout multiplier set to %.2f", kOnInit, value);

@@ -1,6 +1,7 @@
 #include "browser/HandOver.h"
 
 #include "browser/UnixSocketPath.h"
+#include "platform/Environment.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -78,8 +79,8 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 wxString DisplayKey()
 {
     wxString display;
-    if (!wxGetEnv("WAYLAND_DISPLAY", &display) || display.empty()) {
-        if (!wxGetEnv("DISPLAY", &display) || display.empty())
+    if (!platform::GetEnv("WAYLAND_DISPLAY", &display) || display.empty()) {
+        if (!platform::GetEnv("DISPLAY", &display) || display.empty())
             return "none";
         // ":0" and ":0.0" are one display; its screens share the browser.
         const int colon = display.Find(':', true);

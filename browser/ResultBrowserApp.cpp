@@ -6,6 +6,7 @@
 #include "browser/WindowTexts.h"
 #include "core/Utils.h"
 #include "core/Xml2Schema.h"
+#include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 
@@ -14,7 +15,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/stdpaths.h>
 
 namespace {
 
@@ -36,16 +36,18 @@ bool ResultBrowserApp::OnInit()
     const wxString callerFolder = wxGetCwd();
     SetVendorName(kVendor);
     SetAppName(kAppName);
+    // Before anything is written: the keys that verify results are read
+    // from the installation folder.
+    const wxString startProblem = StartProblem();
+    if (!startProblem.empty()) {
+        wxMessageBox(startProblem, wxString::Format("%s Error", kAppName), wxOK | wxICON_ERROR);
+        return false;
+    }
     const int language = platform::System().GetUiLanguage();
     session_ = std::make_unique<BrowserSession>(language, CreateReportBuilder());
     wxImage::AddHandler(new wxPNGHandler);
     const wxString title = WindowTexts(language).Title(kVendor, GetProductName(), GetVersionString());
 
-    if (!wxGetEnv("BENCHMARK_DIR", nullptr)) {
-        wxMessageBox(wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"),
-                     wxString::Format("%s Error", kAppName), wxOK | wxICON_ERROR);
-        return false;
-    }
     const wxString programFolder = GetProgramFolder();
     if (!programFolder.empty())
         wxSetWorkingDirectory(programFolder);
@@ -101,7 +103,7 @@ int ResultBrowserApp::OnExit()
 
 wxString ResultBrowserApp::GetProgramFolder()
 {
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    return wxFileName(platform::ExecutablePath()).GetPath();
 }
 
 bool ResultBrowserApp::TakeSingleInstance(const wxString& folder, const wxString& display, const wxString& title,

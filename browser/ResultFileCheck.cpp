@@ -9,22 +9,6 @@
 
 namespace {
 
-// Reads and verifies `path` into `results`, which is left as it was unless
-// the answer is kNone.
-ResultFileProblem ReadResultFile(const wxString& path, ResultsFile& results)
-{
-    if (path.empty() || !wxFileName::FileExists(path))
-        return ResultFileProblem::kMissing;
-    const wxULongLong size = wxFileName::GetSize(path);
-    if (size == wxInvalidSize || size.GetValue() > kMaxResultFileBytes)
-        return ResultFileProblem::kTooLarge;
-    if (results.Read(path, true))
-        return ResultFileProblem::kNone;
-    // Only a file that reads without its signature checked was tampered with.
-    ResultsFile unverified;
-    return unverified.Read(path, false) ? ResultFileProblem::kSignature : ResultFileProblem::kUnreadable;
-}
-
 ResultFileProblem ReadFileBytes(const wxString& path, std::string& bytes)
 {
     bytes.clear();
@@ -44,35 +28,35 @@ ResultFileProblem ReadFileBytes(const wxString& path, std::string& bytes)
     return ResultFileProblem::kNone;
 }
 
+// Reads and verifies the bytes of `path` into `results`, which is left as it
+// was unless the answer is kNone. In memory: a verification needs no
+// temporary file, so that a full or unwritable temporary folder never makes
+// a good result look unreadable.
+ResultFileProblem VerifyBytes(const std::string& bytes, const wxString& path, ResultsFile& results)
+{
+    if (results.ReadBytes(bytes, path, true))
+        return ResultFileProblem::kNone;
+    // Only a file that reads without its signature checked was tampered with.
+    ResultsFile unverified;
+    return unverified.ReadBytes(bytes, path, false) ? ResultFileProblem::kSignature : ResultFileProblem::kUnreadable;
+}
+
 }  // namespace
 
 ResultFileProblem CheckResultFile(const wxString& path)
 {
+    std::string bytes;
     ResultsFile results;
-    return ReadResultFile(path, results);
+    return ReadVerifiedResult(path, bytes, results);
 }
 
 ResultFileProblem ReadVerifiedResult(const wxString& path, std::string& bytes, ResultsFile& results)
 {
     std::string read;
-    const ResultFileProblem readProblem = ReadFileBytes(path, read);
+    ResultFileProblem problem = ReadFileBytes(path, read);
+    if (problem == ResultFileProblem::kNone)
+        problem = VerifyBytes(read, path, results);
     bytes.clear();
-    if (readProblem != ResultFileProblem::kNone)
-        return readProblem;
-
-    // The reader verifies files: the bytes get a private copy of their own.
-    const wxString copy = wxFileName::CreateTempFileName(wxString());
-    if (copy.empty())
-        return ResultFileProblem::kUnreadable;
-    ResultFileProblem problem = ResultFileProblem::kUnreadable;
-    {
-        std::ofstream out(copy.fn_str(), std::ios::out | std::ios::binary | std::ios::trunc);
-        out.write(read.data(), static_cast<std::streamsize>(read.size()));
-        out.close();
-        if (out)
-            problem = ReadResultFile(copy, results);
-    }
-    wxRemoveFile(copy);
     if (problem == ResultFileProblem::kNone)
         bytes.swap(read);
     return problem;

@@ -77,15 +77,27 @@ ResultsFile::ResultsFile() : m_disclaimer(DefaultDisclaimer())
     GetDocument()->GetRoot().SetName(kRootName);
 }
 
+namespace {
+
+const ReadFailureTexts kReadFailureTexts = {
+    "%s: results file %s does not exist",
+    "%s: unable to read results file %s",
+    "%s: failed to validate results file signature",
+    "%s: failed to parse results file %s",
+};
+
+}  // namespace
+
 bool ResultsFile::Read(const wxString& path, bool verify)
 {
-    static const ReadFailureTexts texts = {
-        "%s: results file %s does not exist",
-        "%s: unable to read results file %s",
-        "%s: failed to validate results file signature",
-        "%s: failed to parse results file %s",
-    };
-    return ReportRead(ReadSigned(path, kRootName, kDataPath, verify), texts, "ResultsFile::Read", path, false);
+    return ReportRead(ReadSigned(path, kRootName, kDataPath, verify), kReadFailureTexts, "ResultsFile::Read", path,
+                      false);
+}
+
+bool ResultsFile::ReadBytes(std::string_view bytes, const wxString& path, bool verify)
+{
+    return ReportRead(ReadSignedBytes(bytes, kRootName, kDataPath, verify), kReadFailureTexts, "ResultsFile::Read",
+                      path, false);
 }
 
 bool ResultsFile::Parse()

@@ -20,6 +20,8 @@ public:
     // that cannot be read, verified or parsed is refused with a log line and
     // leaves the model as it was.
     bool Read(const wxString& path, bool verify);
+    // The same for the bytes of the file `path`, held in memory.
+    bool ReadBytes(std::string_view bytes, const wxString& path, bool verify);
     // Builds, signs and writes the file; the previous file stays whole
     // until the new one is complete.
     bool Save(const wxString& path) override;

@@ -113,7 +113,21 @@ ConfigFile::ReadStep ConfigFile::ReadSigned(const wxString& fileName, const wxSt
     if (!wxFileName::FileExists(fileName))
         return ReadStep::kMissing;
     // The base class's read, for the reason given in WriteSigned.
-    if (!ConfigFile::Read(fileName, rootName))
+    return VerifyAndParse(ConfigFile::Read(fileName, rootName), signedPath, verify);
+}
+
+ConfigFile::ReadStep ConfigFile::ReadSignedBytes(std::string_view bytes, const wxString& rootName,
+                                                 const wxString& signedPath, bool verify)
+{
+    document_ = std::make_unique<Xml2Document>();
+    const bool read = Accept(document_->LoadFromFileBytes(bytes, true), rootName, "ConfigFile::Read",
+                             wxString::Format("%s: invalid config file document", "ConfigFile::Read"));
+    return VerifyAndParse(read, signedPath, verify);
+}
+
+ConfigFile::ReadStep ConfigFile::VerifyAndParse(bool read, const wxString& signedPath, bool verify)
+{
+    if (!read)
         return ReadStep::kRead;
     if (verify && !CheckSig(GetKey(kSignatureKey), signedPath))
         return ReadStep::kSignature;

@@ -47,6 +47,10 @@ public:
     // File exists (as named, not expanded), Read, CheckSig with key 4 when
     // `verify`, Parse; stops at the first step that fails and returns it.
     ReadStep ReadSigned(const wxString& fileName, const wxString& rootName, const wxString& signedPath, bool verify);
+    // The same for the bytes of a file held in memory (no file is read or
+    // written), read as the file would be.
+    ReadStep ReadSignedBytes(std::string_view bytes, const wxString& rootName, const wxString& signedPath,
+                             bool verify);
     // Serialize, Sign with key 4, then this class's atomic Save (never an
     // override, so an override of Save may run these steps); stops at the
     // first failing step.
@@ -67,6 +71,8 @@ protected:
     Xml2Document& NewDocument();
 
 private:
+    // The steps of ReadSigned after the document was read (`read`).
+    ReadStep VerifyAndParse(bool read, const wxString& signedPath, bool verify);
     bool Accept(bool parsed, const wxString& rootName, const wxString& caller, const wxString& invalidMessage);
 
     std::unique_ptr<Xml2Document> document_;

@@ -3,10 +3,10 @@
 #include "core/UiText.h"
 
 #include "core/NumberText.h"
+#include "platform/Environment.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <cstring>
 
@@ -30,8 +30,10 @@ wxString ExpandEnvVars(const wxString& text)
         if (close == wxNOT_FOUND || close == 0)
             break;
         const wxString name = rest.Left(close);
+        // An empty value ends the expansion as an unset one does: it would
+        // turn a path of the installation into one at "/".
         wxString value;
-        if (!wxGetEnv(name.Upper(), &value))
+        if (platform::ReadEnvironment(name.Upper(), value) != platform::EnvironmentRead::kText || value.empty())
             break;
         result.Replace("%" + name + "%", value, true);
     }
@@ -47,6 +49,22 @@ wxFileName ExpandFileName(const wxString& fileName)
 bool FileExists(const wxString& fileName)
 {
     return ExpandFileName(fileName).FileExists();
+}
+
+wxString StartProblem()
+{
+    wxString folder;
+    switch (platform::ReadEnvironment(kInstallationVariable, folder)) {
+    case platform::EnvironmentRead::kNotUtf8:
+        return platform::NotUtf8Text(kInstallationVariable);
+    case platform::EnvironmentRead::kUnset:
+    case platform::EnvironmentRead::kText:
+        if (folder.empty())
+            return wxString::Format("Environment variable %s not defined, please reinstall benchmark",
+                                    kInstallationVariable);
+        break;
+    }
+    return platform::MachineChoiceProblem();
 }
 
 wxString GetProductName()

@@ -9,14 +9,25 @@
 
 #include <memory>
 
+// The variable that names the installation folder.
+constexpr const char* kInstallationVariable = "BENCHMARK_DIR";
+
 // Replaces %NAME% references with the values of environment variables (names
-// looked up in upper case). Expansion stops at the first reference that is
-// unset or malformed; that reference and everything after it stay as written.
+// looked up in upper case, read as UTF-8). Expansion stops at the first
+// reference that is unset, empty, not UTF-8 or malformed; that reference and
+// everything after it stay as written.
 wxString ExpandEnvVars(const wxString& text);
 // The file name built from the expansion of the given name's full path.
 wxFileName ExpandFileName(const wxString& fileName);
 // True when the expanded file name names an existing file.
 bool FileExists(const wxString& fileName);
+
+// Why a program cannot start in this environment, in words that name the
+// variable; empty when it can. Every path of the installation is made from
+// BENCHMARK_DIR, so it must be set to UTF-8 text that is not empty; and a
+// variable that chooses the machine must be readable when set (see
+// platform::MachineChoiceProblem). Checked before a program writes anything.
+wxString StartProblem();
 
 wxString GetProductName();
 wxString GetVersionString();

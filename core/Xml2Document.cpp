@@ -141,9 +141,20 @@ bool Xml2Document::LoadFromString(const wxString& text, bool validate)
 
 bool Xml2Document::LoadFromUtf8(std::string_view bytes, bool validate)
 {
+    return ParseBytes(bytes, "UTF-8", validate);
+}
+
+bool Xml2Document::LoadFromFileBytes(std::string_view bytes, bool validate)
+{
+    const std::string encoding = EncodingName(encoding_);
+    return ParseBytes(bytes, encoding.empty() ? nullptr : encoding.c_str(), validate);
+}
+
+bool Xml2Document::ParseBytes(std::string_view bytes, const char* encoding, bool validate)
+{
     xmllibrary::Initialise();
     std::string_view rest = bytes;
-    return Parse(xmlReadIO(ReadPiece, nullptr, &rest, nullptr, "UTF-8", kParseOptions), validate);
+    return Parse(xmlReadIO(ReadPiece, nullptr, &rest, nullptr, encoding, kParseOptions), validate);
 }
 
 long Xml2Document::Save(const wxString& fileName)

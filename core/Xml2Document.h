@@ -53,6 +53,9 @@ public:
     bool LoadFromString(const wxString& text, bool validate);
     // The same for XML in UTF-8 bytes, whatever its declaration names.
     bool LoadFromUtf8(std::string_view bytes, bool validate);
+    // The same for the bytes of a file held in memory, read as Load reads
+    // the file (in the encoding its declaration names).
+    bool LoadFromFileBytes(std::string_view bytes, bool validate);
     // Writes the document indented in its encoding (UTF-8 when it names
     // none), atomically (platform/AtomicFile.h). Returns the number of bytes written,
     // -1 when the document is not usable or the file cannot be written.
@@ -127,6 +130,8 @@ public:
 
 private:
     bool Parse(xmlDocPtr parsed, bool validate);
+    // Parses bytes in the named encoding (null: as their declaration names).
+    bool ParseBytes(std::string_view bytes, const char* encoding, bool validate);
     // The bitmap document's width, height and datasize, once its data too is
     // known to be there (each missing element logged).
     bool ReadImageValues(wxString (&values)[3]) const;

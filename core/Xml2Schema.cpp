@@ -3,11 +3,11 @@
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
 #include "core/XmlLibrary.h"
+#include "platform/Environment.h"
 
 #include <libxml/parser.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <memory>
 #include <mutex>
@@ -36,7 +36,7 @@ SearchPath& TheSearchPath()
 wxString BenchmarkDirNow()
 {
     wxString value;
-    return wxGetEnv("BENCHMARK_DIR", &value) ? "=" + value : wxString("unset");
+    return platform::GetEnv("BENCHMARK_DIR", &value) ? "=" + value : wxString("unset");
 }
 
 void BuildLocked(SearchPath& path)

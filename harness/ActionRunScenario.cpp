@@ -9,12 +9,12 @@
 #include "harness/MessageFrame.h"
 #include "harness/ScriptExit.h"
 #include "harness/TimeScale.h"
+#include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "platform/TestHold.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <climits>
@@ -108,7 +108,7 @@ bool ActionRunScenario::HasConnectedStandby()
 double ActionRunScenario::TimeoutMultiplier()
 {
     wxString text;
-    if (!wxGetEnv("BENCHMARK_TIMEOUT_MULT", &text))
+    if (!platform::GetEnv("BENCHMARK_TIMEOUT_MULT", &text))
         return 1.0;
     double multiplier = 0.0;
     if (numbertext::WholeDouble(text, multiplier) && multiplier > 0.0)

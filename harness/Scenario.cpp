@@ -5,11 +5,11 @@
 #include "core/NumberText.h"
 #include "core/Utils.h"
 #include "harness/CommandLine.h"
+#include "platform/Environment.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -349,7 +349,7 @@ int Scenario::GetScriptCount(const wxString& section) const
 bool Scenario::ResolveListedPath(const wxString& listed, wxString& resolved)
 {
     wxString installation;
-    if (!wxGetEnv("BENCHMARK_DIR", &installation) || installation.empty()) {
+    if (!platform::GetEnv("BENCHMARK_DIR", &installation) || installation.empty()) {
         wxLogWarning("%s: BENCHMARK_DIR is not set; the listed file %s is refused", "Scenario::ResolveListedPath",
                      listed);
         return false;

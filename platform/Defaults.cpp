@@ -2,6 +2,7 @@
 // TIDEWELL_SIMULATED_MACHINE names a folder, else the Linux machine's.
 #include "platform/Defaults.h"
 
+#include "platform/Environment.h"
 #include "platform/FileRegistry.h"
 #include "platform/LinuxInputBlocker.h"
 #include "platform/LinuxPower.h"
@@ -10,7 +11,6 @@
 #include "platform/X11ScreenCapture.h"
 
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 namespace platform {
 
@@ -24,7 +24,7 @@ wxString InSimulatedMachine(const wxString& name)
 wxString Display()
 {
     wxString display;
-    wxGetEnv("DISPLAY", &display);
+    GetEnv("DISPLAY", &display);
     return display;
 }
 

@@ -6,9 +6,8 @@
 // carries are dropped on reading: they are never kept, written or logged,
 // and the desktop's authentication keys are never read.
 
+#include "platform/Environment.h"
 #include "platform/LinuxNetwork.h"
-
-#include <wx/utils.h>
 
 #include <functional>
 
@@ -25,7 +24,7 @@ struct ProxySettings {
 struct ProxySources {
     CommandRunner run = &RunAndCapture;
     std::function<bool(const wxString& name, wxString& value)> getEnv = [](const wxString& name, wxString& value) {
-        return wxGetEnv(name, &value);
+        return GetEnv(name, &value);
     };
     int timeoutMs = 5000;
 };

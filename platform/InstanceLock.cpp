@@ -1,9 +1,9 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/Environment.h"
 #include "platform/Platform.h"
 
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -49,7 +49,7 @@ bool WriteHolder(int fd)
 wxString RuntimeFolder()
 {
     wxString folder;
-    if (wxGetEnv("XDG_RUNTIME_DIR", &folder) && !folder.empty() && IsPrivateFolder(folder))
+    if (GetEnv("XDG_RUNTIME_DIR", &folder) && !folder.empty() && IsPrivateFolder(folder))
         return folder;
     return PrivateFolderIn("/tmp");
 }

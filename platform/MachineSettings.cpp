@@ -2,6 +2,7 @@
 
 #include "platform/DesktopSettings.h"
 #include "platform/DiskStandby.h"
+#include "platform/Environment.h"
 #include "platform/IdleSleep.h"
 #include "platform/LinuxNetwork.h"
 #include "platform/LinuxSettings.h"
@@ -10,7 +11,6 @@
 #include "platform/SimulatedSettings.h"
 
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 #include <mutex>
 
@@ -36,7 +36,7 @@ namespace {
 wxString Display()
 {
     wxString display;
-    wxGetEnv("DISPLAY", &display);
+    GetEnv("DISPLAY", &display);
     return display;
 }
 
@@ -46,8 +46,8 @@ std::unique_ptr<IPowerSettings> MakePowerSettings()
     if (!machine.empty())
         return std::make_unique<SimulatedPowerSettings>(machine);
     wxString desktops;
-    wxGetEnv("XDG_CURRENT_DESKTOP", &desktops);
-    const bool sessionBus = wxGetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    GetEnv("XDG_CURRENT_DESKTOP", &desktops);
+    const bool sessionBus = GetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr);
     return std::make_unique<LinuxPowerSettings>(Display(), MakeIdleDelay(desktops, sessionBus),
                                                 MakeIdleSleep(desktops, sessionBus), std::make_unique<DiskStandby>());
 }

@@ -14,7 +14,7 @@ OutsideLibrary::OutsideLibrary(const wxString& path)
     }
     handle_ = dlopen(path.fn_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_)
-        error_ = wxString(dlerror());
+        error_ = wxString::FromUTF8(dlerror());
 }
 
 OutsideLibrary::~OutsideLibrary()

@@ -1,8 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/Defaults.h"
-
-#include <wx/utils.h>
+#include "platform/Environment.h"
 
 #include <algorithm>
 #include <mutex>
@@ -94,26 +93,39 @@ void InstallScreenCapture(std::unique_ptr<IScreenCapture> capture)
     Put(Installed().screenCapture, std::move(capture));
 }
 
-wxString SimulatedMachineFolder()
-{
-    wxString folder;
-    wxGetEnv("TIDEWELL_SIMULATED_MACHINE", &folder);
-    return folder;
-}
-
 namespace {
+
+const char* const kSimulatedMachineVariable = "TIDEWELL_SIMULATED_MACHINE";
+const char* const kSystemRootVariable = "TIDEWELL_SYSTEM_ROOT";
 
 // An XDG base folder: the variable when it holds an absolute path (others
 // are to be ignored), else the fallback below the home folder.
 wxString XdgFolder(const char* variable, const wxString& fallback)
 {
     wxString folder;
-    if (wxGetEnv(variable, &folder) && folder.StartsWith("/"))
+    if (GetEnv(variable, &folder) && folder.StartsWith("/"))
         return folder;
-    return wxGetHomeDir() + "/" + fallback;
+    return HomeFolder() + "/" + fallback;
 }
 
 }  // namespace
+
+wxString SimulatedMachineFolder()
+{
+    wxString folder;
+    GetEnv(kSimulatedMachineVariable, &folder);
+    return folder;
+}
+
+wxString MachineChoiceProblem()
+{
+    for (const char* name : {kSimulatedMachineVariable, kSystemRootVariable}) {
+        wxString value;
+        if (ReadEnvironment(name, value) == EnvironmentRead::kNotUtf8)
+            return NotUtf8Text(name);
+    }
+    return wxString();
+}
 
 wxString UserStateFile(const wxString& name)
 {
@@ -128,7 +140,7 @@ wxString UserAutostartFolder()
 wxString MachinePath(const wxString& path)
 {
     wxString root;
-    if (!wxGetEnv("TIDEWELL_SYSTEM_ROOT", &root) || root.empty())
+    if (!GetEnv(kSystemRootVariable, &root) || root.empty())
         return path;
     return root + path;
 }

@@ -178,6 +178,12 @@ void InstallScreenCapture(std::unique_ptr<IScreenCapture> capture);
 // The folder of the simulated notebook, or the empty text on a real machine.
 wxString SimulatedMachineFolder();
 
+// Why the machine cannot be chosen, naming the variable: one of those that
+// choose it (TIDEWELL_SIMULATED_MACHINE, TIDEWELL_SYSTEM_ROOT) is set but
+// not UTF-8 text; empty when it can. Taken as unset, such a value would let
+// a program meant for the simulated notebook act on this machine.
+wxString MachineChoiceProblem();
+
 // A file of the machine's own configuration that the real machine's forms
 // read ("/etc/systemd/logind.conf"), below the folder TIDEWELL_SYSTEM_ROOT
 // when it names one (tests of those forms), else as it stands.

@@ -1,8 +1,9 @@
 #include "platform/PrivilegedHelper.h"
 
+#include "platform/Environment.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 namespace platform {
 
@@ -42,7 +43,7 @@ PrivilegedHelper::PrivilegedHelper(CommandRunner run, wxString installed, wxStri
 wxString PrivilegedHelper::SetupCommand()
 {
     wxString benchmark;
-    if (!wxGetEnv("BENCHMARK_DIR", &benchmark) || benchmark.empty())
+    if (!GetEnv("BENCHMARK_DIR", &benchmark) || benchmark.empty())
         benchmark = "<installation>";
     return "sudo \"" + benchmark + "/bin/tidewell-privileged\" setup";
 }

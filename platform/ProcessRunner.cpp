@@ -1,5 +1,7 @@
 #include "platform/ProcessRunner.h"
 
+#include "platform/Environment.h"
+
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/time.h>
@@ -54,7 +56,7 @@ namespace {
 wxString FindInPath(const wxString& name)
 {
     wxString path;
-    wxGetEnv("PATH", &path);
+    GetEnv("PATH", &path);
     for (const wxString& folder : wxSplit(path, ':', '\0')) {
         const wxString candidate = (folder.empty() ? wxString(".") : folder) + "/" + name;
         if (::access(candidate.fn_str(), X_OK) == 0)

@@ -1,10 +1,10 @@
 #include "platform/SystemFacts.h"
 
+#include "platform/Environment.h"
 #include "platform/Platform.h"
 
 #include <wx/filename.h>
 #include <wx/textfile.h>
-#include <wx/utils.h>
 
 #include <sys/utsname.h>
 
@@ -56,12 +56,12 @@ int UiLanguageOfLocale(const wxString& locale)
 int UiLanguageFromEnvironment()
 {
     wxString value;
-    if (wxGetEnv("TIDEWELL_UI_LANGUAGE", &value)) {
+    if (GetEnv("TIDEWELL_UI_LANGUAGE", &value)) {
         if (value == "en" || value == "de" || value == "zh")
             return UiLanguageOfLocale(value);
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (wxGetEnv(name, &value) && !value.empty())
+        if (GetEnv(name, &value) && !value.empty())
             return UiLanguageOfLocale(value);
     }
     return kLanguageEnglish;

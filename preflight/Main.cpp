@@ -10,6 +10,7 @@
 // The unattended forms need no display.
 
 #include "core/Utils.h"
+#include "platform/ProgramArguments.h"
 #include "preflight/Preflight.h"
 #include "preflight/PreflightFrame.h"
 
@@ -19,7 +20,6 @@
 #include <wx/msgdlg.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -29,32 +29,35 @@ constexpr const char* kUsage =
     "       Preflight --restore          put the changed settings back\n"
     "       Preflight --check            check that the settings are still in place (exit 0: they are)\n";
 
-// The installation folder, or the empty text when BENCHMARK_DIR is not set.
+// The installation folder; call it once StartProblem() is empty.
 wxString InstallationFolder()
 {
-    const wxString root = ExpandEnvVars("%BENCHMARK_DIR%");
-    return root.empty() || root.Contains("%") ? wxString() : root;
+    return ExpandEnvVars("%BENCHMARK_DIR%");
 }
 
 class PreflightApp : public wxApp {
 public:
     bool OnInit() override
     {
-        const wxString root = InstallationFolder();
-        if (root.empty()) {
-            wxMessageBox("BENCHMARK_DIR is not set: the installation folder is unknown.",
-                         GetProductName() + " Preflight", wxOK | wxICON_ERROR);
+        const wxString problem = StartProblem();
+        if (!problem.empty()) {
+            wxMessageBox(problem, GetProductName() + " Preflight", wxOK | wxICON_ERROR);
             return false;
         }
         const wxString notice = RootNotice("Preflight");
         if (!notice.empty())
             wxMessageBox(notice, GetProductName() + " Preflight", wxOK | wxICON_WARNING);
-        (new preflight::PreflightFrame(preflight::Installation{root}, GetProductName()))->Show();
+        (new preflight::PreflightFrame(preflight::Installation{InstallationFolder()}, GetProductName()))->Show();
         return true;
     }
 };
 
-int RunUnattended(int argc, char** argv)
+void PrintError(const wxString& text)
+{
+    std::fprintf(stderr, "Preflight: %s\n", static_cast<const char*>(text.utf8_str()));
+}
+
+int RunUnattended(const wxArrayString& args)
 {
     wxApp::SetInstance(new wxAppConsole());
     wxInitializer initializer;
@@ -66,22 +69,22 @@ int RunUnattended(int argc, char** argv)
     const wxString notice = RootNotice("Preflight");
     if (!notice.empty())
         std::fprintf(stderr, "%s\n", static_cast<const char*>(notice.utf8_str()));
-    const bool apply = std::strcmp(argv[1], "-p") == 0 && argc == 3;
-    const bool restore = std::strcmp(argv[1], "--restore") == 0 && argc == 2;
-    const bool check = std::strcmp(argv[1], "--check") == 0 && argc == 2;
+    const bool apply = args[1] == "-p" && args.size() == 3;
+    const bool restore = args[1] == "--restore" && args.size() == 2;
+    const bool check = args[1] == "--check" && args.size() == 2;
     if (!apply && !restore && !check) {
         std::fputs(kUsage, stderr);
         return preflight::kExitUsage;
     }
-    const wxString root = InstallationFolder();
-    if (root.empty()) {
-        std::fprintf(stderr, "Preflight: BENCHMARK_DIR is not set: the installation folder is unknown\n");
+    const wxString problem = StartProblem();
+    if (!problem.empty()) {
+        PrintError(problem);
         return preflight::kExitFailed;
     }
-    preflight::Preflight program(preflight::Installation{root});
+    preflight::Preflight program(preflight::Installation{InstallationFolder()});
     if (check)
         return program.Check();
-    return apply ? program.Apply(wxString::FromUTF8(argv[2])) : program.Restore();
+    return apply ? program.Apply(args[2]) : program.Restore();
 }
 
 }  // namespace
@@ -90,11 +93,16 @@ wxIMPLEMENT_APP_NO_MAIN(PreflightApp);
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    platform::ProgramArguments args(argc, argv);
+    if (!args.Problem().empty()) {
+        PrintError(args.Problem());
+        return preflight::kExitUsage;
+    }
+    if (argc > 1 && (args.Texts()[1] == "-h" || args.Texts()[1] == "--help")) {
         std::fputs(kUsage, stdout);
         return 0;
     }
     if (argc > 1)
-        return RunUnattended(argc, argv);
-    return wxEntry(argc, argv);
+        return RunUnattended(args.Texts());
+    return wxEntry(args.Count(), args.Values());
 }

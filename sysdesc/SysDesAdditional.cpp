@@ -7,14 +7,13 @@
 #include "core/Utils.h"
 #include "platform/DesktopProxy.h"
 #include "platform/DiskCachePolicy.h"
+#include "platform/Environment.h"
 #include "platform/LinuxWmi.h"
 #include "platform/Platform.h"
 #include "platform/X11Session.h"
 #include "sysdesc/DeviceInfo.h"
 #include "sysdesc/SysDesController.h"
 #include "sysdesc/WmiAccess.h"
-
-#include <wx/utils.h>
 
 namespace {
 
@@ -92,7 +91,7 @@ wxString DesktopComposition()
 {
     wxString display;
     bool runs = false;
-    if (!wxGetEnv("DISPLAY", &display) || !platform::X11CompositingManagerRuns(display, runs))
+    if (!platform::GetEnv("DISPLAY", &display) || !platform::X11CompositingManagerRuns(display, runs))
         return "Unknown";
     return EnabledText(runs);
 }

@@ -1,13 +1,14 @@
 #include "core/ui/TestWindowReport.h"
 
+#include "platform/Environment.h"
+
 #include <wx/ffile.h>
-#include <wx/utils.h>
 #include <wx/window.h>
 
 void ReportWindowForTest(const wxString& name, const wxWindow* window)
 {
     wxString file;
-    if (!window || !wxGetEnv("TIDEWELL_TEST_WINDOWS", &file) || file.empty())
+    if (!window || !platform::GetEnv("TIDEWELL_TEST_WINDOWS", &file) || file.empty())
         return;
     const wxRect rect = window->GetScreenRect();
     wxFFile out(file, "a");

@@ -4,6 +4,7 @@
 #include "harness/Harness.h"
 #include "harness/HarnessState.h"
 #include "harness/Scenario.h"
+#include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/Platform.h"
 #include "server/NetLog.h"
@@ -17,7 +18,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/stdpaths.h>
 
 namespace {
 
@@ -44,16 +44,16 @@ bool ServerApp::OnInit()
     wxInitAllImageHandlers();
     const wxString title = wxString::Format("%s %s %s", kVendor, kAppName, GetVersionString());
 
+    // Before anything is written (its lock is the first).
+    const wxString startProblem = StartProblem();
+    if (!startProblem.empty()) {
+        wxMessageBox(startProblem, ErrorCaption(), wxOK | wxICON_ERROR);
+        return false;
+    }
     if (!CheckSingleInstance(title))
         return false;
     if (!platform::System().IsAdministrator()) {
         wxMessageBox("Administrator rights required to run", ErrorCaption(), wxOK | wxICON_ERROR);
-        return false;
-    }
-    if (!wxGetEnv("BENCHMARK_DIR", nullptr)) {
-        wxMessageBox(wxString::Format("Environment variable %s not defined, please reinstall benchmark",
-                                      "BENCHMARK_DIR"),
-                     ErrorCaption(), wxOK | wxICON_ERROR);
         return false;
     }
 
@@ -100,7 +100,7 @@ int ServerApp::OnExit()
 
 wxString ServerApp::GetAppPath()
 {
-    const wxString path = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    const wxString path = wxFileName(platform::ExecutablePath()).GetPath();
     if (path.empty())
         wxLogVerbose("%s: application path not found.", "ServerApp::GetAppPath");
     return path;

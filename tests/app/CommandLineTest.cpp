@@ -254,6 +254,19 @@ TEST(ProjectNameTest, TheLongestNameLeavesRoomForTheInstallationFolder)
     EXPECT_EQ(0u, MaxProjectNameLength());
 }
 
+TEST(ProjectNameTest, NamesInAnyLanguageFitTheFolderNamesOfTheirProjects)
+{
+    // An installation folder of 40 letters outside ASCII; the locale is C.
+    testsupport::ScopedEnv folder("BENCHMARK_DIR", "/" + wxString(wxUniChar(0x4E0B), 39));
+    EXPECT_EQ(90u, MaxProjectNameLength());
+    EXPECT_EQ("", CheckProjectName(wxString::FromUTF8("Prüfung")));
+    EXPECT_EQ("", CheckProjectName(wxString::FromUTF8("测试")));
+    // A folder name holds 255 bytes, and the project's folder adds 17 to its
+    // name: 79 Chinese letters (237 bytes) fit, 80 do not.
+    EXPECT_EQ("", CheckProjectName(wxString(wxUniChar(0x6D4B), 79)));
+    EXPECT_EQ("Project name is too long", CheckProjectName(wxString(wxUniChar(0x6D4B), 80)));
+}
+
 // The scenario option against the groups of a run definition: "on" is
 // required, "off" is optional and not selected.
 class ScenarioOptionTest : public controllertest::InstallationTest {

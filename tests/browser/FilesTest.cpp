@@ -7,9 +7,14 @@
 #include "browser/WindowTexts.h"
 #include "platform/Platform.h"
 #include "tests/browser/support/BrowserTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +66,51 @@ TEST_F(ResultFileCheckTest, DroppedFoldersGiveEveryVerifiedResultFileBelowThem)
     EXPECT_EQ(files.refused[0].problem, ResultFileProblem::kSignature);
     EXPECT_EQ(files.refused[1].path, Path("Other/none.fdr"));
     EXPECT_EQ(files.refused[1].problem, ResultFileProblem::kMissing);
+}
+
+// Whether a file is made in a folder while this lives.
+class FileMadeIn {
+public:
+    explicit FileMadeIn(const wxString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(inotify_add_watch(fd_, folder.fn_str(), IN_CREATE | IN_MOVED_TO), 0) << folder;
+    }
+    ~FileMadeIn() { close(fd_); }
+    bool Any() const
+    {
+        char events[4096];
+        return read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(ResultFileCheckTest, AResultVerifiesInAnInstallationNamedInAnyLanguageWithoutATemporaryFile)
+{
+    // The installation in a folder a German or Chinese desktop names; the
+    // process's locale is C, as no program sets one.
+    const wxString folder = wxString::FromUTF8("Prüfstand 下载/benchmark/");
+    ASSERT_TRUE(wxFileName::Mkdir(Path(folder + "Config/Schema"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (const wxString& file : {"Config/keys", "Config/Schema/Results.xsd", "Config/Schema/Types.xsd"})
+        ASSERT_TRUE(wxCopyFile(Path(file), Path(folder + file))) << file;
+    const testsupport::ScopedEnv installation("BENCHMARK_DIR", Path(folder));
+    const wxString project = wxString::FromUTF8("测试");
+    const wxString path = WriteResults(folder + wxString::FromUTF8("Results/测试-2024-05-01 12.00/测试.fdr"), project);
+
+    // Verifying needs no temporary file, so that a full or unwritable
+    // temporary folder never makes a good result look unreadable.
+    const testsupport::TempFolder temporary;
+    const testsupport::ScopedEnv temporaryFolder("TMPDIR", temporary.Path());
+    const FileMadeIn made(temporary.Path());
+    std::string bytes;
+    ResultsFile results;
+    EXPECT_EQ(ResultFileProblem::kNone, ReadVerifiedResult(path, bytes, results)) << m_log.All();
+    EXPECT_EQ(project, results.GetProjectName());
+    EXPECT_EQ(testsupport::TempFolder::ReadBytes(path), bytes);
+    Tamper(path);
+    EXPECT_EQ(ResultFileProblem::kSignature, CheckResultFile(path));
+    EXPECT_FALSE(made.Any());
 }
 
 TEST(SaveTargetTest, ATypedExtensionDecidesAndOnlyANameWithoutOneTakesTheFilter)

@@ -10,6 +10,8 @@
 #include <wx/utils.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -62,6 +64,57 @@ TEST_F(ExpandEnvVarsTest, FileNamesAreExpanded)
     EXPECT_TRUE(FileExists("%TW_A%/bin/applog.txt"));
     EXPECT_FALSE(FileExists("%TW_A%/bin"));  // a folder is not a file
     EXPECT_FALSE(FileExists("%TW_UNSET%/bin/applog.txt"));
+}
+
+TEST_F(ExpandEnvVarsTest, ValuesAreUtf8AndNoneMakesAPathAtTheRoot)
+{
+    // The locale is C: no program sets one.
+    const wxString folder = wxString::FromUTF8("/home/jürgen/Prüfstand 下载/benchmark");
+    const struct {
+        const char* what;
+        std::string bytes;
+        wxString expanded;
+    } cases[] = {
+        {"letters outside ASCII", folder.utf8_string(), folder + "/bin/applog.txt"},
+        {"empty", "", "%TW_A%/bin/applog.txt"},
+        {"not UTF-8", "/home/j\xfcrgen", "%TW_A%/bin/applog.txt"},
+    };
+    for (const auto& c : cases) {
+        a_.SetBytes(c.bytes);
+        EXPECT_EQ(c.expanded, ExpandEnvVars("%TW_A%/bin/applog.txt")) << c.what;
+    }
+}
+
+TEST(UtilsTest, ProgramsStartOnlyWithAnInstallationFolderAndAMachineTheyCanRead)
+{
+    const std::string folder = wxString::FromUTF8("/home/jürgen/下载/benchmark").utf8_string();
+    const std::string latin1 = "/home/j\xfcrgen/benchmark";
+    const wxString notDefined = "Environment variable BENCHMARK_DIR not defined, please reinstall benchmark";
+    const struct {
+        const char* what;
+        std::optional<std::string> installation;
+        std::optional<std::string> machine;
+        wxString problem;
+    } cases[] = {
+        {"unset", std::nullopt, std::nullopt, notDefined},
+        {"empty", std::string(), std::nullopt, notDefined},
+        {"not UTF-8", latin1, std::nullopt,
+         "Environment variable BENCHMARK_DIR cannot be read: its value is not UTF-8 text"},
+        {"named in any language", folder, folder, ""},
+        {"its notebook not UTF-8", folder, latin1,
+         "Environment variable TIDEWELL_SIMULATED_MACHINE cannot be read: its value is not UTF-8 text"},
+    };
+    testsupport::ScopedEnv installation("BENCHMARK_DIR");
+    testsupport::ScopedEnv machine("TIDEWELL_SIMULATED_MACHINE");
+    for (const auto& c : cases) {
+        installation.Unset();
+        machine.Unset();
+        if (c.installation)
+            installation.SetBytes(*c.installation);
+        if (c.machine)
+            machine.SetBytes(*c.machine);
+        EXPECT_EQ(c.problem, StartProblem()) << c.what;
+    }
 }
 
 TEST(UtilsTest, ProductTexts)

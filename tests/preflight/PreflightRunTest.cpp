@@ -50,8 +50,8 @@ class PreflightRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = folder_.FsPath() / "benchmark";
-        notebook_ = folder_.FsPath() / "notebook";
+        root_ = Base() / "benchmark";
+        notebook_ = Base() / "notebook";
         ASSERT_FALSE(notebook_.empty());
         fs::create_directories(root_ / "bin");
         fs::create_directories(root_ / "Config");
@@ -70,6 +70,8 @@ protected:
                   "notifications=shown\n");
     }
 
+    // The folder that holds the installation and the notebook.
+    virtual fs::path Base() const { return folder_.FsPath(); }
     fs::path Config() const { return root_ / "Config/SystemConfig"; }
     fs::path Backlight() const { return notebook_ / "sys/class/backlight/intel_backlight"; }
     fs::path Radio(const char* name) const { return notebook_ / "sys/class/rfkill" / name; }
@@ -103,15 +105,19 @@ protected:
         WriteText(Config() / "SystemConfig.xml", xml + "</profile></systemconfig>");
     }
 
-    ProgramResult Preflight(const std::vector<std::string>& args)
+    // `env` adds to or replaces the variables of the test's environment.
+    ProgramResult Preflight(const std::vector<std::string>& args, std::map<std::string, std::string> env = {})
     {
-        ProgramRunner runner(folder_.FsPath(), {{"TIDEWELL_SIMULATED_MACHINE", notebook_.string()},
-                                                {"BENCHMARK_DIR", root_.string()}});
+        env.insert({{"TIDEWELL_SIMULATED_MACHINE", notebook_.string()}, {"BENCHMARK_DIR", root_.string()}});
+        ProgramRunner runner(folder_.FsPath(), env);
         // A bound for a hang only.
         return runner.Run(ProgramRunner::Program("Preflight"), args, 120000);
     }
 
-    ProgramResult Apply() { return Preflight({"-p", (root_ / "bin/Tidewell 2014").string()}); }
+    ProgramResult Apply(const std::map<std::string, std::string>& env = {})
+    {
+        return Preflight({"-p", (root_ / "bin/Tidewell 2014").string()}, env);
+    }
 
     TempFolder folder_;
     fs::path root_;
@@ -343,6 +349,58 @@ TEST_F(PreflightRunTest, TheCheckFindsEachSettingThatARestartUndid)
     EXPECT_EQ(1, result.exitCode);
     EXPECT_EQ(std::string::npos, result.out.find("settings in place")) << result.out;
     EXPECT_NE(std::string::npos, result.err.find("Linux/power-profile: cannot be checked")) << result.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The installation and the notebook in a folder named as a German or Chinese
+// desktop names its folders, run under the C locale that a program started
+// at logon or by pkexec may have.
+class PreflightInAnyFolderTest : public PreflightRunTest {
+protected:
+    fs::path Base() const override { return folder_.FsPath() / "Prüfstand 下载"; }
+
+    const std::map<std::string, std::string> cLocale_{{"LANG", "C"}, {"LC_ALL", "C"}};
+};
+
+TEST_F(PreflightInAnyFolderTest, AppliesChecksAndRestoresUnderTheCLocale)
+{
+    Choose("Linux/radios\n");
+    ProgramResult result = Apply(cLocale_);
+    ASSERT_EQ(0, result.exitCode) << result.out << result.err;
+    EXPECT_EQ("500\n", ReadText(Backlight() / "brightness"));
+    EXPECT_EQ("1\n", ReadText(Radio("rfkill3") / "soft"));
+    EXPECT_NE(std::string::npos, ReadText(Record() / "applied.txt").find("Linux/radios")) << "recorded";
+    result = Preflight({"--check"}, cLocale_);
+    EXPECT_EQ(0, result.exitCode) << result.out << result.err;
+    result = Preflight({"--restore"}, cLocale_);
+    EXPECT_EQ(0, result.exitCode) << result.out << result.err;
+    EXPECT_EQ("800\n", ReadText(Backlight() / "brightness"));
+}
+
+TEST_F(PreflightInAnyFolderTest, WithoutAnInstallationFolderItCanReadItRefusesAndChangesNothing)
+{
+    const struct {
+        const char* what;
+        std::string value;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "Preflight: Environment variable BENCHMARK_DIR not defined, please reinstall benchmark\n"},
+        {"Latin-1", "/home/j\xfcrgen/benchmark",
+         "Preflight: Environment variable BENCHMARK_DIR cannot be read: its value is not UTF-8 text\n"},
+    };
+    const auto notebook = Snapshot(notebook_);
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> env = cLocale_;
+        env["BENCHMARK_DIR"] = c.value;
+        const ProgramResult result = Apply(env);
+        EXPECT_EQ(1, result.exitCode) << c.what;
+        EXPECT_NE(std::string::npos, result.err.find(c.message)) << c.what << ": " << result.err;
+        EXPECT_EQ(notebook, Snapshot(notebook_)) << c.what;
+        EXPECT_FALSE(fs::exists(Record())) << c.what;
+    }
 }
 
 }  // namespace

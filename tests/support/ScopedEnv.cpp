@@ -1,6 +1,6 @@
 #include "tests/support/ScopedEnv.h"
 
-#include <wx/utils.h>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -9,27 +9,36 @@ ScopedEnv::ScopedEnv(const wxString& name, const wxString& value) : ScopedEnv(na
     Set(value);
 }
 
-ScopedEnv::ScopedEnv(const wxString& name) : name_(name), hadPrevious_(wxGetEnv(name, &previous_))
+ScopedEnv::ScopedEnv(const wxString& name) : name_(name.utf8_string())
 {
+    const char* previous = std::getenv(name_.c_str());
+    hadPrevious_ = previous != nullptr;
+    if (previous)
+        previous_ = previous;
     Unset();
 }
 
 ScopedEnv::~ScopedEnv()
 {
     if (hadPrevious_)
-        Set(previous_);
+        SetBytes(previous_);
     else
         Unset();
 }
 
 void ScopedEnv::Set(const wxString& value)
 {
-    wxSetEnv(name_, value);
+    SetBytes(value.utf8_string());
+}
+
+void ScopedEnv::SetBytes(const std::string& bytes)
+{
+    ::setenv(name_.c_str(), bytes.c_str(), 1);
 }
 
 void ScopedEnv::Unset()
 {
-    wxUnsetEnv(name_);
+    ::unsetenv(name_.c_str());
 }
 
 }  // namespace testsupport

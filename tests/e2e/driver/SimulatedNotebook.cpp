@@ -25,6 +25,7 @@
 // reached with the machine still rebooting.
 
 #include "platform/AutostartFolder.h"
+#include "platform/Environment.h"
 #include "platform/SimulatedBattery.h"
 #include "platform/SimulatedPower.h"
 
@@ -33,7 +34,6 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <csignal>
@@ -272,7 +272,7 @@ int main(int argc, char** argv)
     long boots = 10;
     bool powerOn = false;
     wxString benchmarkDir;
-    wxGetEnv("BENCHMARK_DIR", &benchmarkDir);
+    platform::GetEnv("BENCHMARK_DIR", &benchmarkDir);
     for (int i = 3; i < argc; ++i) {
         const wxString option = wxString::FromUTF8(argv[i]);
         const bool hasValue = i + 1 < argc;
