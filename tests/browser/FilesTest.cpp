@@ -92,7 +92,7 @@ TEST_F(ResultFileCheckTest, AResultVerifiesInAnInstallationNamedInAnyLanguageWit
     // process's locale is C, as no program sets one.
     const wxString folder = wxString::FromUTF8("Prüfstand 下载/benchmark/");
     ASSERT_TRUE(wxFileName::Mkdir(Path(folder + "Config/Schema"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    for (const wxString& file : {"Config/keys", "Config/Schema/Results.xsd", "Config/Schema/Types.xsd"})
+    for (const char* file : {"Config/keys", "Config/Schema/Results.xsd", "Config/Schema/Types.xsd"})
         ASSERT_TRUE(wxCopyFile(Path(file), Path(folder + file))) << file;
     const testsupport::ScopedEnv installation("BENCHMARK_DIR", Path(folder));
     const wxString project = wxString::FromUTF8("测试");
