@@ -46,9 +46,11 @@ wxString LibraryReport::BuildReport(const ResultsFile& results, SysDesController
 bool LibraryReport::ExportPdf(const ResultsFile& results, SysDesController& system, const BrowserLabels& labels,
                               const wxString& target)
 {
+    // The export's own charts: they go with the export, whatever the window shows.
+    ChartFiles charts;
     const LabelsForReport named(labels);
     SystemQueriesOf<SysDesController> queries(system);
-    ReportPage page(results, queries, named, charts_);
+    ReportPage page(results, queries, named, charts);
     return PdfExport::Export(results, page, target);
 }
 

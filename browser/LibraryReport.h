@@ -14,5 +14,6 @@ public:
                    const wxString& target) override;
 
 private:
+    // The charts of the page built last for the window.
     ChartFiles charts_;
 };

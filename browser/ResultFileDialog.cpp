@@ -1,6 +1,7 @@
 #include "browser/ResultFileDialog.h"
 
 #include "core/Utils.h"
+#include "platform/Environment.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -10,8 +11,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/treectrl.h>
-#include <wx/utils.h>
 
 namespace {
 
@@ -37,22 +36,35 @@ wxString WithoutFormatExtension(const wxString& name)
     return name;
 }
 
-// The tree names the home folder and the desktop at its top in the
-// toolkit's English; they are named in the user's language.
-void NameTopFolders(wxGenericDirCtrl& folders, const WindowTexts& texts)
-{
-    const wxString home = wxGetHomeDir();
-    wxTreeCtrl* tree = folders.GetTreeCtrl();
-    const wxTreeItemId root = folders.GetRootId();
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = tree->GetFirstChild(root, cookie); item.IsOk(); item = tree->GetNextChild(root, cookie)) {
-        const wxString path = folders.GetPath(item);
-        if (path == home)
-            tree->SetItemText(item, texts.homeFolder);
-        else if (path == home + "/Desktop")
-            tree->SetItemText(item, texts.desktopFolder);
+// The tree of folders with the home folder and the desktop at its top, named
+// in the user's language. The toolkit's own tree reads HOME through the C
+// library's locale, which no program sets: there a home such as
+// "/home/jürgen" reads as unset, and the entry led to the account's folder in
+// the password database instead.
+class FolderTree : public wxGenericDirCtrl {
+public:
+    FolderTree(wxWindow* parent, const WindowTexts& texts, const wxString& start, const wxSize& size, long style,
+               const wxString& filter)
+        : homeName_(texts.homeFolder), desktopName_(texts.desktopFolder)
+    {
+        // Created here rather than by the base's constructor: the tree asks
+        // for its sections while it is created, and only then are they this
+        // class's.
+        Create(parent, wxID_ANY, start, wxDefaultPosition, size, style, filter);
     }
-}
+
+    void SetupSections() override
+    {
+        const wxString home = platform::HomeFolder();
+        AddSection(home, homeName_, wxFileIconsTable::folder_open);
+        AddSection(home + "/Desktop", desktopName_, wxFileIconsTable::folder_open);
+        AddSection("/", "/", wxFileIconsTable::computer);
+    }
+
+private:
+    wxString homeName_;
+    wxString desktopName_;
+};
 
 }  // namespace
 
@@ -69,11 +81,9 @@ ResultFileDialog::ResultFileDialog(wxWindow* parent, Mode mode, const WindowText
     wxFileName start = wxFileName::DirName(folder);
     start.MakeAbsolute();
     // Upper and lower case: a result file copied from elsewhere may be "X.FDR".
-    folders_ = new wxGenericDirCtrl(this, wxID_ANY, start.GetPath(), wxDefaultPosition,
-                                    open ? kOpenTreeSize : kTreeSize,
-                                    open ? wxDIRCTRL_3D_INTERNAL : wxDIRCTRL_3D_INTERNAL | wxDIRCTRL_DIR_ONLY,
-                                    open ? "FDR (*.fdr)|*.fdr;*.FDR" : "");
-    NameTopFolders(*folders_, texts);
+    folders_ = new FolderTree(this, texts, start.GetPath(), open ? kOpenTreeSize : kTreeSize,
+                              open ? wxDIRCTRL_3D_INTERNAL : wxDIRCTRL_3D_INTERNAL | wxDIRCTRL_DIR_ONLY,
+                              open ? "FDR (*.fdr)|*.fdr;*.FDR" : "");
     name_ = new wxTextCtrl(this, wxID_ANY, name);
     accept_ = new wxButton(this, wxID_OK, open ? texts.openAction : texts.saveAction);
     auto* cancel = new wxButton(this, wxID_CANCEL, texts.cancel);

@@ -3,9 +3,25 @@
 #include "browser/report/BatteryChart.h"
 #include "browser/report/ScoreChart.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_mem.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+
+namespace {
+
+const char* const kProtocol = "memory:";
+
+// Whoever reads the page (the window's view, the PDF's renderer) opens the
+// names through the toolkit's file systems, which know "memory:" only once
+// its handler is added.
+void AddMemoryHandler()
+{
+    if (!wxFileSystem::HasHandlerForPath(kProtocol))
+        wxFileSystem::AddHandler(new wxMemoryFSHandler);
+}
+
+}  // namespace
 
 ChartFiles::~ChartFiles()
 {
@@ -15,35 +31,36 @@ ChartFiles::~ChartFiles()
 wxString ChartFiles::BuildBatteryChart(const ResultsFile& results, const wxColour& background)
 {
     const BatteryPlot plot = BatteryPlot::FromPoints(results.GetBatteryPoints(), results.GetBatteryInterval());
-    return Save(BatteryChart(plot).Draw(background), "battery");
+    return Add(BatteryChart(plot).Draw(background), "battery");
 }
 
 wxString ChartFiles::BuildScoreChart(const wxArrayString& labels, const std::vector<double>& values, int width,
                                      int height, int categoryMargin)
 {
-    return Save(ScoreChart(labels, values).Draw(width, height, categoryMargin), "score");
+    return Add(ScoreChart(labels, values).Draw(width, height, categoryMargin), "score");
 }
 
 void ChartFiles::RemoveFiles()
 {
     for (const wxString& file : files_)
-        wxRemoveFile(file);
+        wxMemoryFSHandler::RemoveFile(file);
     files_.clear();
 }
 
-wxString ChartFiles::Save(const wxImage& image, const char* chart)
+wxString ChartFiles::Add(const wxImage& image, const char* chart)
 {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
-    const wxString path = wxFileName::CreateTempFileName(wxString());
-    if (path.empty()) {
-        wxLogWarning("Cannot create a temporary file for the %s chart", chart);
+    AddMemoryHandler();
+    wxMemoryOutputStream png;
+    if (!image.IsOk() || !image.SaveFile(png, wxBITMAP_TYPE_PNG)) {
+        wxLogWarning("Cannot draw the %s chart", chart);
         return wxString();
     }
-    files_.Add(path);
-    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG)) {
-        wxLogWarning("Cannot save the %s chart to %s", chart, path);
-        return wxString();
-    }
-    return path;
+    // Charts are made on the GUI thread only.
+    static unsigned long made = 0;
+    const wxString file = wxString::Format("report-chart-%lu-%s.png", ++made, chart);
+    wxMemoryFSHandler::AddFile(file, png.GetOutputStreamBuffer()->GetBufferStart(), png.GetLength());
+    files_.Add(file);
+    return kProtocol + file;
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The report's charts drawn into new temporary PNG files. The page refers to
-// the files by path, so they stay until this object removes them: when it is
-// told to (the page that used them is gone) or when it goes.
+// The report's charts as PNG files of the toolkit's memory file system
+// ("memory:" names): a report needs no temporary folder, so a full or
+// unwritable one never costs the window's page or the PDF their charts. The
+// names are new for every chart made in the program, so two pages never share
+// one. The page refers to the files by name, so they stay until this object
+// removes them: when it is told to (the page that used them is gone) or when
+// it goes.
 
 #include "browser/report/ReportCharts.h"
 
@@ -22,7 +26,8 @@ public:
     void RemoveFiles();
 
 private:
-    wxString Save(const wxImage& image, const char* chart);
+    wxString Add(const wxImage& image, const char* chart);
 
+    // Names inside the memory file system, without "memory:".
     wxArrayString files_;
 };

@@ -7,6 +7,7 @@
 #include "browser/WindowTexts.h"
 #include "platform/Platform.h"
 #include "tests/browser/support/BrowserTestSupport.h"
+#include "tests/browser/support/FileMadeIn.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -14,7 +15,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -68,24 +68,6 @@ TEST_F(ResultFileCheckTest, DroppedFoldersGiveEveryVerifiedResultFileBelowThem)
     EXPECT_EQ(files.refused[1].problem, ResultFileProblem::kMissing);
 }
 
-// Whether a file is made in a folder while this lives.
-class FileMadeIn {
-public:
-    explicit FileMadeIn(const wxString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        EXPECT_GE(inotify_add_watch(fd_, folder.fn_str(), IN_CREATE | IN_MOVED_TO), 0) << folder;
-    }
-    ~FileMadeIn() { close(fd_); }
-    bool Any() const
-    {
-        char events[4096];
-        return read(fd_, events, sizeof events) > 0;
-    }
-
-private:
-    int fd_;
-};
-
 TEST_F(ResultFileCheckTest, AResultVerifiesInAnInstallationNamedInAnyLanguageWithoutATemporaryFile)
 {
     // The installation in a folder a German or Chinese desktop names; the
@@ -102,7 +84,7 @@ TEST_F(ResultFileCheckTest, AResultVerifiesInAnInstallationNamedInAnyLanguageWit
     // temporary folder never makes a good result look unreadable.
     const testsupport::TempFolder temporary;
     const testsupport::ScopedEnv temporaryFolder("TMPDIR", temporary.Path());
-    const FileMadeIn made(temporary.Path());
+    const browsertest::FileMadeIn made(temporary.Path());
     std::string bytes;
     ResultsFile results;
     EXPECT_EQ(ResultFileProblem::kNone, ReadVerifiedResult(path, bytes, results)) << m_log.All();

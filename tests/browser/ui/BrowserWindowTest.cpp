@@ -8,7 +8,10 @@
 #include "browser/UploadSettings.h"
 #include "controller/ResultsFile.h"
 #include "sysdesc/SysDesController.h"
+#include "tests/browser/report/ChartPixels.h"
+#include "tests/browser/report/FinishedRun.h"
 #include "tests/browser/support/BrowserTestSupport.h"
+#include "tests/browser/support/FileMadeIn.h"
 #include "tests/browser/ui/FileDialogScript.h"
 #include "tests/support/EventLoop.h"
 #include "tests/sysdesc/ReportFixtures.h"
@@ -17,7 +20,9 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dcmemory.h>
 #include <wx/dirctrl.h>
+#include <wx/filesys.h>
 #include <wx/html/htmlwin.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -25,6 +30,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -707,6 +713,94 @@ TEST_F(BrowserWindowTest, PdfExportWritesAPdfBesideTheChosenName)
     ASSERT_TRUE(session_->ExportPdf(Path("Lab report.fdr"))) << m_log.All();
     EXPECT_EQ(testsupport::TempFolder::ReadBytes(Path("Lab report.pdf")).substr(0, 5), "%PDF-");
     EXPECT_FALSE(wxFileName::FileExists(Path("Lab report.fdr")));
+}
+
+}  // namespace
+
+namespace {
+
+// A finished run with both charts in its report, saved as a signed file.
+wxString WriteFinishedRun(const wxString& path, double score)
+{
+    wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    EXPECT_TRUE(reporttest::FinishedRun({score})->Save(path)) << path;
+    return path;
+}
+
+// The page of the view drawn whole, as the view draws it.
+wxImage DrawnPage(wxHtmlWindow& view)
+{
+    wxHtmlContainerCell* cells = view.GetInternalRepresentation();
+    wxBitmap bitmap(cells->GetWidth(), cells->GetHeight());
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    wxDefaultHtmlRenderingStyle style;
+    wxHtmlRenderingInfo info;
+    info.SetStyle(&style);
+    cells->Draw(dc, 0, 0, 0, cells->GetHeight(), info);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+// The files of the toolkit's memory file system.
+std::set<wxString> MemoryFiles()
+{
+    std::set<wxString> files;
+    wxFileSystem system;
+    for (wxString file = system.FindFirst("memory:*", wxFILE); !file.empty(); file = system.FindNext())
+        files.insert(file);
+    return files;
+}
+
+TEST_F(BrowserWindowTest, TheReportShowsAndExportsBothChartsWithoutATemporaryFile)
+{
+    const wxString lab = WriteFinishedRun(Path("Results/Lab.fdr"), 500);
+    {
+        // A full temporary folder cost the view and the PDF their charts;
+        // one that is watched shows whether they need it at all.
+        const testsupport::TempFolder temporary;
+        const testsupport::ScopedEnv temporaryFolder("TMPDIR", temporary.Path());
+        const browsertest::FileMadeIn made(temporary.Path());
+        session_->OpenFiles(wxArrayString(1, &lab));
+        ASSERT_TRUE(Shown().Contains("Lab Bench")) << Shown();
+        ASSERT_TRUE(session_->ExportPdf(Path("Lab.pdf"))) << m_log.All();
+        EXPECT_FALSE(made.Any());
+    }
+    const reporttest::ChartPixels shown = reporttest::CountChartPixels(DrawnPage(*frame_->GetHtmlView()));
+    EXPECT_GT(shown.batteryLine, 100);
+    EXPECT_GT(shown.calibrationBar, 60);
+}
+
+TEST_F(BrowserWindowTest, TheChartsLastAsLongAsThePageThatShowsThem)
+{
+    const std::set<wxString> before = MemoryFiles();
+    const auto made = [&] {
+        std::set<wxString> added;
+        for (const wxString& file : MemoryFiles())
+            if (before.count(file) == 0)
+                added.insert(file);
+        return added;
+    };
+    const wxString lab = WriteFinishedRun(Path("Results/Lab.fdr"), 500);
+    const wxString next = WriteFinishedRun(Path("Results/Next.fdr"), 700);
+
+    session_->OpenFiles(wxArrayString(1, &lab));
+    const std::set<wxString> first = made();
+    EXPECT_EQ(first.size(), 2u);
+    // The export's own charts go with it; the page shown keeps its.
+    ASSERT_TRUE(session_->ExportPdf(Path("Lab.pdf"))) << m_log.All();
+    EXPECT_EQ(made(), first);
+
+    session_->OpenFiles(wxArrayString(1, &next));
+    const std::set<wxString> second = made();
+    EXPECT_EQ(second.size(), 2u);
+    for (const wxString& file : first)
+        EXPECT_EQ(second.count(file), 0u) << file;
+
+    // A browser that ends leaves nothing behind.
+    Reopen(platform::kLanguageEnglish);
+    EXPECT_TRUE(made().empty());
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "browser/WindowTexts.h"
 #include "platform/Platform.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
+#include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -57,6 +59,38 @@ TEST(FileDialogTest, FitsASmallScreenAndShowsEveryTextWholeInEachLanguage)
             testsupport::PumpFor(10);
         }
     }
+}
+
+TEST(FileDialogTest, TheHomeEntryLeadsToAHomeFolderNamedInAnyLanguage)
+{
+    // A German or Chinese user's home; the process's locale is C, as no
+    // program sets one.
+    testsupport::TempFolder folder;
+    const wxString home = folder.File(wxString::FromUTF8("jürgen 下载"));
+    const wxString results = home + "/Results";
+    ASSERT_TRUE(wxFileName::Mkdir(results, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const testsupport::ScopedEnv homeVariable("HOME", home);
+    const WindowTexts texts(platform::kLanguageGerman);
+    auto* dialog = new ResultFileDialog(nullptr, ResultFileDialog::Mode::kOpen, texts, results, wxString());
+
+    const struct {
+        wxString path;
+        wxString name;
+    } tops[] = {{home, texts.homeFolder}, {home + "/Desktop", texts.desktopFolder}, {"/", "/"}};
+    wxGenericDirCtrl& folders = *dialog->GetFolders();
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = folders.GetTreeCtrl()->GetFirstChild(folders.GetRootId(), cookie);
+    for (const auto& top : tops) {
+        ASSERT_TRUE(item.IsOk()) << top.path;
+        EXPECT_EQ(folders.GetPath(item), top.path);
+        EXPECT_EQ(folders.GetTreeCtrl()->GetItemText(item), top.name);
+        item = folders.GetTreeCtrl()->GetNextChild(folders.GetRootId(), cookie);
+    }
+    EXPECT_FALSE(item.IsOk()) << "nothing more at the top";
+    // The tree opens at the folder given, inside the home folder.
+    EXPECT_EQ(dialog->GetFolder(), results);
+    dialog->Destroy();
+    testsupport::PumpFor(10);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/filesys.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/regex.h>
@@ -66,12 +67,14 @@ Row CellsOf(const Xml2Node& row)
     return cells;
 }
 
-bool IsPng(const wxString& path)
+// The page names its charts as the toolkit's file systems open them.
+bool IsPng(const wxString& name)
 {
-    wxFFile file(path, "rb");
+    wxFileSystem files;
+    const std::unique_ptr<wxFSFile> file(files.OpenFile(name));
     unsigned char signature[8] = {};
-    return file.IsOpened() && file.Read(signature, sizeof signature) == sizeof signature && signature[0] == 0x89 &&
-           signature[1] == 'P' && signature[2] == 'N' && signature[3] == 'G';
+    return file && file->GetStream()->Read(signature, sizeof signature).LastRead() == sizeof signature &&
+           signature[0] == 0x89 && signature[1] == 'P' && signature[2] == 'N' && signature[3] == 'G';
 }
 
 bool IsKnownFact(const wxString& text)

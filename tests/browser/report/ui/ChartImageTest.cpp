@@ -2,8 +2,14 @@
 #include "browser/report/ChartFiles.h"
 #include "browser/report/ScoreChart.h"
 #include "tests/browser/report/ReportTestSupport.h"
+#include "tests/browser/support/FileMadeIn.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
-#include <wx/filename.h>
+#include <wx/filesys.h>
+
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -83,25 +89,52 @@ TEST(ScoreChartImageTest, BarsStandSideBySideInProportionToTheirScores)
     EXPECT_NEAR(0.5005, thisHeight / calibrationHeight, 0.02);
 }
 
-TEST(ChartFilesTest, WritesPngFilesAndRemovesThemWhenDone)
+// The chart images as the page's readers (the window's view, the PDF's
+// renderer) open them; no image when the name opens nothing.
+wxImage OpenChart(const wxString& name)
 {
+    wxFileSystem files;
+    const std::unique_ptr<wxFSFile> file(files.OpenFile(name));
+    wxImage image;
+    if (file)
+        image.LoadFile(*file->GetStream(), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+TEST(ChartFilesTest, ChartsNeedNoTemporaryFileAndGoWhenTheirPageDoes)
+{
+    // A full temporary folder lost the charts; one that is watched shows
+    // whether they need it at all.
+    const testsupport::TempFolder temporary;
+    const testsupport::ScopedEnv temporaryFolder("TMPDIR", temporary.Path());
+    const browsertest::FileMadeIn made(temporary.Path());
     auto results = reporttest::FinishedRun({500});
-    wxString battery, score;
+    wxArrayString labels;
+    labels.Add("Overall Rating");
+    wxString battery, score, earlier;
+    ChartFiles other;
     {
         ChartFiles charts;
+        earlier = charts.BuildBatteryChart(*results, wxColour(255, 255, 255));
+        charts.RemoveFiles();
+        EXPECT_FALSE(OpenChart(earlier).IsOk()) << "removed when told";
+
         battery = charts.BuildBatteryChart(*results, wxColour(255, 255, 255));
-        wxArrayString labels;
-        labels.Add("Overall Rating");
         score = charts.BuildScoreChart(labels, {500.5}, 175, 300, 50);
-        wxImage image;
-        ASSERT_TRUE(image.LoadFile(battery, wxBITMAP_TYPE_PNG));
-        EXPECT_EQ(BatteryChart::kWidth, image.GetWidth());
-        ASSERT_TRUE(image.LoadFile(score, wxBITMAP_TYPE_PNG));
-        EXPECT_EQ(300, image.GetHeight());
-        EXPECT_NE(battery, score);
+        const wxImage batteryImage = OpenChart(battery);
+        ASSERT_TRUE(batteryImage.IsOk()) << battery;
+        EXPECT_EQ(BatteryChart::kWidth, batteryImage.GetWidth());
+        const wxImage scoreImage = OpenChart(score);
+        ASSERT_TRUE(scoreImage.IsOk()) << score;
+        EXPECT_EQ(300, scoreImage.GetHeight());
+        // Each chart has a name of its own, also beside another report's.
+        const wxString another = other.BuildScoreChart(labels, {700}, 175, 300, 50);
+        EXPECT_EQ((std::set<wxString>{earlier, battery, score, another}).size(), 4u);
+        EXPECT_TRUE(OpenChart(another).IsOk());
     }
-    EXPECT_FALSE(wxFileName::FileExists(battery));
-    EXPECT_FALSE(wxFileName::FileExists(score));
+    EXPECT_FALSE(OpenChart(battery).IsOk());
+    EXPECT_FALSE(OpenChart(score).IsOk());
+    EXPECT_FALSE(made.Any());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "browser/report/ChartFiles.h"
 #include "browser/report/PdfExport.h"
+#include "tests/browser/report/ChartPixels.h"
 #include "tests/browser/report/ReportTestSupport.h"
+#include "tests/browser/support/FileMadeIn.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "core/Utils.h"
@@ -11,6 +13,8 @@
 #include <wx/process.h>
 #include <wx/txtstrm.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +63,16 @@ protected:
                                      "cdefghijklmnopqrstuvwxyzabcdefgh\n");
     }
 
+    // The number of pages pdfinfo finds; 0 when it finds none.
+    long PageCount(const wxString& pdf)
+    {
+        long pages = 0;
+        for (const wxString& line : RunProgram({"pdfinfo", pdf}))
+            if (line.StartsWith("Pages:"))
+                line.AfterFirst(':').Trim(false).ToLong(&pages);
+        return pages;
+    }
+
     // Page n of the PDF at 72 dots per inch (one pixel a point).
     wxImage RenderPage(const wxString& pdf, int page)
     {
@@ -101,10 +115,7 @@ TEST_F(PdfExportGuiTest, WritesAProtectedLetterPdfWithFootersOnEveryPage)
     EXPECT_NE(wxNOT_FOUND, infoText.Find("Vantreo Tidewell 2014 1.5.3.72 (64) - Lab Bench Results"))
         << infoText;
     EXPECT_NE(wxNOT_FOUND, infoText.Find("612 x 792 pts")) << infoText;
-    long pages = 0;
-    for (const wxString& line : info)
-        if (line.StartsWith("Pages:"))
-            line.AfterFirst(':').Trim(false).ToLong(&pages);
+    const long pages = PageCount(pdf);
     ASSERT_GE(pages, 2);
 
     // The run facts below the rule on the first page, and the footers.
@@ -139,6 +150,30 @@ TEST_F(PdfExportGuiTest, TheHeaderLinksToTheMakerAndQpdfFindsNothingToWarnOf)
     EXPECT_NE(open.find("/URI (https://www.vantreo.com/)"), std::string::npos);
     EXPECT_NE(open.find("/Subtype /Link"), std::string::npos);
     EXPECT_GT(InkIn(RenderPage(folder_.File("Lab.pdf"), 1), wxRect(40, 35, 500, 25)), 5000) << "the header is drawn";
+}
+
+TEST_F(PdfExportGuiTest, PrintsBothChartsWithoutATemporaryFile)
+{
+    auto results = FinishedRun({500});
+    const wxString pdf = folder_.File("Lab.pdf");
+    {
+        // A full temporary folder left the charts out; one that is watched
+        // shows whether they need it at all.
+        const testsupport::TempFolder temporary;
+        const testsupport::ScopedEnv temporaryFolder("TMPDIR", temporary.Path());
+        const browsertest::FileMadeIn made(temporary.Path());
+        ReportPage page(*results, system_, labels_, charts_);
+        ASSERT_TRUE(PdfExport::Export(*results, page, pdf));
+        EXPECT_FALSE(made.Any());
+    }
+    ChartPixels printed;
+    for (int n = 1; n <= PageCount(pdf); ++n) {
+        const ChartPixels pixels = CountChartPixels(RenderPage(pdf, n));
+        printed.batteryLine += pixels.batteryLine;
+        printed.calibrationBar = std::max(printed.calibrationBar, pixels.calibrationBar);
+    }
+    EXPECT_GT(printed.batteryLine, 100);
+    EXPECT_GT(printed.calibrationBar, 60);
 }
 
 TEST_F(PdfExportGuiTest, WritesNothingWithoutTheKeys)
