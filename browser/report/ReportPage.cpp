@@ -7,6 +7,9 @@
 #include "core/Utils.h"
 #include "core/Xml2Document.h"
 
+#include <wx/filename.h>
+#include <wx/filesys.h>
+
 using namespace reportmarkup;
 
 namespace {
@@ -75,6 +78,15 @@ wxString ReportPage::HeaderImagePath()
     return LanguageImageFolder() + "/" + file;
 }
 
+wxString ReportPage::HeaderImageSource()
+{
+    // An attribute keeps a letter outside ASCII as a character reference, as
+    // text (as every file of the suite does), so a path in an installation
+    // named in another language would name no file: the page names the
+    // picture by its file URL, which is ASCII.
+    return wxFileSystem::FileNameToURL(wxFileName(HeaderImagePath()));
+}
+
 wxString ReportPage::Build(const wxColour& background, bool print)
 {
     print_ = print;
@@ -120,7 +132,7 @@ void ReportPage::AddHeader(Xml2Node body)
     Xml2Node imageCell = row.AddChild("td");
     imageCell.AddAttribute("valign", "bottom");
     Xml2Node image = imageCell.AddChild("img");
-    image.AddAttribute("src", HeaderImagePath());
+    image.AddAttribute("src", HeaderImageSource());
     image.AddAttribute("width", "750");
     image.AddAttribute("height", "55");
     Xml2Node blank = row.AddChild("td", Nbsp());

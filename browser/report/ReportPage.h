@@ -25,6 +25,8 @@ public:
     // The product's header image in the user's language, below the
     // installation's Images folder.
     static wxString HeaderImagePath();
+    // The same picture as the page names it: its file URL.
+    static wxString HeaderImageSource();
 
 private:
     void AddHeader(Xml2Node body);

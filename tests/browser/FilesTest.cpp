@@ -72,10 +72,7 @@ TEST_F(ResultFileCheckTest, AResultVerifiesInAnInstallationNamedInAnyLanguageWit
 {
     // The installation in a folder a German or Chinese desktop names; the
     // process's locale is C, as no program sets one.
-    const wxString folder = wxString::FromUTF8("Prüfstand 下载/benchmark/");
-    ASSERT_TRUE(wxFileName::Mkdir(Path(folder + "Config/Schema"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    for (const char* file : {"Config/keys", "Config/Schema/Results.xsd", "Config/Schema/Types.xsd"})
-        ASSERT_TRUE(wxCopyFile(Path(file), Path(folder + file))) << file;
+    const wxString folder = CopyInstallationIntoAFolderNamedInAnyLanguage();
     const testsupport::ScopedEnv installation("BENCHMARK_DIR", Path(folder));
     const wxString project = wxString::FromUTF8("测试");
     const wxString path = WriteResults(folder + wxString::FromUTF8("Results/测试-2024-05-01 12.00/测试.fdr"), project);

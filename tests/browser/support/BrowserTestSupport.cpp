@@ -5,6 +5,7 @@
 #include "platform/FileRegistry.h"
 #include "tests/support/TempFolder.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <arpa/inet.h>
@@ -51,6 +52,15 @@ wxString BrowserTest::WriteResults(const wxString& relative, const wxString& pro
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(results.Save(path)) << path;
     return path;
+}
+
+wxString BrowserTest::CopyInstallationIntoAFolderNamedInAnyLanguage()
+{
+    const wxString folder = wxString::FromUTF8("Prüfstand 下载/benchmark/");
+    EXPECT_TRUE(wxFileName::Mkdir(Path(folder + "Config/Schema"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (const char* file : {"Config/keys", "Config/Schema/Results.xsd", "Config/Schema/Types.xsd"})
+        EXPECT_TRUE(wxCopyFile(Path(file), Path(folder + file))) << file;
+    return folder;
 }
 
 void BrowserTest::Tamper(const wxString& path)

@@ -34,6 +34,10 @@ protected:
                           const std::function<void(ResultsFile&)>& change = nullptr);
     // Changes the project name inside a signed file without signing it again.
     void Tamper(const wxString& path);
+    // The installation's keys and schemas copied into a folder named as a
+    // German or Chinese desktop names folders, below the installation;
+    // returns the folder's path relative to it, with a trailing separator.
+    wxString CopyInstallationIntoAFolderNamedInAnyLanguage();
 };
 
 class TinyHttpServer {

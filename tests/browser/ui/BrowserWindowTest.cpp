@@ -772,6 +772,31 @@ TEST_F(BrowserWindowTest, TheReportShowsAndExportsBothChartsWithoutATemporaryFil
     EXPECT_GT(shown.calibrationBar, 60);
 }
 
+TEST_F(BrowserWindowTest, TheHeaderPictureShowsFromAnInstallationNamedInAnyLanguage)
+{
+    // The picture one colour that nothing else on the page has.
+    const wxString folder = Path(CopyInstallationIntoAFolderNamedInAnyLanguage());
+    const testsupport::ScopedEnv installation("BENCHMARK_DIR", folder);
+    ASSERT_TRUE(wxFileName::Mkdir(folder + "Images/en", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxRect area(0, 0, 750, 55);
+    wxImage header(area.width, area.height);
+    header.SetRGB(area, 255, 0, 255);
+    ASSERT_TRUE(header.SaveFile(folder + "Images/en/Results.png", wxBITMAP_TYPE_PNG));
+
+    const wxString lab = WriteFinishedRun(folder + "Results/Lab.fdr", 500);
+    session_->OpenFiles(wxArrayString(1, &lab));
+    ASSERT_TRUE(Shown().Contains("Lab Bench")) << Shown();
+    const wxImage page = DrawnPage(*frame_->GetHtmlView());
+    int shown = 0;
+    for (int x = 0; x < page.GetWidth(); ++x) {
+        for (int y = 0; y < page.GetHeight(); ++y)
+            shown += page.GetRed(x, y) == 255 && page.GetGreen(x, y) == 0 && page.GetBlue(x, y) == 255 ? 1 : 0;
+    }
+    EXPECT_GT(shown, area.width * area.height * 9 / 10);
+}
+
 TEST_F(BrowserWindowTest, TheChartsLastAsLongAsThePageThatShowsThem)
 {
     const std::set<wxString> before = MemoryFiles();

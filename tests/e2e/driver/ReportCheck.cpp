@@ -108,11 +108,13 @@ bool CheckPage(const wxString& markup)
     bool ok = Require(scores, "no row of iteration 1 with a score, a rating and a battery life");
 
     // The header image, then the battery chart and the score chart.
-    const wxString header = ReportPage::HeaderImagePath();
+    const wxString header = ReportPage::HeaderImageSource();
     int charts = 0;
     for (const wxString& source : images) {
-        if (source == header)
+        if (source == header) {
+            ok = Require(IsPng(source), "the header image " + source + " is not a PNG file") && ok;
             continue;
+        }
         ++charts;
         ok = Require(IsPng(source), "the chart image " + source + " is not a PNG file") && ok;
     }
